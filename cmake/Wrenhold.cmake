@@ -11,6 +11,12 @@ function(wrenhold_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-mismatched-new-delete)
   endif()
+  # At -O3, GCC 12 inlines std::string's concatenation and assignment from a literal into
+  # char_traits and warns of overlapping copies that cannot happen (GCC bugs 105329 and 105651,
+  # mended in GCC 13); Release builds would fail under -Werror on every such line.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # One static library per source folder: wrenhold_library(name SOURCES ... LINKS ...)

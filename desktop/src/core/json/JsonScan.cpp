@@ -159,11 +159,10 @@ bool Descend(Cursor& cursor, std::span<const JsonPathStep> path) {
             }
             if (!found) return false;
             cursor.MoveTo(*found);
-        } else {
-            const std::size_t index = std::get<std::size_t>(step);
+        } else if (const auto* index = std::get_if<std::size_t>(&step)) {
             if (cursor.Peek() != '[') return false;
             cursor.Advance();
-            for (std::size_t i = 0; i < index; ++i) {
+            for (std::size_t i = 0; i < *index; ++i) {
                 if (!cursor.SkipValue()) return false;
                 cursor.SkipTrivia();
                 if (cursor.Peek() != ',') return false;
