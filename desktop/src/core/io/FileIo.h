@@ -28,6 +28,11 @@ void WriteAll(const FileDescriptor& file, std::string_view bytes, const std::fil
 // part. The temporary file is removed when anything fails or the token is cancelled before the
 // move. The folder must exist. Fails with std::filesystem::filesystem_error or
 // OperationCanceledException.
+//
+// When `path` is a symbolic link (or a chain of them), the links stay and the file they lead to is
+// the one replaced; a link that leads nowhere creates the file it names. A replaced file keeps its
+// mode (with UserOnly, only its owner's part of it) and, where the process may give it, its owner
+// and group. A new file gets the mode `access` names.
 void ReplaceFile(const std::filesystem::path& path, std::string_view bytes, FileAccess access = FileAccess::Default,
                  const CancelToken& token = {});
 
