@@ -140,6 +140,10 @@ Child Spawn(const std::vector<std::string>& arguments, const SpawnSettings& sett
     } else {
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    // Only the three standard streams reach the program, so that it (and the browser an opener
+    // starts) never holds our listening sockets or files open: what a library opened without
+    // close-on-exec, or another thread opened a moment ago, is closed before the program starts.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     // A group of its own, so that a kill reaches what the program started too (a script's sleep, a
     // tool's helpers), with no signal blocked or ignored as it may be in this process.
     sigset_t noSignals;

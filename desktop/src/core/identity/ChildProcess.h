@@ -15,7 +15,8 @@
 
 // Programs run as an argument list, never through a shell, so no argument is ever read as a command.
 // The program is looked up on PATH unless it names a folder; it reads nothing from standard input,
-// runs in a process group of its own and inherits the environment.
+// runs in a process group of its own, inherits the environment and no descriptor beyond the three
+// standard streams.
 namespace wrenhold::core::identity {
 
 // The program could not be started; code() is the system's reason (ENOENT when it was not found,
