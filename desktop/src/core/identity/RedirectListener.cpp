@@ -2,6 +2,7 @@
 
 #include "core/identity/AuthenticationFailed.h"
 #include "core/identity/FormEncoding.h"
+#include "core/identity/LoopbackAcceptor.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/WithCancel.h"
@@ -12,7 +13,6 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/streambuf.hpp>
@@ -25,7 +25,9 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <exception>
 #include <optional>
+#include <vector>
 
 namespace wrenhold::core::identity {
 
@@ -109,13 +111,27 @@ Outcome Judge(const std::optional<Request>& request, const std::string& state) {
     return {SignedIn, std::move(code), {}};
 }
 
+std::vector<tcp::acceptor> ListenForTheBrowser(const boost::asio::any_io_executor& executor) {
+    try {
+        return ListenOnLoopback(executor);
+    } catch (const boost::system::system_error& failure) {
+        throw AuthenticationFailedException(
+            fmt::format("The browser sign-in could not listen on this computer for the browser's answer ({}). Close "
+                        "programs you do not need and sign in again.",
+                        failure.code().message()),
+            std::current_exception());
+    }
+}
+
 }  // namespace
 
 struct RedirectListener::State {
     explicit State(const boost::asio::any_io_executor& executor)
-        : Acceptor(executor, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)) {}
+        : Acceptors(ListenForTheBrowser(executor)), Port(Acceptors.front().local_endpoint().port()) {}
 
-    tcp::acceptor Acceptor;
+    // 127.0.0.1 and, where the computer has it, ::1, on one port.
+    std::vector<tcp::acceptor> Acceptors;
+    std::uint16_t Port;
 };
 
 RedirectListener::RedirectListener(const boost::asio::any_io_executor& executor)
@@ -124,7 +140,7 @@ RedirectListener::RedirectListener(const boost::asio::any_io_executor& executor)
 RedirectListener::~RedirectListener() = default;
 
 std::uint16_t RedirectListener::Port() const noexcept {
-    return state_->Acceptor.local_endpoint().port();
+    return state_->Port;
 }
 
 std::string RedirectListener::RedirectUri() const {
@@ -139,10 +155,24 @@ struct Waiting {
     Waiting(const boost::asio::any_io_executor& executor, std::string state)
         : Done(executor, std::chrono::steady_clock::time_point::max()), ExpectedState(std::move(state)) {}
 
-    // Cancelled once the answer is in.
+    // Ends the wait with the answer, or with the failure that stopped the listener, whichever comes
+    // first.
+    void Finish(Outcome answer) {
+        if (Answer || Failure) return;
+        Answer = std::move(answer);
+        Done.cancel();
+    }
+    void Fail(std::exception_ptr failure) {
+        if (Answer || Failure) return;
+        Failure = std::move(failure);
+        Done.cancel();
+    }
+
+    // Cancelled once the wait has ended.
     boost::asio::steady_timer Done;
     std::string ExpectedState;
     std::optional<Outcome> Answer;
+    std::exception_ptr Failure;
 };
 
 // Reads one request's head within the time allowed; none when the connection fails, sends too much
@@ -173,20 +203,26 @@ boost::asio::awaitable<void> ServeAsync(tcp::socket socket, std::shared_ptr<Wait
     } catch (const std::exception&) {
         // The browser went away before it saw the page; the answer it brought still counts.
     }
-    if ((outcome.Code || outcome.Error) && !waiting->Answer) {
-        waiting->Answer = std::move(outcome);
-        waiting->Done.cancel();
-    }
+    if (outcome.Code || outcome.Error) waiting->Finish(std::move(outcome));
 }
 
-// Takes connections until the token is cancelled, each served by a coroutine of its own, so that a
-// connection that sends nothing (a browser's spare one) never holds up the one that brings the answer.
-boost::asio::awaitable<void> AcceptAsync(std::shared_ptr<RedirectListener::State> listener,
-                                         std::shared_ptr<Waiting> waiting, CancelToken token) {
+// Takes connections on one of the listener's sockets until the token is cancelled, each served by a
+// coroutine of its own, so that a connection that sends nothing (a browser's spare one) never holds up
+// the one that brings the answer. A fault of the listening socket itself ends the wait, since the
+// answer could no longer arrive.
+boost::asio::awaitable<void> AcceptAsync(std::shared_ptr<tcp::acceptor> acceptor, std::shared_ptr<Waiting> waiting,
+                                         CancelToken token) {
     const auto executor = co_await boost::asio::this_coro::executor;
-    for (;;) {
-        tcp::socket socket = co_await listener->Acceptor.async_accept(WithCancel(token));
-        boost::asio::co_spawn(executor, ServeAsync(std::move(socket), waiting, token), boost::asio::detached);
+    try {
+        for (;;) {
+            tcp::socket socket = co_await AcceptConnectionAsync(*acceptor, token);
+            boost::asio::co_spawn(executor, ServeAsync(std::move(socket), waiting, token), boost::asio::detached);
+        }
+    } catch (const boost::system::system_error& failure) {
+        waiting->Fail(std::make_exception_ptr(AuthenticationFailedException(
+            fmt::format("The browser sign-in stopped listening for the browser's answer ({}). Sign in again.",
+                        failure.code().message()),
+            std::current_exception())));
     }
 }
 
@@ -209,13 +245,20 @@ boost::asio::awaitable<std::string> RedirectListener::WaitForCodeAsync(std::stri
     auto waiting = std::make_shared<Waiting>(executor, std::move(state));
     CancelSource serving{token};
     const CancelOnExit stopServing(serving);
-    boost::asio::co_spawn(executor, AcceptAsync(state_, waiting, serving.Token()), boost::asio::detached);
+    for (tcp::acceptor& acceptor : state_->Acceptors) {
+        // Shares the listener's ownership, so that the socket outlives the coroutine that uses it.
+        std::shared_ptr<tcp::acceptor> shared(state_, &acceptor);
+        boost::asio::co_spawn(executor, AcceptAsync(std::move(shared), waiting, serving.Token()),
+                              boost::asio::detached);
+    }
     try {
         co_await waiting->Done.async_wait(WithCancel(token));
     } catch (const boost::system::system_error&) {
-        // The timer was cancelled: by a connection when the answer is in, else by whoever awaits this.
-        if (!waiting->Answer) throw;
+        // The timer was cancelled: by a connection or the listener when the wait has ended, else by
+        // whoever awaits this.
+        if (!waiting->Answer && !waiting->Failure) throw;
     }
+    if (waiting->Failure) std::rethrow_exception(waiting->Failure);
     Outcome& outcome = *waiting->Answer;
     if (outcome.Error) {
         throw AuthenticationFailedException(

@@ -15,13 +15,14 @@
 
 namespace wrenhold::core::identity {
 
-// The end of the browser sign-in: a small HTTP listener on 127.0.0.1 only, on a port the system picks,
-// to which the authority sends the browser back with the authorization code. Only an answer that
-// carries the state this sign-in sent is taken; every other request is answered with a refusal and
-// the listener goes on waiting. Pages it shows hold fixed text only, never what the request carried.
+// The end of the browser sign-in: a small HTTP listener on the loopback addresses only (127.0.0.1,
+// and ::1 where the computer has it, on one port the system picks), to which the authority sends the
+// browser back with the authorization code. Only an answer that carries the state this sign-in sent
+// is taken; every other request is answered with a refusal and the listener goes on waiting. Pages it
+// shows hold fixed text only, never what the request carried.
 class RedirectListener {
 public:
-    // Listens at once; throws boost::system::system_error when no port can be had.
+    // Listens at once; throws AuthenticationFailedException when no port can be had.
     explicit RedirectListener(const boost::asio::any_io_executor& executor);
     RedirectListener(const RedirectListener&) = delete;
     RedirectListener& operator=(const RedirectListener&) = delete;
@@ -34,11 +35,13 @@ public:
 
     // Serves requests until one carries `state`, and gives its code. An answer with that state that
     // carries an error (the user refused, the authority failed) throws AuthenticationFailedException
-    // naming the error. OperationCanceledException when the token is cancelled. Connections are served
+    // naming the error, as does a listening socket that fails for good; a connection that fails, or
+    // running out of descriptors for a while, does not end the wait. OperationCanceledException when
+    // the token is cancelled. Connections are served
     // at once, each by a coroutine of its own on the caller's executor: call it on a strand.
     [[nodiscard]] boost::asio::awaitable<std::string> WaitForCodeAsync(std::string state, CancelToken token);
 
-    // The listening socket, shared with the coroutines that take its connections.
+    // The listening sockets, shared with the coroutines that take their connections.
     struct State;
 
 private:

@@ -19,9 +19,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <future>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace wrenhold::core::identity {
 namespace {
@@ -30,6 +36,30 @@ using namespace std::chrono_literals;
 using http::testing::FetchAsync;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+using boost::asio::ip::tcp;
+
+// Lowers this process's limit on open descriptors to the ones it holds, so that opening one more
+// fails (EMFILE) until the limit is restored.
+class NoSpareDescriptors {
+public:
+    NoSpareDescriptors() {
+        if (::getrlimit(RLIMIT_NOFILE, &saved_) != 0) throw std::system_error(errno, std::generic_category());
+        // The lowest free number: every number below it is taken, so a limit there leaves none free.
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (lowestFree < 0) throw std::system_error(errno, std::generic_category());
+        ::close(lowestFree);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0) throw std::system_error(errno, std::generic_category());
+    }
+    NoSpareDescriptors(const NoSpareDescriptors&) = delete;
+    NoSpareDescriptors& operator=(const NoSpareDescriptors&) = delete;
+    ~NoSpareDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
 
 class RedirectListenerTest : public ::testing::Test {
 protected:
@@ -42,10 +72,20 @@ protected:
 
     // The status and page of a request the browser makes.
     http::testing::Fetched Visit(const std::string& pathAndQuery, const std::string& method = "GET") {
+        return VisitAt(listener_.RedirectUri(), pathAndQuery, method);
+    }
+
+    // The same, to the listener's port on one address (a host name, or an IP address as a URL writes it).
+    http::testing::Fetched VisitAt(const std::string& base, const std::string& pathAndQuery,
+                                   const std::string& method = "GET") {
         http::HttpRequest request;
         request.Method = method;
-        request.Url = listener_.RedirectUri() + pathAndQuery;
+        request.Url = base + pathAndQuery;
         return runtime_.RunSync(FetchAsync(client_, std::move(request)));
+    }
+
+    [[nodiscard]] std::string At(const std::string& host) const {
+        return "http://" + host + ":" + std::to_string(listener_.Port());
     }
 
     // What the listener answers to raw bytes.
@@ -146,6 +186,40 @@ TEST_F(RedirectListenerTest, AnErrorWithItsStateEndsTheSignIn) {
             "The sign-in did not finish in the browser (access_denied: The user declined <b>this</b>.). Sign in "
             "again to continue.");
     }
+}
+
+TEST_F(RedirectListenerTest, AnswersOnBothLoopbackAddressesOfLocalhost) {
+    auto code = Wait("state-1");
+    for (const char* host : {"127.0.0.1", "[::1]"}) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(VisitAt(At(host), "/?code=stolen&state=state-2").Head.StatusCode, 400);
+    }
+    EXPECT_EQ(code.wait_for(0s), std::future_status::timeout);
+    EXPECT_EQ(VisitAt(At("[::1]"), "/?code=real&state=state-1").Head.StatusCode, 200);
+    ASSERT_EQ(code.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(code.get(), "real");
+}
+
+TEST_F(RedirectListenerTest, RunningOutOfDescriptorsForAWhileDoesNotEndTheWait) {
+    auto code = Wait("state-1");
+    EXPECT_EQ(Visit("/favicon.ico").Head.StatusCode, 404);  // the listener is taking connections
+    boost::asio::io_context io;
+    tcp::socket browser(io);
+    browser.open(tcp::v4());
+    {
+        const NoSpareDescriptors exhausted;
+        browser.connect({boost::asio::ip::address_v4::loopback(), listener_.Port()});
+        // The connection wakes the listener, which cannot take it while the limit lasts.
+        std::this_thread::sleep_for(300ms);
+    }
+    boost::asio::write(browser, boost::asio::buffer(std::string_view(
+                                    "GET /?code=late&state=state-1 HTTP/1.1\r\nHost: localhost\r\n\r\n")));
+    ASSERT_EQ(code.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(code.get(), "late");
+    std::string answer;
+    boost::system::error_code error;
+    boost::asio::read(browser, boost::asio::dynamic_buffer(answer), error);
+    EXPECT_THAT(answer, StartsWith("HTTP/1.1 200 OK\r\n"));
 }
 
 TEST_F(RedirectListenerTest, StopsWaitingWhenCancelled) {
