@@ -1,5 +1,6 @@
 #include "core/text/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cwctype>
@@ -75,6 +76,25 @@ char32_t UpperOf(char32_t c) noexcept {
     if (c < 0x80U) return (c >= 'a' && c <= 'z') ? c - 32 : c;
     const locale_t locale = InvariantLocale();
     return locale ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale)) : c;
+}
+
+bool IsBareShellCharacter(char c) noexcept {
+    static constexpr std::string_view Punctuation = "-_.:/@%+=,";
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           Punctuation.find(c) != std::string_view::npos;
+}
+
+// Inside double quotes a shell still expands $ and `, takes \ as an escape and, in an interactive
+// bash, ! as a history reference; control characters and line breaks would not survive being
+// shown and pasted.
+bool IsPlainBetweenDoubleQuotes(std::string_view text) noexcept {
+    if (FirstInvalidUtf8(text)) return false;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const char32_t c = NextCodePoint(text, offset);
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+        if (control || c == '"' || c == '$' || c == '`' || c == '\\' || c == '!') return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -235,6 +255,18 @@ std::string ShellWord(std::string_view text) {
         }
     }
     return word + "'";
+}
+
+std::string ShellWordAs(ShellStyle style, std::string_view text) {
+    switch (style) {
+        case ShellStyle::Bare:
+            if (!text.empty() && std::all_of(text.begin(), text.end(), IsBareShellCharacter)) return std::string(text);
+            break;
+        case ShellStyle::DoubleQuoted:
+            if (IsPlainBetweenDoubleQuotes(text)) return "\"" + std::string(text) + "\"";
+            break;
+    }
+    return ShellWord(text);
 }
 
 std::string PercentEncode(std::string_view text) {

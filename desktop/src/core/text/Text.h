@@ -57,6 +57,16 @@ void AppendUtf8(std::string& out, char32_t c);
 // single quote of the text written as '\''. For command lines the user is told to paste.
 [[nodiscard]] std::string ShellWord(std::string_view text);
 
+// How a command line shown to the user writes a value when the value allows it: as a bare word, or
+// between double quotes.
+enum class ShellStyle { Bare, DoubleQuoted };
+
+// The text as one word for a POSIX shell, in the given style when the shell takes it there exactly
+// as it is, and otherwise in single quotes as ShellWord gives it. A bare word is never empty and
+// holds only ASCII letters and digits and - _ . : / @ % + = , ; between double quotes a text may hold
+// anything but " $ ` \ ! and control characters (line breaks among them), in well-formed UTF-8.
+[[nodiscard]] std::string ShellWordAs(ShellStyle style, std::string_view text);
+
 // A whole text of ASCII digits only (no sign, no space) that fits a 32-bit signed integer.
 [[nodiscard]] std::optional<int> ParseDigits(std::string_view text) noexcept;
 

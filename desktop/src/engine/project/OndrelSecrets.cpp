@@ -110,12 +110,12 @@ std::string OndrelSecrets::Hint(const OndrelMonitor& monitor, const std::optiona
     hint += monitor.SshKey ? "private key" : "password";
     hint += " for " + SignsInAs(monitor) + " is not saved. Save it with: wrenhold ondrel password";
     if (service && !service->empty()) {
-        hint += " --service " + text::ShellWord(*service);
+        hint += " --service " + text::ShellWordAs(text::ShellStyle::Bare, *service);
     }
     if (project && !project->empty()) {
-        hint += " --project " + text::ShellWord(*project);
+        hint += " --project " + text::ShellWordAs(text::ShellStyle::Bare, *project);
     }
-    hint += " --monitor " + text::ShellWord(monitor.Name);
+    hint += " --monitor " + text::ShellWordAs(text::ShellStyle::DoubleQuoted, monitor.Name);
     if (monitor.SshKey) {
         hint += " --key-file <file>";
     }

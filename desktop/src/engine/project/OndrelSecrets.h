@@ -61,8 +61,9 @@ public:
 
     // The sentence a check shows when the monitor's password or key is missing, ending with the
     // command line that saves it. The project (the project file's name) and the service name are
-    // optional. Every value in the command is quoted for a POSIX shell, so a name can never run
-    // anything when the line is pasted into one.
+    // optional. The service and the project stand bare and the monitor's name between double
+    // quotes; a value that a POSIX shell would not take as it is there goes in single quotes
+    // instead, so a name can never run anything when the line is pasted into one.
     [[nodiscard]] static std::string Hint(const OndrelMonitor& monitor, const std::optional<std::string>& project,
                                           const std::optional<std::string>& service);
 

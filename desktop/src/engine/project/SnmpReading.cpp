@@ -137,7 +137,7 @@ void ReadSnmp(const MonitorRecord& record, OndrelMonitor& monitor) {
             record.FailNamed(
                 " speaks SNMP v2c, which signs in with a community, so it takes no \"user\", \"auth\" or "
                 "\"privacy\". Keep the community with: wrenhold ondrel password --monitor " +
-                text::ShellWord(record.Name));
+                text::ShellWordAs(text::ShellStyle::DoubleQuoted, record.Name));
     } else {
         record.Fail("version for " + record.Name + " must be \"2c\" or \"3\".");
     }

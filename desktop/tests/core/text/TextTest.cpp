@@ -53,6 +53,46 @@ TEST(TextTest, QuotesOneShellWordSoNothingInItIsSpecial) {
     for (const auto& c : cases) EXPECT_EQ(ShellWord(c.text), c.word) << c.text;
 }
 
+TEST(TextTest, WritesAShellWordInTheAskedStyleOnlyWhenTheShellTakesItThereAsItIs) {
+    const struct {
+        ShellStyle style;
+        std::string text;
+        std::string word;
+    } cases[] = {
+        {ShellStyle::Bare, "shop.ondrel.json", "shop.ondrel.json"},
+        {ShellStyle::Bare, "wrenhold-ondrel_2", "wrenhold-ondrel_2"},
+        {ShellStyle::Bare, "a:b/c@d%e+f=g,h", "a:b/c@d%e+f=g,h"},
+        {ShellStyle::Bare, "-rf", "-rf"},
+        {ShellStyle::Bare, "", "''"},
+        {ShellStyle::Bare, "Shop login", "'Shop login'"},
+        {ShellStyle::Bare, "~", "'~'"},
+        {ShellStyle::Bare, "*.json", "'*.json'"},
+        {ShellStyle::Bare, "{a,b}", "'{a,b}'"},
+        {ShellStyle::Bare, "a;b", "'a;b'"},
+        {ShellStyle::Bare, "\xC3\xA9t\xC3\xA9", "'\xC3\xA9t\xC3\xA9'"},
+        {ShellStyle::Bare, "it's", R"('it'\''s')"},
+        {ShellStyle::DoubleQuoted, "Switch", R"("Switch")"},
+        {ShellStyle::DoubleQuoted, "Shop login", R"("Shop login")"},
+        {ShellStyle::DoubleQuoted, "Bob's * ~ {a,b} ; & | < > # % é 😀", R"("Bob's * ~ {a,b} ; & | < > # % é 😀")"},
+        {ShellStyle::DoubleQuoted, "", R"("")"},
+        {ShellStyle::DoubleQuoted, "say \"hi\"", R"('say "hi"')"},
+        {ShellStyle::DoubleQuoted, "$HOME", R"('$HOME')"},
+        {ShellStyle::DoubleQuoted, "`id`", R"('`id`')"},
+        {ShellStyle::DoubleQuoted, "back\\slash", R"('back\slash')"},
+        {ShellStyle::DoubleQuoted, "!!", R"('!!')"},
+        {ShellStyle::DoubleQuoted, "two\nlines", "'two\nlines'"},
+        {ShellStyle::DoubleQuoted, "tab\there", "'tab\there'"},
+        {ShellStyle::DoubleQuoted, "bell\x07", "'bell\x07'"},
+        {ShellStyle::DoubleQuoted, "del\x7F", "'del\x7F'"},
+        {ShellStyle::DoubleQuoted, "next\xC2\x85line", "'next\xC2\x85line'"},          // U+0085, a C1 control
+        {ShellStyle::DoubleQuoted, "line\xE2\x80\xA8separator", "'line\xE2\x80\xA8separator'"},
+        {ShellStyle::DoubleQuoted, "broken \xFF", "'broken \xFF'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShellWordAs(c.style, c.text), c.word) << c.text;
+    }
+}
+
 TEST(TextTest, CountsAndCutsInUtf16Units) {
     const std::string text = "a\xF0\x9F\x98\x80" "b";  // a, an emoji (two units), b
     EXPECT_EQ(Utf16Length(text), 4U);

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<Refusal>);
 
 const std::string CommunityText =
-    R"(Switch speaks SNMP v2c, which signs in with a community, so it takes no "user", "auth" or "privacy". Keep the community with: wrenhold ondrel password --monitor 'Switch')";
+    R"(Switch speaks SNMP v2c, which signs in with a community, so it takes no "user", "auth" or "privacy". Keep the community with: wrenhold ondrel password --monitor "Switch")";
 const std::string ValueText =
     R"(each of Switch's "values" needs a "name" and an "oid", such as 1.3.6.1.2.1.33.1.2.4.0.)";
 
@@ -171,6 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"V2cWithPrivacyQuotesOddNameForTheShell",
          {.Name = "Bob's $switch", .Kind = "snmp", .Host = "sw", .Privacy = "none"},
          R"(Bob's $switch speaks SNMP v2c, which signs in with a community, so it takes no "user", "auth" or "privacy". Keep the community with: wrenhold ondrel password --monitor 'Bob'\''s $switch')"},
+        {"V2cWithUserNamesAPlainNameBetweenDoubleQuotes",
+         {.Name = "Core switch #2 (Bob's)", .Kind = "snmp", .Host = "sw", .User = "ops"},
+         R"text(Core switch #2 (Bob's) speaks SNMP v2c, which signs in with a community, so it takes no "user", "auth" or "privacy". Keep the community with: wrenhold ondrel password --monitor "Core switch #2 (Bob's)")text"},
+        {"V2cWithUserQuotesADoubleQuotedNameForTheShell",
+         {.Name = R"(The "core" switch)", .Kind = "snmp", .Host = "sw", .User = "ops"},
+         R"(The "core" switch speaks SNMP v2c, which signs in with a community, so it takes no "user", "auth" or "privacy". Keep the community with: wrenhold ondrel password --monitor 'The "core" switch')"},
         {"NullValue", Switch(Values{std::nullopt}), ValueText},
         {"ValueWithoutName", Switch(Values{OndrelProjectValue{.Oid = "1.3.6.1"}}), ValueText},
         {"ValueWithBlankOid", Switch(Values{Value("Load", " ")}), ValueText},

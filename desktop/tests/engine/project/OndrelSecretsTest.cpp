@@ -348,24 +348,43 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OndrelSecretsHint,
     ::testing::Values(
         HintCase{"PasswordAlone", UrlMonitor("Shop login", "admin"), std::nullopt, std::nullopt,
-                 "The password for admin is not saved. Save it with: wrenhold ondrel password --monitor 'Shop login'"},
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --monitor "Shop login")"},
         HintCase{"WithProject", UrlMonitor("Shop login", "admin"), "shop.ondrel.json", std::nullopt,
-                 "The password for admin is not saved. Save it with: wrenhold ondrel password --project "
-                 "'shop.ondrel.json' --monitor 'Shop login'"},
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --project )"
+                 R"(shop.ondrel.json --monitor "Shop login")"},
         HintCase{"WithServiceAndProject", UrlMonitor("Shop", "admin"), "shop.ondrel.json", "wrenhold-ondrel",
-                 "The password for admin is not saved. Save it with: wrenhold ondrel password --service "
-                 "'wrenhold-ondrel' --project 'shop.ondrel.json' --monitor 'Shop'"},
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --service )"
+                 R"(wrenhold-ondrel --project shop.ondrel.json --monitor "Shop")"},
         HintCase{"EmptyProjectLeftOut", UrlMonitor("Shop", "admin"), "", "",
-                 "The password for admin is not saved. Save it with: wrenhold ondrel password --monitor 'Shop'"},
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --monitor "Shop")"},
         HintCase{"PrivateKey", SftpMonitor("Files", true), "files.ondrel.json", std::nullopt,
-                 "The private key for deploy is not saved. Save it with: wrenhold ondrel password --project "
-                 "'files.ondrel.json' --monitor 'Files' --key-file <file>"},
+                 R"(The private key for deploy is not saved. Save it with: wrenhold ondrel password --project )"
+                 R"(files.ondrel.json --monitor "Files" --key-file <file>)"},
         HintCase{"CommunityNamesTheMonitor", SnmpMonitor("Core switch"), std::nullopt, std::nullopt,
-                 "The password for Core switch is not saved. Save it with: wrenhold ondrel password --monitor "
-                 "'Core switch'"},
+                 R"(The password for Core switch is not saved. Save it with: wrenhold ondrel password --monitor )"
+                 R"("Core switch")"},
+        HintCase{"PlainPunctuationStaysAsWritten", UrlMonitor("Bob's shop #2 (eu) * ~ é", "bob"),
+                 "team_a/shop-2.ondrel.json", "ondrel@eu:1,x=y+50%",
+                 R"(The password for bob is not saved. Save it with: wrenhold ondrel password --service )"
+                 R"(ondrel@eu:1,x=y+50% --project team_a/shop-2.ondrel.json --monitor "Bob's shop #2 (eu) * ~ é")"},
         HintCase{"QuoteInTheName", UrlMonitor("Bob's shop", "bob"), "bob's.ondrel.json", std::nullopt,
-                 "The password for bob is not saved. Save it with: wrenhold ondrel password --project "
-                 "'bob'\\''s.ondrel.json' --monitor 'Bob'\\''s shop'"}),
+                 R"(The password for bob is not saved. Save it with: wrenhold ondrel password --project )"
+                 R"('bob'\''s.ondrel.json' --monitor "Bob's shop")"},
+        HintCase{"SpaceInTheServiceAndProject", UrlMonitor("Shop", "admin"), "my shop.ondrel.json", "Ondrel service",
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --service )"
+                 R"('Ondrel service' --project 'my shop.ondrel.json' --monitor "Shop")"},
+        HintCase{"DollarInTheName", UrlMonitor("Shop $PATH", "admin"), std::nullopt, std::nullopt,
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --monitor )"
+                 R"('Shop $PATH')"},
+        HintCase{"DoubleQuoteInTheName", UrlMonitor(R"(The "big" shop)", "admin"), std::nullopt, std::nullopt,
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --monitor )"
+                 R"('The "big" shop')"},
+        HintCase{"BackslashInTheName", UrlMonitor(R"(C:\shop)", "admin"), std::nullopt, std::nullopt,
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --monitor )"
+                 R"('C:\shop')"},
+        HintCase{"BangInTheName", UrlMonitor("Shop!", "admin"), std::nullopt, std::nullopt,
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --monitor )"
+                 R"('Shop!')"}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 // Runs the command of a hint in /bin/sh, in an empty folder, with `wrenhold` standing for a
@@ -424,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "&& touch pwned",
                       "| touch pwned", "> pwned", "< /etc/hostname", "# comment", "$HOME", "${IFS}touch${IFS}pwned",
                       "\\", "ends with \\", "\\'", "two\nlines; touch pwned", "tab\there", "*", "~", "-rf", "--monitor",
-                      "!!", "{a,b}", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "\"double\" quotes", "a\\'b"));
+                      "!!", "{a,b}", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "\"double\" quotes", "a\\'b", "Shop",
+                      "a=b", "x=~", "@home", "100%", "+1", "a:~/b", "-", "=", "a,b", "Shop!", "next\xC2\x85line"));
 
 }  // namespace
 }  // namespace wrenhold::ondrel
