@@ -133,15 +133,18 @@ struct InteractiveBrowserCredential::State {
     }
 
     boost::asio::awaitable<std::optional<std::string>> FindRefreshTokenAsync(TokenCacheKey key, CancelToken token) {
-        auto find = [cache = Cache, key = std::move(key)](const CancelToken&) { return cache->FindRefreshToken(key); };
+        auto find = [cache = Cache, key = std::move(key)](const CancelToken& jobToken) {
+            return cache->FindRefreshToken(key, jobToken);
+        };
         co_return co_await RunBlockingAsync(Runner, std::move(find), std::move(token));
     }
 
     // Keeps a new refresh token; a store that cannot keep it fails the request, as the token would be
     // lost with this process.
     boost::asio::awaitable<void> SaveRefreshTokenAsync(TokenCacheKey key, std::string refreshToken, CancelToken token) {
-        auto save = [cache = Cache, key = std::move(key), refreshToken = std::move(refreshToken)](const CancelToken&) {
-            cache->SaveRefreshToken(key, refreshToken);
+        auto save = [cache = Cache, key = std::move(key),
+                     refreshToken = std::move(refreshToken)](const CancelToken& jobToken) {
+            cache->SaveRefreshToken(key, refreshToken, jobToken);
         };
         try {
             co_await RunBlockingAsync(Runner, std::move(save), std::move(token));

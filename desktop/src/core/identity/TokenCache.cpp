@@ -2,6 +2,7 @@
 
 #include "core/identity/AuthenticationFailed.h"
 #include "core/json/JsonText.h"
+#include "core/runtime/OperationCanceledException.h"
 
 #include <boost/json/object.hpp>
 
@@ -39,19 +40,22 @@ boost::json::object ReadAccounts(const std::optional<std::string>& entry) {
 TokenCache::TokenCache(std::shared_ptr<ISecretStore> store, std::string name)
     : store_(std::move(store)), entryName_(std::string(EntryPrefix) + name) {}
 
-std::optional<std::string> TokenCache::FindRefreshToken(const TokenCacheKey& key) const {
-    const boost::json::object accounts = ReadAccounts(store_->Get(entryName_));
+std::optional<std::string> TokenCache::FindRefreshToken(const TokenCacheKey& key, const CancelToken& cancel) const {
+    const boost::json::object accounts = ReadAccounts(store_->Get(entryName_, cancel));
     const auto* token = accounts.if_contains(AccountName(key));
     if (token == nullptr || !token->is_string() || token->get_string().empty()) return std::nullopt;
     return std::string(token->get_string());
 }
 
-void TokenCache::SaveRefreshToken(const TokenCacheKey& key, std::string_view refreshToken) const {
+void TokenCache::SaveRefreshToken(const TokenCacheKey& key, std::string_view refreshToken,
+                                  const CancelToken& cancel) const {
     const std::lock_guard lock(ChangeLock());
-    boost::json::object accounts = ReadAccounts(store_->Get(entryName_));
+    boost::json::object accounts = ReadAccounts(store_->Get(entryName_, cancel));
     accounts[AccountName(key)] = refreshToken;
     try {
-        store_->Set(entryName_, WriteCompactJson(accounts));
+        store_->Set(entryName_, WriteCompactJson(accounts), cancel);
+    } catch (const OperationCanceledException&) {
+        throw;
     } catch (const std::exception&) {
         throw TokenCachePersistenceException(std::current_exception());
     }

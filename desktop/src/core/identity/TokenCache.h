@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/runtime/CancelToken.h"
 #include "core/secrets/ISecretStore.h"
 
 #include <memory>
@@ -21,7 +22,9 @@ struct TokenCacheKey {
 // file. Access tokens are short-lived and stay in the memory of the credential that got them.
 //
 // The calls are blocking (the secret store may talk to a keyring); run them off the I/O threads.
-// Changes by the objects of this process are serialised; safe to use from any thread.
+// Each hands its cancellation token to the store, so that a cancellation ends its wait with
+// OperationCanceledException. Changes by the objects of this process are serialised; safe to use
+// from any thread.
 class TokenCache {
 public:
     static constexpr std::string_view EntryPrefix = "token-cache:";
@@ -29,11 +32,12 @@ public:
     TokenCache(std::shared_ptr<ISecretStore> store, std::string name);
 
     // The account's refresh token, or none when none is kept or the store cannot be read.
-    [[nodiscard]] std::optional<std::string> FindRefreshToken(const TokenCacheKey& key) const;
+    [[nodiscard]] std::optional<std::string> FindRefreshToken(const TokenCacheKey& key,
+                                                              const CancelToken& cancel) const;
 
     // Keeps the account's new refresh token in place of the old one. Throws
     // TokenCachePersistenceException, with the store's failure inside, when the store cannot keep it.
-    void SaveRefreshToken(const TokenCacheKey& key, std::string_view refreshToken) const;
+    void SaveRefreshToken(const TokenCacheKey& key, std::string_view refreshToken, const CancelToken& cancel) const;
 
 private:
     std::shared_ptr<ISecretStore> store_;

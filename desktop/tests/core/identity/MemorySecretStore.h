@@ -17,7 +17,7 @@ namespace wrenhold::core::identity::testing {
 // reads give nothing and saves throw SecureStoreUnavailableException, as the OS secret store does.
 class MemorySecretStore final : public ISecretStore {
 public:
-    std::optional<std::string> Get(std::string_view name) override {
+    std::optional<std::string> Get(std::string_view name, const CancelToken& = {}) override {
         const std::lock_guard lock(mutex_);
         if (unreachable_) return std::nullopt;
         const auto found = secrets_.find(std::string(name));
@@ -25,7 +25,7 @@ public:
         return found->second;
     }
 
-    void Set(std::string_view name, std::string_view secret) override {
+    void Set(std::string_view name, std::string_view secret, const CancelToken& = {}) override {
         const std::lock_guard lock(mutex_);
         if (unreachable_) {
             throw SecureStoreUnavailableException(
@@ -34,7 +34,7 @@ public:
         secrets_[std::string(name)] = std::string(secret);
     }
 
-    bool Remove(std::string_view name) override {
+    bool Remove(std::string_view name, const CancelToken& = {}) override {
         const std::lock_guard lock(mutex_);
         return !unreachable_ && secrets_.erase(std::string(name)) > 0;
     }

@@ -1,4 +1,6 @@
 #include "core/secrets/OsSecretStore.h"
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/OperationCanceledException.h"
 #include "core/secrets/SecureStoreUnavailableException.h"
 
 #include "core/secrets/FakeSecretStorage.h"
@@ -33,6 +35,10 @@ using testing::FakeSecretStorage;
 using wrenhold::testing::TempFolder;
 using Failure = FakeBlob::Failure;
 
+constexpr std::string_view NoAnswer =
+    "The system keyring did not answer in time. Unlock it, or start it if it is not running (such as gnome-keyring), "
+    "then try again.";
+
 std::string InnerMessage(const UserException& error) {
     try {
         std::rethrow_exception(error.Inner());
@@ -41,13 +47,30 @@ std::string InnerMessage(const UserException& error) {
     }
 }
 
+// The message inside the SecureStoreUnavailableException that Set throws.
+std::string SetFailure(OsSecretStore& store, std::string_view name, const CancelToken& token = {}) {
+    try {
+        store.Set(name, "secret", token);
+    } catch (const SecureStoreUnavailableException& error) {
+        EXPECT_EQ(error.what(), SecureStoreUnavailableException::Message);
+        return InnerMessage(error);
+    }
+    ADD_FAILURE() << "Set did not throw.";
+    return {};
+}
+
+std::chrono::steady_clock::duration Since(std::chrono::steady_clock::time_point started) {
+    return std::chrono::steady_clock::now() - started;
+}
+
 class OsSecretStoreTest : public ::testing::Test {
 protected:
     // Each store made here is a separate object over the same blob and the same data folder, as
     // the program's three stores are.
-    std::unique_ptr<OsSecretStore> MakeStore(LockRetry retry = {}) {
+    std::unique_ptr<OsSecretStore> MakeStore(LockRetry retry = {},
+                                             std::chrono::milliseconds timeLimit = OsSecretStore::DefaultTimeLimit) {
         return std::make_unique<OsSecretStore>(
-            DataFolder(), [blob = blob_] { return std::make_unique<FakeSecretStorage>(blob); }, retry);
+            DataFolder(), [blob = blob_] { return std::make_unique<FakeSecretStorage>(blob); }, retry, timeLimit);
     }
 
     [[nodiscard]] std::filesystem::path DataFolder() const { return temp_.Path() / "Wrenhold"; }
@@ -293,6 +316,26 @@ TEST_F(OsSecretStoreTest, RunningOutOfMemoryIsNeverCaught) {
     EXPECT_THROW(store->Set("a", "2"), std::bad_alloc);
 }
 
+// A mistake of the program is no failure of the storage: it must not pass for "nothing saved".
+TEST_F(OsSecretStoreTest, AMistakeOfTheProgramPassesThroughEveryOperation) {
+    auto store = MakeStore();
+    store->Set("a", "1");
+    Blob().ReadFails = Failure::Mistake;
+    EXPECT_THROW((void)store->Get("a"), std::logic_error);
+    EXPECT_THROW(store->Set("a", "2"), std::logic_error);
+    EXPECT_THROW((void)store->Remove("a"), std::logic_error);
+    Blob().ReadFails = Failure::None;
+    Blob().WriteFails = Failure::Mistake;
+    EXPECT_THROW(store->Set("a", "2"), std::logic_error);
+    Blob().WriteFails = Failure::None;
+    EXPECT_EQ(store->Get("a"), "1");
+
+    OsSecretStore madeNothing(DataFolder(), [] { return std::unique_ptr<ISecretStorage>(); });
+    EXPECT_THROW((void)madeNothing.Get("a"), std::logic_error);
+    EXPECT_THROW(madeNothing.Set("a", "2"), std::logic_error);
+    EXPECT_THROW((void)madeNothing.Remove("a"), std::logic_error);
+}
+
 TEST_F(OsSecretStoreTest, TheLockIsReleasedAfterAFailure) {
     auto store = MakeStore(LockRetry{1ms, 1});
     store->Set("a", "1");
@@ -404,6 +447,171 @@ TEST_F(OsSecretStoreTest, AChangeWaitsForAnotherProcessToLetGo) {
     EXPECT_EQ(store->Get("a"), "1");
 }
 
+// A keyring that does not answer: every operation gives up once its time limit has run out, and
+// what it then reports follows the rules for any other failure of the storage.
+TEST_F(OsSecretStoreTest, EachOperationGivesUpOnASilentKeyringWhenItsTimeLimitRunsOut) {
+    constexpr auto limit = 200ms;
+    auto store = MakeStore({}, limit);
+    store->Set("a", "1");
+    Blob().Silent = true;
+
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(store->Get("a"), std::nullopt);
+    EXPECT_GE(Since(started), limit);
+    EXPECT_LT(Since(started), 2s);
+
+    started = std::chrono::steady_clock::now();
+    EXPECT_EQ(SetFailure(*store, "b"), NoAnswer);
+    EXPECT_LT(Since(started), 2s);
+
+    started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store->Remove("a"));
+    EXPECT_LT(Since(started), 2s);
+
+    Blob().Silent = false;
+    EXPECT_EQ(store->Get("a"), "1");
+    EXPECT_EQ(Blob().Blob, R"({"a":"1"})");
+}
+
+struct Operation {
+    const char* Name;
+    void (*Run)(OsSecretStore& store, const CancelToken& token);
+};
+
+const Operation GetA{"Get", [](OsSecretStore& store, const CancelToken& token) { (void)store.Get("a", token); }};
+const Operation SetA{"Set", [](OsSecretStore& store, const CancelToken& token) { store.Set("a", "2", token); }};
+const Operation RemoveA{"Remove",
+                        [](OsSecretStore& store, const CancelToken& token) { (void)store.Remove("a", token); }};
+const Operation Operations[] = {GetA, SetA, RemoveA};
+
+// Expects the operation to end with the caller's cancellation within a short while.
+void ExpectCanceled(const Operation& operation, OsSecretStore& store, const CancelToken& token) {
+    SCOPED_TRACE(operation.Name);
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        operation.Run(store, token);
+        ADD_FAILURE() << "The operation was not cancelled.";
+    } catch (const OperationCanceledException& canceled) {
+        EXPECT_EQ(canceled.Token(), token);
+    }
+    EXPECT_LT(Since(started), 2s);
+}
+
+TEST_F(OsSecretStoreTest, TheCallersCancellationEndsAWaitForTheKeyringAtOnceAndPassesThrough) {
+    auto store = MakeStore({}, 60s);
+    store->Set("a", "1");
+    Blob().Silent = true;
+    for (const auto& operation : Operations) {
+        CancelSource caller;
+        caller.CancelAfter(100ms);
+        ExpectCanceled(operation, *store, caller.Token());
+    }
+    Blob().Silent = false;
+    EXPECT_EQ(store->Get("a"), "1");
+}
+
+TEST_F(OsSecretStoreTest, AnOperationWhoseTokenIsAlreadyCancelledDoesNotTouchTheStorage) {
+    auto store = MakeStore();
+    store->Set("a", "1");
+    const int reads = Blob().Reads;
+    CancelSource caller;
+    caller.Cancel();
+    for (const auto& operation : Operations) {
+        ExpectCanceled(operation, *store, caller.Token());
+    }
+    EXPECT_EQ(Blob().Reads, reads);
+    EXPECT_EQ(store->Get("a"), "1");
+}
+
+// Runs Set on its own thread against a keyring that does not answer, so that it holds the lock of
+// the process until its time limit runs out or its token is cancelled.
+class HangingChange {
+public:
+    HangingChange(FakeBlob& blob, std::unique_ptr<OsSecretStore> store) : store_(std::move(store)) {
+        blob.Silent = true;
+        thread_ = std::jthread([this] {
+            try {
+                store_->Set("hanging", "1", cancel_.Token());
+            } catch (const OperationCanceledException&) {
+                ended_ = "canceled";
+            } catch (const SecureStoreUnavailableException&) {
+                ended_ = "unavailable";
+            }
+        });
+        while (blob.Waiting == 0) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    ~HangingChange() { cancel_.Cancel(); }
+    HangingChange(const HangingChange&) = delete;
+    HangingChange& operator=(const HangingChange&) = delete;
+
+    // Cancels the change unless it has ended already, and tells how it ended.
+    std::string End() {
+        cancel_.Cancel();
+        thread_.join();
+        return ended_;
+    }
+
+private:
+    std::unique_ptr<OsSecretStore> store_;
+    CancelSource cancel_;
+    std::string ended_;
+    std::jthread thread_;
+};
+
+TEST_F(OsSecretStoreTest, AWaitForTheLockEndsWithinTheWaitersTimeLimitWhileAnotherOperationHangs) {
+    HangingChange hanging(Blob(), MakeStore({}, 60s));
+    auto waiter = MakeStore({}, 200ms);
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(waiter->Get("a"), std::nullopt);
+    EXPECT_EQ(SetFailure(*waiter, "b"), NoAnswer);
+    EXPECT_FALSE(waiter->Remove("a"));
+    EXPECT_LT(Since(started), 3s);
+    for (const auto& operation : Operations) {
+        CancelSource caller;
+        caller.CancelAfter(50ms);
+        ExpectCanceled(operation, *MakeStore({}, 60s), caller.Token());
+    }
+    // None of them got past the lock to the storage.
+    EXPECT_EQ(Blob().Reads, 0);
+    EXPECT_EQ(hanging.End(), "canceled");
+}
+
+TEST_F(OsSecretStoreTest, AnOperationLetsGoOfTheLockWhenItsTimeLimitRunsOut) {
+    HangingChange hanging(Blob(), MakeStore({}, 300ms));
+    Blob().Silent = false;
+    auto next = MakeStore();
+    const auto started = std::chrono::steady_clock::now();
+    next->Set("b", "2");
+    EXPECT_LT(Since(started), 2s);
+    EXPECT_EQ(hanging.End(), "unavailable");
+    EXPECT_EQ(next->Get("b"), "2");
+    EXPECT_EQ(next->Get("hanging"), std::nullopt);
+}
+
+TEST_F(OsSecretStoreTest, AWaitForTheLockFileEndsAtTheTimeLimitOrAtTheCallersCancellation) {
+    auto store = MakeStore(LockRetry{10ms, 600}, 200ms);
+    const ForeignLock foreign(LockPath());
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(SetFailure(*store, "a"), NoAnswer);
+    EXPECT_FALSE(store->Remove("a"));
+    // Rather than the six seconds that the attempts alone would take.
+    EXPECT_LT(Since(started), 2s);
+
+    // A read takes no lock file; only the changes wait for it.
+    auto patient = MakeStore(LockRetry{10ms, 600}, 60s);
+    for (const Operation* change : {&SetA, &RemoveA}) {
+        CancelSource caller;
+        caller.CancelAfter(100ms);
+        ExpectCanceled(*change, *patient, caller.Token());
+    }
+    EXPECT_EQ(Blob().Reads, 0);
+}
+
 TEST_F(OsSecretStoreTest, ConcurrentChangesFromManyThreadsAndObjectsLoseNoUpdate) {
     constexpr int Threads = 8;
     constexpr int Names = 25;
@@ -442,7 +650,7 @@ class PlainFileStorage final : public ISecretStorage {
 public:
     explicit PlainFileStorage(std::filesystem::path path) : path_(std::move(path)) {}
 
-    std::optional<std::string> Read() override {
+    std::optional<std::string> Read(const CancelToken&) override {
         std::ifstream in(path_, std::ios::binary);
         if (!in) {
             return std::nullopt;
@@ -452,7 +660,7 @@ public:
         return text.str();
     }
 
-    void Write(std::string_view blob) override {
+    void Write(std::string_view blob, const CancelToken&) override {
         const auto temporary = path_.string() + "." + std::to_string(::getpid());
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -464,7 +672,7 @@ public:
         std::filesystem::rename(temporary, path_);
     }
 
-    void Clear() override { std::filesystem::remove(path_); }
+    void Clear(const CancelToken&) override { std::filesystem::remove(path_); }
 
 private:
     std::filesystem::path path_;

@@ -1,8 +1,11 @@
 // The secret store against a real Secret Service. CTest runs these suites inside the private
 // keyring session that desktop/tests/peers/secret-service-session starts (a D-Bus session bus and
-// gnome-keyring of their own), or with a session bus address that leads nowhere; each suite
-// checks that it runs where it should before it clears or locks anything.
+// gnome-keyring of their own), on a private bus where the test itself owns the Secret Service's
+// name and never answers (desktop/tests/peers/private-session-bus), or with a session bus address
+// that leads nowhere; each suite checks that it runs where it should before it touches anything.
 
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/OperationCanceledException.h"
 #include "core/secrets/OsSecretStore.h"
 #include "core/secrets/SecretServiceStorage.h"
 #include "core/secrets/SecureStoreUnavailableException.h"
@@ -13,8 +16,10 @@
 
 #include <libsecret/secret.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -171,7 +176,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(RequireEnvironment("private-keyring"));
         keyring_.emplace();
         // Each test starts from a keyring without the store's item.
-        SecretServiceStorage().Clear();
+        SecretServiceStorage().Clear(CancelToken::None());
         ASSERT_TRUE(keyring_->ItemsOfTheStore().empty());
     }
 
@@ -244,7 +249,7 @@ TEST_F(SecretServiceStoreTest, KeepsOneItemWithTheLabelAttributesAndCollectionOf
 }
 
 TEST_F(SecretServiceStoreTest, ReadsABlobThatAnotherProgramSaved) {
-    SecretServiceStorage().Write(R"({"ondrel-password:shop":"from elsewhere"})");
+    SecretServiceStorage().Write(R"({"ondrel-password:shop":"from elsewhere"})", CancelToken::None());
     OsSecretStore store(DataFolder());
     EXPECT_EQ(store.Get("ondrel-password:shop"), "from elsewhere");
 }
@@ -276,7 +281,7 @@ TEST_F(LockedSecretServiceTest, ReadsAsNothingAndRefusesToSave) {
     const auto started = std::chrono::steady_clock::now();
     // The item is there but cannot be read: that is a failure, not an empty keyring, so that no
     // change writes a new blob beside it.
-    EXPECT_THROW((void)SecretServiceStorage().Read(), std::runtime_error);
+    EXPECT_THROW((void)SecretServiceStorage().Read(CancelToken::None()), std::runtime_error);
     EXPECT_EQ(store.Get("kept"), std::nullopt);
     EXPECT_FALSE(store.Remove("kept"));
     try {
@@ -317,6 +322,141 @@ TEST_F(UnreachableSecretServiceTest, ReadsAsNothingAndSetSaysTheStoreIsUnavailab
             EXPECT_NE(std::string_view(inner.what()).find("The Secret Service could not"), std::string_view::npos)
                 << inner.what();
         }
+    }
+}
+
+// A Secret Service that never answers: the test owns the service's name on its private bus
+// through a connection of its own and drops every call made to it, as a keyring that hangs would
+// leave them.
+class SilentSecretServiceTest : public ::testing::Test {
+protected:
+    static constexpr std::string_view NoAnswer =
+        "The system keyring did not answer in time. Unlock it, or start it if it is not running (such as "
+        "gnome-keyring), then try again.";
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(RequireEnvironment("private-bus"));
+        GError* error = nullptr;
+        const std::unique_ptr<gchar, decltype(&g_free)> address(
+            g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error), &g_free);
+        ASSERT_NO_FATAL_FAILURE(ExpectNoError(error, "Finding the session bus"));
+        peer_.reset(g_dbus_connection_new_for_address_sync(
+            address.get(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error));
+        ASSERT_NO_FATAL_FAILURE(ExpectNoError(error, "Connecting the silent service to the bus"));
+        g_dbus_connection_add_filter(peer_.get(), &Swallow, nullptr, nullptr);
+
+        constexpr guint32 DoNotQueue = 4;
+        constexpr guint32 PrimaryOwner = 1;
+        const std::unique_ptr<GVariant, decltype(&g_variant_unref)> reply(
+            g_dbus_connection_call_sync(peer_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                        "org.freedesktop.DBus", "RequestName",
+                                        g_variant_new("(su)", "org.freedesktop.secrets", DoNotQueue),
+                                        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error),
+            &g_variant_unref);
+        ASSERT_NO_FATAL_FAILURE(ExpectNoError(error, "Taking the Secret Service's name"));
+        guint32 answer = 0;
+        g_variant_get(reply.get(), "(u)", &answer);
+        ASSERT_EQ(answer, PrimaryOwner) << "Another program owns org.freedesktop.secrets on this bus.";
+    }
+
+    [[nodiscard]] OsSecretStore MakeStore(std::chrono::milliseconds timeLimit) const {
+        return OsSecretStore(
+            temp_.Path(), [] { return std::make_unique<SecretServiceStorage>(); }, LockRetry{}, timeLimit);
+    }
+
+    // Calls that reached the silent service. Static, because the bus's own thread may still run the
+    // filter while a test's fixture is going away.
+    static inline std::atomic<int> swallowed_ = 0;
+
+private:
+    static GDBusMessage* Swallow(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
+        if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+            ++swallowed_;
+            g_object_unref(message);
+            return nullptr;
+        }
+        return message;
+    }
+
+    GObjectHandle<GDBusConnection> peer_{nullptr, &g_object_unref};
+    TempFolder temp_;
+};
+
+std::chrono::steady_clock::duration Since(std::chrono::steady_clock::time_point started) {
+    return std::chrono::steady_clock::now() - started;
+}
+
+TEST_F(SilentSecretServiceTest, EachOperationGivesUpWithinItsTimeLimitAndSaysTheKeyringDidNotAnswer) {
+    constexpr auto limit = 500ms;
+    const int before = swallowed_;
+    auto store = MakeStore(limit);
+
+    auto started = std::chrono::steady_clock::now();
+    try {
+        store.Set("a", "1");
+        ADD_FAILURE() << "Set did not throw.";
+    } catch (const SecureStoreUnavailableException& error) {
+        EXPECT_EQ(error.what(), SecureStoreUnavailableException::Message);
+        try {
+            std::rethrow_exception(error.Inner());
+        } catch (const std::exception& inner) {
+            EXPECT_EQ(std::string_view(inner.what()), NoAnswer);
+        }
+    }
+    EXPECT_GE(Since(started), limit);
+    EXPECT_LT(Since(started), limit + 3s);
+
+    started = std::chrono::steady_clock::now();
+    EXPECT_EQ(store.Get("a"), std::nullopt);
+    EXPECT_FALSE(store.Remove("a"));
+    EXPECT_LT(Since(started), 2 * limit + 3s);
+    EXPECT_GT(swallowed_, before) << "No call reached the silent service.";
+}
+
+struct SilentCall {
+    const char* Name;
+    std::function<void(const CancelToken&)> Run;
+};
+
+// Each call is cancelled by its token long before D-Bus's own time limit of 25 seconds.
+void ExpectCancelledPromptly(const SilentCall& call) {
+    SCOPED_TRACE(call.Name);
+    CancelSource caller;
+    caller.CancelAfter(200ms);
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        call.Run(caller.Token());
+        ADD_FAILURE() << "The call was not cancelled.";
+    } catch (const OperationCanceledException& canceled) {
+        EXPECT_EQ(canceled.Token(), caller.Token());
+    }
+    EXPECT_LT(Since(started), 3s);
+}
+
+TEST_F(SilentSecretServiceTest, TheCallersTokenEndsEachOperationAtOnce) {
+    auto store = MakeStore(60s);
+    const SilentCall calls[] = {
+        {"Get", [&](const CancelToken& token) { (void)store.Get("a", token); }},
+        {"Set", [&](const CancelToken& token) { store.Set("a", "1", token); }},
+        {"Remove", [&](const CancelToken& token) { (void)store.Remove("a", token); }},
+    };
+    for (const auto& call : calls) {
+        ExpectCancelledPromptly(call);
+    }
+}
+
+TEST_F(SilentSecretServiceTest, TheStorageHandsItsTokenToEverySecretServiceCall) {
+    SecretServiceStorage storage;
+    const SilentCall calls[] = {
+        {"Read", [&](const CancelToken& token) { (void)storage.Read(token); }},
+        {"Write", [&](const CancelToken& token) { storage.Write("{}", token); }},
+        {"Clear", [&](const CancelToken& token) { storage.Clear(token); }},
+    };
+    for (const auto& call : calls) {
+        ExpectCancelledPromptly(call);
     }
 }
 

@@ -34,13 +34,13 @@ public:
     // A name whose saves fail as an unreachable store's do.
     std::optional<std::string> RefusedName;
 
-    std::optional<std::string> Get(std::string_view name) override {
+    std::optional<std::string> Get(std::string_view name, const core::CancelToken& = {}) override {
         if (Unreachable) return std::nullopt;
         const auto found = Saved.find(name);
         return found == Saved.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
 
-    void Set(std::string_view name, std::string_view secret) override {
+    void Set(std::string_view name, std::string_view secret, const core::CancelToken& = {}) override {
         if (Unreachable || name == RefusedName) {
             throw core::SecureStoreUnavailableException(
                 std::make_exception_ptr(std::runtime_error("The keyring is locked.")));
@@ -48,7 +48,7 @@ public:
         Saved.insert_or_assign(std::string(name), std::string(secret));
     }
 
-    bool Remove(std::string_view name) override {
+    bool Remove(std::string_view name, const core::CancelToken& = {}) override {
         Removals.emplace_back(name);
         if (Unreachable) return false;
         const auto found = Saved.find(name);
@@ -348,7 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OndrelSecretsHint,
     ::testing::Values(
         HintCase{"PasswordAlone", UrlMonitor("Shop login", "admin"), std::nullopt, std::nullopt,
-                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --monitor "Shop login")"},
+                 R"(The password for admin is not saved. Save it with: wrenhold ondrel password --monitor )"
+                 R"("Shop login")"},
         HintCase{"WithProject", UrlMonitor("Shop login", "admin"), "shop.ondrel.json", std::nullopt,
                  R"(The password for admin is not saved. Save it with: wrenhold ondrel password --project )"
                  R"(shop.ondrel.json --monitor "Shop login")"},
