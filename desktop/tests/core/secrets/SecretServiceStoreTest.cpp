@@ -2,8 +2,10 @@
 // keyring session that desktop/tests/peers/secret-service-session starts (a D-Bus session bus and
 // gnome-keyring of their own), on a private bus where the test itself owns the Secret Service's
 // name and never answers (desktop/tests/peers/private-session-bus), or with a session bus address
-// that leads nowhere; each suite checks that it runs where it should before it touches anything.
+// that leads nowhere or to a socket that never answers; each suite checks that it runs where it
+// should before it touches anything.
 
+#include "core/io/FileDescriptor.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/secrets/OsSecretStore.h"
@@ -19,8 +21,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -29,6 +31,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace wrenhold::core {
 namespace {
@@ -325,15 +330,81 @@ TEST_F(UnreachableSecretServiceTest, ReadsAsNothingAndSetSaysTheStoreIsUnavailab
     }
 }
 
-// A Secret Service that never answers: the test owns the service's name on its private bus
-// through a connection of its own and drops every call made to it, as a keyring that hangs would
-// leave them.
+// Checks for a Secret Service that never answers, whichever way it stays silent.
+
+constexpr std::string_view NoAnswer =
+    "The system keyring did not answer in time. Unlock it, or start it if it is not running (such as "
+    "gnome-keyring), then try again.";
+
+std::chrono::steady_clock::duration Since(std::chrono::steady_clock::time_point started) {
+    return std::chrono::steady_clock::now() - started;
+}
+
+OsSecretStore SilentStore(const std::filesystem::path& folder, std::chrono::milliseconds timeLimit) {
+    return OsSecretStore(folder, [] { return std::make_unique<SecretServiceStorage>(); }, LockRetry{}, timeLimit);
+}
+
+void ExpectEachOperationToGiveUpWithinItsTimeLimit(const std::filesystem::path& folder) {
+    constexpr auto limit = 500ms;
+    auto store = SilentStore(folder, limit);
+
+    auto started = std::chrono::steady_clock::now();
+    try {
+        store.Set("a", "1");
+        ADD_FAILURE() << "Set did not throw.";
+    } catch (const SecureStoreUnavailableException& error) {
+        EXPECT_EQ(error.what(), SecureStoreUnavailableException::Message);
+        try {
+            std::rethrow_exception(error.Inner());
+        } catch (const std::exception& inner) {
+            EXPECT_EQ(std::string_view(inner.what()), NoAnswer);
+        }
+    }
+    EXPECT_GE(Since(started), limit);
+    EXPECT_LT(Since(started), limit + 3s);
+
+    started = std::chrono::steady_clock::now();
+    EXPECT_EQ(store.Get("a"), std::nullopt);
+    EXPECT_FALSE(store.Remove("a"));
+    EXPECT_LT(Since(started), 2 * limit + 3s);
+}
+
+struct SilentCall {
+    const char* Name;
+    std::function<void(const CancelToken&)> Run;
+};
+
+// Each call is cancelled by its token long before D-Bus's own time limit of 25 seconds.
+void ExpectCancelledPromptly(const SilentCall& call) {
+    SCOPED_TRACE(call.Name);
+    CancelSource caller;
+    caller.CancelAfter(200ms);
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        call.Run(caller.Token());
+        ADD_FAILURE() << "The call was not cancelled.";
+    } catch (const OperationCanceledException& canceled) {
+        EXPECT_EQ(canceled.Token(), caller.Token());
+    }
+    EXPECT_LT(Since(started), 3s);
+}
+
+void ExpectTheCallersTokenToEndEachOperationAtOnce(const std::filesystem::path& folder) {
+    auto store = SilentStore(folder, 60s);
+    const SilentCall calls[] = {
+        {"Get", [&](const CancelToken& token) { (void)store.Get("a", token); }},
+        {"Set", [&](const CancelToken& token) { store.Set("a", "1", token); }},
+        {"Remove", [&](const CancelToken& token) { (void)store.Remove("a", token); }},
+    };
+    for (const auto& call : calls) {
+        ExpectCancelledPromptly(call);
+    }
+}
+
+// A keyring that hangs: the test owns the Secret Service's name on its private bus through a
+// connection of its own and drops every call made to it.
 class SilentSecretServiceTest : public ::testing::Test {
 protected:
-    static constexpr std::string_view NoAnswer =
-        "The system keyring did not answer in time. Unlock it, or start it if it is not running (such as "
-        "gnome-keyring), then try again.";
-
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(RequireEnvironment("private-bus"));
         GError* error = nullptr;
@@ -362,14 +433,11 @@ protected:
         ASSERT_EQ(answer, PrimaryOwner) << "Another program owns org.freedesktop.secrets on this bus.";
     }
 
-    [[nodiscard]] OsSecretStore MakeStore(std::chrono::milliseconds timeLimit) const {
-        return OsSecretStore(
-            temp_.Path(), [] { return std::make_unique<SecretServiceStorage>(); }, LockRetry{}, timeLimit);
-    }
-
     // Calls that reached the silent service. Static, because the bus's own thread may still run the
     // filter while a test's fixture is going away.
     static inline std::atomic<int> swallowed_ = 0;
+
+    TempFolder temp_;
 
 private:
     static GDBusMessage* Swallow(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
@@ -382,70 +450,16 @@ private:
     }
 
     GObjectHandle<GDBusConnection> peer_{nullptr, &g_object_unref};
-    TempFolder temp_;
 };
 
-std::chrono::steady_clock::duration Since(std::chrono::steady_clock::time_point started) {
-    return std::chrono::steady_clock::now() - started;
-}
-
 TEST_F(SilentSecretServiceTest, EachOperationGivesUpWithinItsTimeLimitAndSaysTheKeyringDidNotAnswer) {
-    constexpr auto limit = 500ms;
     const int before = swallowed_;
-    auto store = MakeStore(limit);
-
-    auto started = std::chrono::steady_clock::now();
-    try {
-        store.Set("a", "1");
-        ADD_FAILURE() << "Set did not throw.";
-    } catch (const SecureStoreUnavailableException& error) {
-        EXPECT_EQ(error.what(), SecureStoreUnavailableException::Message);
-        try {
-            std::rethrow_exception(error.Inner());
-        } catch (const std::exception& inner) {
-            EXPECT_EQ(std::string_view(inner.what()), NoAnswer);
-        }
-    }
-    EXPECT_GE(Since(started), limit);
-    EXPECT_LT(Since(started), limit + 3s);
-
-    started = std::chrono::steady_clock::now();
-    EXPECT_EQ(store.Get("a"), std::nullopt);
-    EXPECT_FALSE(store.Remove("a"));
-    EXPECT_LT(Since(started), 2 * limit + 3s);
+    ExpectEachOperationToGiveUpWithinItsTimeLimit(temp_.Path());
     EXPECT_GT(swallowed_, before) << "No call reached the silent service.";
 }
 
-struct SilentCall {
-    const char* Name;
-    std::function<void(const CancelToken&)> Run;
-};
-
-// Each call is cancelled by its token long before D-Bus's own time limit of 25 seconds.
-void ExpectCancelledPromptly(const SilentCall& call) {
-    SCOPED_TRACE(call.Name);
-    CancelSource caller;
-    caller.CancelAfter(200ms);
-    const auto started = std::chrono::steady_clock::now();
-    try {
-        call.Run(caller.Token());
-        ADD_FAILURE() << "The call was not cancelled.";
-    } catch (const OperationCanceledException& canceled) {
-        EXPECT_EQ(canceled.Token(), caller.Token());
-    }
-    EXPECT_LT(Since(started), 3s);
-}
-
 TEST_F(SilentSecretServiceTest, TheCallersTokenEndsEachOperationAtOnce) {
-    auto store = MakeStore(60s);
-    const SilentCall calls[] = {
-        {"Get", [&](const CancelToken& token) { (void)store.Get("a", token); }},
-        {"Set", [&](const CancelToken& token) { store.Set("a", "1", token); }},
-        {"Remove", [&](const CancelToken& token) { (void)store.Remove("a", token); }},
-    };
-    for (const auto& call : calls) {
-        ExpectCancelledPromptly(call);
-    }
+    ExpectTheCallersTokenToEndEachOperationAtOnce(temp_.Path());
 }
 
 TEST_F(SilentSecretServiceTest, TheStorageHandsItsTokenToEverySecretServiceCall) {
@@ -458,6 +472,48 @@ TEST_F(SilentSecretServiceTest, TheStorageHandsItsTokenToEverySecretServiceCall)
     for (const auto& call : calls) {
         ExpectCancelledPromptly(call);
     }
+}
+
+// A session bus that takes connections and never says a word: the test listens on the socket
+// that the session bus address names and never accepts, so the kernel completes each connection
+// and the client waits for the bus's greeting forever.
+class MuteBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(RequireEnvironment("mute-bus"));
+        constexpr std::string_view Prefix = "unix:path=";
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        ASSERT_TRUE(address != nullptr && std::string_view(address).starts_with(Prefix));
+        path_ = std::string_view(address).substr(Prefix.size());
+        std::filesystem::remove(path_);
+
+        sockaddr_un name{};
+        name.sun_family = AF_UNIX;
+        ASSERT_LT(path_.native().size(), sizeof name.sun_path) << path_;
+        path_.native().copy(name.sun_path, path_.native().size());
+        listener_ = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_GE(listener_.Get(), 0);
+        ASSERT_EQ(::bind(listener_.Get(), reinterpret_cast<const sockaddr*>(&name), sizeof name), 0) << path_;
+        ASSERT_EQ(::listen(listener_.Get(), 64), 0);
+    }
+
+    void TearDown() override {
+        if (!path_.empty()) std::filesystem::remove(path_);
+    }
+
+    TempFolder temp_;
+
+private:
+    std::filesystem::path path_;
+    FileDescriptor listener_;
+};
+
+TEST_F(MuteBusTest, EachOperationGivesUpWithinItsTimeLimitAndSaysTheKeyringDidNotAnswer) {
+    ExpectEachOperationToGiveUpWithinItsTimeLimit(temp_.Path());
+}
+
+TEST_F(MuteBusTest, TheCallersTokenEndsEachOperationAtOnce) {
+    ExpectTheCallersTokenToEndEachOperationAtOnce(temp_.Path());
 }
 
 }  // namespace
