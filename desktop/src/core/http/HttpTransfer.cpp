@@ -38,9 +38,22 @@ bool IsToken(std::string_view text) {
     });
 }
 
-// A value that would end its header line early, or smuggle in another one, is refused.
-bool IsSafeValue(std::string_view value) {
-    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+// Why a header value cannot be sent, or nothing when it can. RFC 9110 allows visible characters,
+// bytes above 0x7F, spaces and horizontal tabs in a value: a line break would end the line early or
+// smuggle in another header, and servers and proxies disagree about what the other control
+// characters and DEL mean, so they are refused too.
+std::optional<std::string> ValueProblem(std::string_view value) {
+    const auto control = std::find_if(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    });
+    if (control == value.end()) {
+        return std::nullopt;
+    }
+    if (*control == '\r' || *control == '\n') {
+        return std::string("a line break");
+    }
+    return fmt::format("the control character U+{:04X}", static_cast<unsigned char>(*control));
 }
 
 using UrlHandle = std::unique_ptr<CURLU, void (*)(CURLU*)>;
@@ -178,8 +191,8 @@ void HttpTransfer::SetHeaders() {
         if (!IsToken(header.Name)) {
             throw std::invalid_argument(fmt::format("\"{}\" is not an HTTP header name.", header.Name));
         }
-        if (!IsSafeValue(header.Value)) {
-            throw std::invalid_argument(fmt::format("The value of the header {} holds a line break.", header.Name));
+        if (const std::optional<std::string> problem = ValueProblem(header.Value)) {
+            throw std::invalid_argument(fmt::format("The value of the header {} holds {}.", header.Name, *problem));
         }
     }
     const auto append = [this](const std::string& line) {

@@ -423,6 +423,63 @@ TEST_F(HttpClientTest, RequestsThatCannotBeSentAreRefusedBeforeAnyTraffic) {
     EXPECT_EQ(server.Accepts(), 0);
 }
 
+TEST_F(HttpClientTest, HeaderValuesMayHoldNoControlCharacterButTab) {
+    TestHttpServer server(Echo);
+    const struct {
+        const char* Name;
+        std::string Value;
+        // The refusal's words after "The value of the header X-Value holds "; null: sent as it is.
+        const char* Refusal;
+    } cases[] = {
+        {"tab", "a\tb", nullptr},
+        {"space", "a b", nullptr},
+        {"visible characters", "!\"#~", nullptr},
+        {"bytes above 0x7F", "caf\xC3\xA9 \xFF", nullptr},
+        {"NUL", std::string("a\0b", 3), "the control character U+0000"},
+        {"start of heading", "a\x01", "the control character U+0001"},
+        {"backspace", "a\bb", "the control character U+0008"},
+        {"vertical tab", "a\vb", "the control character U+000B"},
+        {"form feed", "a\fb", "the control character U+000C"},
+        {"escape", "\x1B[31mred", "the control character U+001B"},
+        {"unit separator", "a\x1F", "the control character U+001F"},
+        {"DEL", "a\x7F", "the control character U+007F"},
+        {"CR", "a\rb", "a line break"},
+        {"LF", "a\nb", "a line break"},
+        {"the first of two", "a\x02\r\n", "the control character U+0002"},
+    };
+    HttpClient client;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HttpRequest request = Get(server.Url("/"));
+        request.Headers.Add("X-Value", c.Value);
+        if (c.Refusal == nullptr) {
+            EXPECT_EQ(Run(FetchAsync(client, request)).Head.StatusCode, 200);
+            EXPECT_EQ(server.Requests().back().Headers.Get("X-Value"), c.Value);
+            continue;
+        }
+        try {
+            (void)Run(client.SendAsync(request, {}));
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), std::string("The value of the header X-Value holds ") + c.Refusal + ".");
+        }
+    }
+    // Every control character but the tab, wherever it stands.
+    for (int code = 0; code < 0x80; ++code) {
+        if (code >= 0x20 && code < 0x7F) {
+            continue;
+        }
+        HttpRequest request = Get(server.Url("/"));
+        request.Headers.Add("X-Value", std::string("a") + static_cast<char>(code) + "b");
+        if (code == '\t') {
+            EXPECT_EQ(Run(FetchAsync(client, request)).Head.StatusCode, 200);
+        } else {
+            EXPECT_THROW((void)Run(client.SendAsync(request, {})), std::invalid_argument) << "code " << code;
+        }
+    }
+    EXPECT_EQ(server.Requests().size(), 5U);
+}
+
 TEST_F(HttpClientTest, ConnectionLifetimeMustBePositive) {
     HttpClientOptions options;
     options.MaxConnectionLifetime = 0s;
