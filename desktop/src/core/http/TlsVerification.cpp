@@ -51,7 +51,9 @@ bool NamesHost(X509* certificate, const std::string& host) {
     if (core::IsIpAddress(host)) {
         return X509_check_ip_asc(certificate, host.c_str(), 0) == 1;
     }
-    return X509_check_host(certificate, host.data(), host.size(), 0, nullptr) == 1;
+    // A wildcard stands for a whole label only ("*.example.org"), as browsers and curl itself
+    // allow; "w*.example.org" could name hosts its owner never meant to.
+    return X509_check_host(certificate, host.data(), host.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
 }
 
 std::string ChainWords(int error) {
