@@ -2,6 +2,7 @@
 
 #include "core/http/CurlEngine.h"
 #include "core/http/CurlErrors.h"
+#include "core/http/CurlSockets.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/text/Text.h"
 
@@ -132,6 +133,7 @@ void HttpTransfer::Prepare() {
     Set(CURLOPT_ERRORBUFFER, errorBuffer_.data());
     Set(CURLOPT_PROTOCOLS_STR, "http,https");
     Set(CURLOPT_FOLLOWLOCATION, 0L);
+    Set(CURLOPT_OPENSOCKETFUNCTION, &OpenCloseOnExecSocket);
     // Callers show the reason phrase, which HTTP/2 does not send.
     Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     Set(CURLOPT_MAXLIFETIME_CONN, settings_->MaxConnectionLifetimeSeconds);

@@ -3,6 +3,7 @@
 
 #include "core/http/HttpTesting.h"
 #include "core/http/TestHttpServer.h"
+#include "core/text/Text.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnull-dereference"
@@ -13,7 +14,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <stdexcept>
@@ -315,6 +323,30 @@ TEST_F(HttpClientTest, AConnectionOlderThanItsLifetimeIsReplaced) {
     std::this_thread::sleep_for(2100ms);
     (void)Run(FetchAsync(client, Get(server.Url("/"))));
     EXPECT_EQ(server.Accepts(), 2);
+}
+
+// This process's descriptors of TCP connections to the loopback port.
+std::vector<int> ConnectionsTo(std::uint16_t port) {
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const std::optional<int> fd = text::ParseDigits(entry.path().filename().string());
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (fd && ::getpeername(*fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.ss_family == AF_INET &&
+            ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port) == port) {
+            found.push_back(*fd);
+        }
+    }
+    return found;
+}
+
+TEST_F(HttpClientTest, PooledConnectionsAreNotInheritedByChildProcesses) {
+    TestHttpServer server(Echo);
+    HttpClient client;
+    EXPECT_EQ(Run(FetchAsync(client, Get(server.Url("/")))).Head.StatusCode, 200);
+    const std::vector<int> pooled = ConnectionsTo(server.Port());
+    ASSERT_EQ(pooled.size(), 1U);
+    EXPECT_NE(::fcntl(pooled.front(), F_GETFD) & FD_CLOEXEC, 0);
 }
 
 TEST_F(HttpClientTest, ConcurrentRequestsRunTogether) {
