@@ -130,6 +130,10 @@ void HttpTransfer::Prepare() {
 
     Set(CURLOPT_URL, request_.Url.c_str());
     Set(CURLOPT_NOSIGNAL, 1L);
+    // Ending a transfer whose name lookup is still running would otherwise wait for the lookup's
+    // thread, up to the system resolver's whole time-out, and every other transfer of the client
+    // with it. With this the thread is left to finish on its own and frees what it holds itself.
+    Set(CURLOPT_QUICK_EXIT, 1L);
     Set(CURLOPT_ERRORBUFFER, errorBuffer_.data());
     Set(CURLOPT_PROTOCOLS_STR, "http,https");
     Set(CURLOPT_FOLLOWLOCATION, 0L);

@@ -26,12 +26,10 @@ using testing::Get;
 using testing::ServerExchange;
 using testing::Since;
 using testing::Spawn;
+using testing::StatusAsync;
 using testing::TestHttpServer;
 
 constexpr auto Prompt = 100ms;
-
-// The status of the response, for a future: a future's value must be default-constructible.
-awaitable<int> StatusAsync(awaitable<HttpResponse> sending) { co_return (co_await std::move(sending)).StatusCode(); }
 
 // "/silent" never answers; "/stall" sends its headers and the start of its body, then nothing more;
 // everything else is answered at once. Stalled requests wait for the client to end the connection.

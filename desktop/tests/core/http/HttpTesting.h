@@ -39,6 +39,11 @@ inline HttpRequest Get(std::string url) {
     return request;
 }
 
+// The status of the response, for a future: a future's value must be default-constructible.
+inline boost::asio::awaitable<int> StatusAsync(boost::asio::awaitable<HttpResponse> sending) {
+    co_return (co_await std::move(sending)).StatusCode();
+}
+
 // Starts the coroutine on its own strand of the runtime and hands back its future.
 template <typename T>
 std::future<T> Spawn(Runtime& runtime, boost::asio::awaitable<T> work) {
