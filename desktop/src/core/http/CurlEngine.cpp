@@ -107,9 +107,11 @@ void CurlEngine::Apply(const Command& command) {
     CURL* easy = command.Transfer->Easy();
     switch (command.Kind) {
     case CommandKind::Start:
+        tlsChecks_.Add(command.Transfer->Tls());
         if (curl_multi_add_handle(multi_.get(), easy) == CURLM_OK) {
             active_.emplace(easy, command.Transfer);
         } else {
+            tlsChecks_.Remove(command.Transfer->Tls());
             command.Transfer->Finish(CURLE_FAILED_INIT);
         }
         break;
@@ -144,12 +146,14 @@ void CurlEngine::Remove(CURL* easy, CURLcode result) {
     const std::shared_ptr<HttpTransfer> transfer = std::move(node.mapped());
     // Removing a transfer that has not ended closes its connection; a finished one goes back to the pool.
     curl_multi_remove_handle(multi_.get(), easy);
+    tlsChecks_.Remove(transfer->Tls());
     transfer->Finish(result);
 }
 
 void CurlEngine::CloseAll() {
     for (auto& [easy, transfer] : active_) {
         curl_multi_remove_handle(multi_.get(), easy);
+        tlsChecks_.Remove(transfer->Tls());
         transfer->FinishClosed();
     }
     active_.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/http/TlsVerification.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -56,6 +58,9 @@ private:
     std::mutex mutex_;
     std::vector<Command> commands_;
     bool stopping_ = false;
+    // The certificate checks of the active transfers. The TLS contexts of pooled connections point
+    // here, so it is declared before the multi handle and outlives its pool.
+    TlsChecks tlsChecks_;
     std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi_;
     // The transfers attached to the multi handle; touched only by the thread.
     std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active_;

@@ -148,6 +148,8 @@ void HttpTransfer::Prepare() {
     // sure that the handshake ended with the chain accepted.
     Set(CURLOPT_SSL_VERIFYPEER, 1L);
     Set(CURLOPT_SSL_VERIFYHOST, 0L);
+    // curl calls this only for this transfer, while it opens a connection; the connection keeps
+    // nothing of the transfer (see TlsChecks).
     Set(CURLOPT_SSL_CTX_FUNCTION, &InstallCertificateCheck);
     Set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&tls_));
     if (settings_->CaFile) {

@@ -57,6 +57,7 @@ public:
 
     // Engine thread.
     [[nodiscard]] CURL* Easy() const noexcept { return easy_.get(); }
+    [[nodiscard]] TlsCheck& Tls() noexcept { return tls_; }
     // The transfer has left the multi handle: records how it ended and frees the easy handle.
     void Finish(CURLcode result);
     // The transfer cannot go on because its client was closed.

@@ -7,6 +7,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <cstdint>
 #include <exception>
 
 namespace wrenhold::core::http::detail {
@@ -142,10 +143,32 @@ int VerifyOrThrow(X509_STORE_CTX* store, TlsCheck& check) {
     return 0;
 }
 
+// Where a connection's TLS context keeps the key of its check: a number, stored in the place of a
+// pointer and never followed.
+int KeyIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+// The check of the transfer that opened the connection the handshake belongs to, while it runs.
+TlsCheck* CheckOf(X509_STORE_CTX* store, const TlsChecks& registry) {
+    const auto* ssl = static_cast<const SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    if (ssl == nullptr) {
+        return nullptr;
+    }
+    const auto key = reinterpret_cast<std::uintptr_t>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), KeyIndex()));
+    return registry.Find(key);
+}
+
 // Replaces OpenSSL's verification of the server's chain for one handshake.
-int VerifyServer(X509_STORE_CTX* store, void* check) {
+int VerifyServer(X509_STORE_CTX* store, void* registry) {
     try {
-        return VerifyOrThrow(store, *static_cast<TlsCheck*>(check));
+        TlsCheck* check = CheckOf(store, *static_cast<const TlsChecks*>(registry));
+        if (check == nullptr) {
+            X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+            return 0;
+        }
+        return VerifyOrThrow(store, *check);
     } catch (...) {
         X509_STORE_CTX_set_error(store, X509_V_ERR_OUT_OF_MEM);
         return 0;
@@ -154,10 +177,31 @@ int VerifyServer(X509_STORE_CTX* store, void* check) {
 
 }  // namespace
 
+void TlsChecks::Add(TlsCheck& check) {
+    check.Key = ++lastKey_;
+    check.Registry = this;
+    checks_.emplace(check.Key, &check);
+}
+
+void TlsChecks::Remove(const TlsCheck& check) noexcept { checks_.erase(check.Key); }
+
+TlsCheck* TlsChecks::Find(std::uint64_t key) const noexcept {
+    const auto found = checks_.find(key);
+    return found == checks_.end() ? nullptr : found->second;
+}
+
 CURLcode InstallCertificateCheck(CURL* /*easy*/, void* sslContext, void* check) {
     auto* context = static_cast<SSL_CTX*>(sslContext);
+    const auto& registered = *static_cast<const TlsCheck*>(check);
+    if (registered.Registry == nullptr || KeyIndex() < 0 ||
+        SSL_CTX_set_ex_data(context, KeyIndex(), reinterpret_cast<void*>(static_cast<std::uintptr_t>(registered.Key))) != 1) {
+        return CURLE_FAILED_INIT;
+    }
+    // A TLS 1.2 server may ask for a new handshake at any time, with the connection by then serving
+    // another transfer; TLS 1.3 has no renegotiation.
+    SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_cert_verify_callback(context, &VerifyServer, check);
+    SSL_CTX_set_cert_verify_callback(context, &VerifyServer, registered.Registry);
     return CURLE_OK;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -225,6 +226,39 @@ TEST_F(HttpClientTlsTrustTest, EveryNewConnectionIsCheckedAgain) {
     }
     EXPECT_EQ(server.Accepts(), 3);
     EXPECT_EQ(validator.Seen().size(), 3U);
+}
+
+TEST_F(HttpClientTlsTrustTest, AServerCannotRenegotiateAPooledConnection) {
+    std::atomic<int> refusals{0};
+    TestHttpServer server(
+        [&](ServerExchange& exchange) -> awaitable<void> {
+            if (exchange.NumberOnConnection() == 2) {
+                try {
+                    co_await exchange.RenegotiateAsync();
+                } catch (const boost::system::system_error&) {
+                    ++refusals;
+                    throw;  // which ends the connection
+                }
+            }
+            co_await Hello(exchange);
+        },
+        authority_->Issue(LocalLeaf), testing::ServerTlsVersions::UpToTls12);
+    RecordingValidator validator(true);
+    HttpClient client(Options(validator.Callback(), CaFile()));
+    EXPECT_EQ(runtime_.RunSync(FetchAsync(client, Get(server.Url("/first", "localhost")))).Body.Bytes, "hello");
+    // The request that opened the connection has ended. The next one takes the connection from the
+    // pool, and the server asks it for a new handshake before it answers: the client refuses, the
+    // server ends the connection, and curl sends the request again over a new one, with a check
+    // of its own.
+    EXPECT_EQ(runtime_.RunSync(FetchAsync(client, Get(server.Url("/second", "localhost")))).Body.Bytes, "hello");
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(server.Accepts(), 2);
+    std::vector<std::string> targets;
+    for (const testing::ServerRequest& request : server.Requests()) {
+        targets.push_back(request.Target);
+    }
+    EXPECT_EQ(targets, (std::vector<std::string>{"/first", "/second", "/second"}));
+    EXPECT_EQ(validator.Seen().size(), 2U);
 }
 
 TEST_F(HttpClientTlsTrustTest, AValidatorThatThrowsRefuses) {

@@ -17,8 +17,11 @@
 
 #include <fmt/format.h>
 
+#include <openssl/ssl.h>
+
 #include <array>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace wrenhold::core::http::testing {
@@ -71,6 +74,37 @@ struct ServerConnection {
         }
     }
 
+    // The client starts the new handshake when it reads, and the server side of it runs inside a read
+    // here. That read then waits for data that a client waiting for its answer never sends, so it is
+    // ended once the handshake has had time enough.
+    awaitable<void> RenegotiateAsync() {
+        // A full handshake, in which the server shows its certificate again, rather than a resumed one.
+        SSL_set_options(Stream.native_handle(), SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION);
+        if (SSL_renegotiate(Stream.native_handle()) != 1) {
+            throw std::runtime_error("OpenSSL could not start a renegotiation; it needs TLS 1.2.");
+        }
+        co_await Stream.async_handshake(boost::asio::ssl::stream_base::server, use_awaitable);
+        boost::asio::steady_timer enough(co_await boost::asio::this_coro::executor, std::chrono::milliseconds(300));
+        enough.async_wait([this](boost::system::error_code error) {
+            if (!error) {
+                Stream.next_layer().cancel();
+            }
+        });
+        std::array<char, 4096> buffer{};
+        try {
+            const std::size_t count = co_await ReadSomeAsync(buffer);
+            Pending.append(buffer.data(), count);
+        } catch (const boost::system::system_error& e) {
+            if (e.code() != boost::asio::error::operation_aborted) {
+                throw;
+            }
+        }
+        enough.cancel();
+        if (SSL_renegotiate_pending(Stream.native_handle()) == 1) {
+            throw std::runtime_error("The client did not take part in the renegotiation.");
+        }
+    }
+
     void MarkClosed() {
         if (!Closed) {
             Closed = true;
@@ -85,8 +119,8 @@ struct ServerConnection {
     std::function<void()> ClientClosed;
 };
 
-ServerExchange::ServerExchange(ServerConnection& connection, ServerRequest request)
-    : connection_(connection), request_(std::move(request)) {}
+ServerExchange::ServerExchange(ServerConnection& connection, ServerRequest request, int numberOnConnection)
+    : connection_(connection), request_(std::move(request)), numberOnConnection_(numberOnConnection) {}
 
 awaitable<void> ServerExchange::WriteAsync(std::string_view bytes) { co_await connection_.WriteAsync(bytes); }
 
@@ -96,6 +130,8 @@ awaitable<void> ServerExchange::SleepAsync(std::chrono::milliseconds delay) {
 }
 
 awaitable<void> ServerExchange::WaitForCloseAsync() { co_await connection_.WaitForCloseAsync(); }
+
+awaitable<void> ServerExchange::RenegotiateAsync() { co_await connection_.RenegotiateAsync(); }
 
 std::string Answer(int status, std::string_view reason, std::string_view body, const std::vector<HttpHeader>& headers) {
     std::string answer = fmt::format("HTTP/1.1 {} {}\r\n", status, reason);
@@ -176,7 +212,7 @@ struct TestHttpServer::State {
         } catch (const boost::system::system_error&) {
             co_return;  // the client refused the certificate
         }
-        for (;;) {
+        for (int number = 1;; ++number) {
             std::optional<ServerRequest> request;
             try {
                 request.emplace(co_await ReadRequestAsync(connection));
@@ -189,7 +225,7 @@ struct TestHttpServer::State {
                 Requests.push_back(*request);
             }
             Changed.notify_all();
-            ServerExchange exchange(connection, std::move(*request));
+            ServerExchange exchange(connection, std::move(*request), number);
             try {
                 co_await Serve(exchange);
             } catch (const boost::system::system_error&) {
@@ -210,12 +246,17 @@ struct TestHttpServer::State {
     }
 };
 
-TestHttpServer::TestHttpServer(Handler handler, std::optional<TestIdentity> tls) : state_(std::make_shared<State>()) {
+TestHttpServer::TestHttpServer(Handler handler, std::optional<TestIdentity> tls, ServerTlsVersions versions)
+    : state_(std::make_shared<State>()) {
     state_->Serve = std::move(handler);
     if (tls) {
         state_->Tls = true;
         state_->Ssl.use_certificate_chain(boost::asio::buffer(tls->CertificatePem));
         state_->Ssl.use_private_key(boost::asio::buffer(tls->KeyPem), boost::asio::ssl::context::pem);
+    }
+    if (versions == ServerTlsVersions::UpToTls12 &&
+        SSL_CTX_set_max_proto_version(state_->Ssl.native_handle(), TLS1_2_VERSION) != 1) {
+        throw std::runtime_error("OpenSSL could not limit the server to TLS 1.2.");
     }
     boost::asio::co_spawn(state_->Io, state_->AcceptAsync(), boost::asio::detached);
     state_->Thread = std::thread([state = state_.get()] { state->Io.run(); });

@@ -45,14 +45,19 @@ struct ServerConnection;
 // One request on a connection, as the server's handler answers it.
 class ServerExchange {
 public:
-    ServerExchange(ServerConnection& connection, ServerRequest request);
+    ServerExchange(ServerConnection& connection, ServerRequest request, int numberOnConnection);
 
     [[nodiscard]] const ServerRequest& Request() const noexcept { return request_; }
+    // 1 for the first request of its connection, 2 for the next one, and so on.
+    [[nodiscard]] int NumberOnConnection() const noexcept { return numberOnConnection_; }
     // Writes raw bytes of the answer.
     [[nodiscard]] boost::asio::awaitable<void> WriteAsync(std::string_view bytes);
     [[nodiscard]] boost::asio::awaitable<void> SleepAsync(std::chrono::milliseconds delay);
     // Waits until the client ends the connection.
     [[nodiscard]] boost::asio::awaitable<void> WaitForCloseAsync();
+    // Asks the client for a new TLS handshake on this connection (TLS 1.2 only) and runs it. Throws
+    // boost::system::system_error when the client refuses.
+    [[nodiscard]] boost::asio::awaitable<void> RenegotiateAsync();
     // Ends the connection once the handler returns, instead of waiting for another request.
     void CloseAfterwards() noexcept { close_ = true; }
     [[nodiscard]] bool ClosesAfterwards() const noexcept { return close_; }
@@ -60,12 +65,16 @@ public:
 private:
     ServerConnection& connection_;
     ServerRequest request_;
+    int numberOnConnection_;
     bool close_ = false;
 };
 
 // A complete HTTP/1.1 answer with a Content-Length.
 [[nodiscard]] std::string Answer(int status, std::string_view reason, std::string_view body,
                                  const std::vector<HttpHeader>& headers = {});
+
+// The TLS versions a server speaks.
+enum class ServerTlsVersions { Any, UpToTls12 };
 
 // An HTTP(S) server on 127.0.0.1 inside the test process, on a thread of its own. Each request is
 // handed to the handler, which writes the answer itself; connections are kept for further requests
@@ -74,7 +83,8 @@ class TestHttpServer {
 public:
     using Handler = std::function<boost::asio::awaitable<void>(ServerExchange&)>;
 
-    explicit TestHttpServer(Handler handler, std::optional<TestIdentity> tls = std::nullopt);
+    explicit TestHttpServer(Handler handler, std::optional<TestIdentity> tls = std::nullopt,
+                            ServerTlsVersions versions = ServerTlsVersions::Any);
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
     ~TestHttpServer();
