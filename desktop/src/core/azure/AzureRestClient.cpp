@@ -67,7 +67,8 @@ boost::asio::awaitable<std::optional<boost::json::value>> AzureRestClient::SendA
         request.Headers.Add("Content-Type", "application/json; charset=utf-8");
         request.Body = std::move(body);
     }
-    const http::FullResponse response = co_await http::DiagnosticHttp::SendAsync(client_, std::move(request), token);
+    const http::FullResponse response =
+        co_await http::DiagnosticHttp::SendAsync(client_, std::move(request), MaxAnswerBytes, token);
 
     const int status = response.StatusCode();
     if (status < 200 || status > 299) throw AzureRestException(status, ReadError(response.Body, response.Head.ReasonPhrase));

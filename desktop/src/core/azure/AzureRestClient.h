@@ -6,6 +6,7 @@
 #include <boost/json/value.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ class AzureRestClient {
 public:
     // How long a request of the process's shared client may take, as a platform client's default.
     static constexpr std::chrono::milliseconds SharedClientTimeout{std::chrono::seconds(100)};
+    // The longest answer read. Resource Manager pages its lists, and a page of the largest of them is
+    // a few megabytes; a longer answer fails with HttpAnswerTooLargeException.
+    static constexpr std::size_t MaxAnswerBytes = 16 * 1024 * 1024;
 
     // The credential is required; without a client, the process's one shared client is used.
     explicit AzureRestClient(std::shared_ptr<identity::ITokenCredential> credential,

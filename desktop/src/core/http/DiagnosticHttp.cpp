@@ -26,13 +26,13 @@ std::string DiagnosticHttp::Where(std::string_view address) {
 }
 
 boost::asio::awaitable<FullResponse> DiagnosticHttp::SendAsync(const TimedHttpClient& client, HttpRequest request,
-                                                               CancelToken token) {
+                                                               std::size_t maxBodyBytes, CancelToken token) {
     const auto start = std::chrono::steady_clock::now();
     const std::string method = request.Method;
     const std::string where = Where(request.Url);
     std::optional<FullResponse> response;
     try {
-        response = co_await client.SendAsync(std::move(request), token);
+        response = co_await client.SendAsync(std::move(request), maxBodyBytes, token);
     } catch (const HttpException& failure) {
         if (!token.IsCancellationRequested()) {
             diagnostics::DiagnosticLog::Error(Area, fmt::format("{} {} after {} ms", method, where, MillisecondsSince(start)),

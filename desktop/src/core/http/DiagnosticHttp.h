@@ -2,6 +2,7 @@
 
 #include "core/http/TimedHttpClient.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,13 @@ class DiagnosticHttp {
 public:
     static constexpr std::string_view Area = "Azure";
 
-    // Sends the request and reads the whole answer, of any status, writing "GET host/path 200 in 12 ms".
-    // A request that fails (HttpException, HttpTimeoutException among them) while the caller has not
-    // cancelled writes "GET host/path after 12 ms failed: " and the failure, then fails the same way;
-    // the caller's cancellation and any other failure pass on without a line.
+    // Sends the request and reads the whole answer, of any status and at most `maxBodyBytes` long (see
+    // TimedHttpClient::SendAsync), writing "GET host/path 200 in 12 ms". A request that fails
+    // (HttpException, HttpTimeoutException and HttpAnswerTooLargeException among them) while the
+    // caller has not cancelled writes "GET host/path after 12 ms failed: " and the failure, then fails
+    // the same way; the caller's cancellation and any other failure pass on without a line.
     [[nodiscard]] static boost::asio::awaitable<FullResponse> SendAsync(const TimedHttpClient& client, HttpRequest request,
-                                                                        CancelToken token);
+                                                                        std::size_t maxBodyBytes, CancelToken token);
 
     // An address as the log shows it: an absolute address as its host and escaped path (no scheme,
     // user, port, query or fragment); anything else as its text up to the first "?".

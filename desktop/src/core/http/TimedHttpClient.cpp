@@ -1,6 +1,7 @@
 #include "core/http/TimedHttpClient.h"
 
 #include "core/http/AddressParts.h"
+#include "core/http/HttpAnswerTooLargeException.h"
 #include "core/http/HttpTimeoutException.h"
 #include "core/runtime/OperationCanceledException.h"
 
@@ -30,11 +31,13 @@ RequestTimeLimit TimedHttpClient::StartLimit(std::string_view url, CancelToken c
     return RequestTimeLimit(std::move(caller), timeout_, parts ? parts->Host : std::string());
 }
 
-boost::asio::awaitable<FullResponse> TimedHttpClient::SendAsync(HttpRequest request, CancelToken token) const {
+boost::asio::awaitable<FullResponse> TimedHttpClient::SendAsync(HttpRequest request, std::size_t maxBodyBytes,
+                                                                CancelToken token) const {
     const RequestTimeLimit limit = StartLimit(request.Url, token);
     try {
         HttpResponse response = co_await client_->SendAsync(std::move(request), limit.Token());
-        HttpBody body = co_await response.ReadBodyAsync(HttpResponse::NoLimit, limit.Token());
+        HttpBody body = co_await response.ReadBodyAsync(maxBodyBytes, limit.Token());
+        if (body.Cut) throw HttpAnswerTooLargeException(limit.Host(), maxBodyBytes);
         co_return FullResponse{response.Head(), std::move(body.Bytes)};
     } catch (const OperationCanceledException&) {
         limit.Rethrow();

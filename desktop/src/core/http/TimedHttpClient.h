@@ -4,6 +4,7 @@
 #include "core/runtime/CancelSource.h"
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ public:
     RequestTimeLimit(CancelToken caller, std::chrono::milliseconds limit, std::string host);
 
     [[nodiscard]] CancelToken Token() const noexcept { return source_.Token(); }
+    // The host of the request, as its failures name it; empty when unknown.
+    [[nodiscard]] const std::string& Host() const noexcept { return host_; }
 
     // Call only while handling the OperationCanceledException of a wait under Token(). Throws
     // OperationCanceledException carrying the caller's token when the caller cancelled,
@@ -55,9 +58,13 @@ public:
     // The limit for one request to the address, for callers that read the body themselves.
     [[nodiscard]] RequestTimeLimit StartLimit(std::string_view url, CancelToken caller) const;
 
-    // Sends the request and reads its body whole. Failures as for HttpClient::SendAsync and
-    // HttpResponse::ReadBodyAsync, and HttpTimeoutException.
-    [[nodiscard]] boost::asio::awaitable<FullResponse> SendAsync(HttpRequest request, CancelToken token) const;
+    // Sends the request and reads its body whole, which may be at most `maxBodyBytes` long: each use
+    // names the most its answers can need, so that a server sending without end (or a wrong address
+    // serving a large file) cannot fill the memory. Failures as for HttpClient::SendAsync and
+    // HttpResponse::ReadBodyAsync, HttpTimeoutException, and HttpAnswerTooLargeException for a longer
+    // body (whose rest is then dropped with its connection).
+    [[nodiscard]] boost::asio::awaitable<FullResponse> SendAsync(HttpRequest request, std::size_t maxBodyBytes,
+                                                                 CancelToken token) const;
 
 private:
     std::shared_ptr<HttpClient> client_;

@@ -3,6 +3,7 @@
 #include "core/diagnostics/DiagnosticLog.h"
 #include "core/diagnostics/ProgramInfo.h"
 #include "core/http/AddressParts.h"
+#include "core/http/HttpAnswerTooLargeException.h"
 #include "core/http/HttpTimeoutException.h"
 #include "core/text/Text.h"
 #include "core/updates/ReleaseVersion.h"
@@ -114,8 +115,13 @@ boost::asio::awaitable<UpdateCheckResult> UpdateClient::CheckAsync(CancelToken t
     request.Headers.Add("Accept", "application/json");
     std::optional<http::FullResponse> response;
     std::string_view failure;
+    std::string_view problem = "network";
     try {
-        response = co_await client_.SendAsync(std::move(request), token);
+        response = co_await client_.SendAsync(std::move(request), MaxFeedBytes, token);
+    } catch (const http::HttpAnswerTooLargeException&) {
+        if (token.IsCancellationRequested()) throw;
+        failure = "HttpAnswerTooLargeException";
+        problem = "answer";
     } catch (const http::HttpTimeoutException&) {
         if (token.IsCancellationRequested()) throw;
         failure = "HttpTimeoutException";
@@ -125,7 +131,7 @@ boost::asio::awaitable<UpdateCheckResult> UpdateClient::CheckAsync(CancelToken t
     }
     if (!response) {
         diagnostics::DiagnosticLog::Write(Area, fmt::format("GET version.json failed: {}", failure));
-        co_return Fail("network");
+        co_return Fail(problem);
     }
     const int status = response->StatusCode();
     diagnostics::DiagnosticLog::Write(Area, fmt::format("GET version.json {}", status));

@@ -5,6 +5,7 @@
 #include "core/updates/UpdateCheckResult.h"
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ public:
     static constexpr std::string_view DownloadPage = "https://wrenhold.example/download";
     // How long a check through the process's shared client may take, from sending to the end of the body.
     static constexpr std::chrono::milliseconds SharedClientTimeout{std::chrono::seconds(30)};
+    // The longest feed read. A feed is a few hundred bytes; a longer answer is an unreadable one.
+    static constexpr std::size_t MaxFeedBytes = 1024 * 1024;
 
     // The desktop gives none of them. Without a client, the process's one shared client is used;
     // the feed address is the given one, else WRENHOLD_UPDATE_URL (when set and not empty), else the

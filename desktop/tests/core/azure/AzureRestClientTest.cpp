@@ -1,6 +1,7 @@
 #include "core/azure/AzureRestClient.h"
 
 #include "core/azure/AzureRestException.h"
+#include "core/http/HttpAnswerTooLargeException.h"
 #include "core/http/HttpException.h"
 #include "core/identity/AuthenticationFailed.h"
 #include "core/json/JsonReadError.h"
@@ -183,6 +184,21 @@ TEST_F(AzureRestClientTest, OtherFailuresPassOnUnchanged) {
         const std::size_t before = arm_.Server().Requests().size();
         EXPECT_THROW((void)Send(refused, "GET"), identity::AuthenticationRequiredException);
         EXPECT_EQ(arm_.Server().Requests().size(), before);
+    }
+    {
+        SCOPED_TRACE("an answer beyond the bound");
+        arm_.Answer(200, "OK", R"({"pad":")" + std::string(AzureRestClient::MaxAnswerBytes, 'x') + R"("})");
+        try {
+            (void)Send(client, "GET");
+            ADD_FAILURE() << "no exception";
+        } catch (const http::HttpAnswerTooLargeException& e) {
+            EXPECT_STREQ(e.what(),
+                         "127.0.0.1 sent an answer larger than 16 MB, more than this request ever takes. Check the address it "
+                         "is reached at.");
+        }
+        EXPECT_THAT(http::testing::EntriesOf(log_, "Azure").back(),
+                    MatchesRegex("GET 127.0.0.1" + ResourcePath +
+                                 " after [0-9]+ ms failed: wrenhold::core::http::HttpAnswerTooLargeException: .*"));
     }
     {
         SCOPED_TRACE("host unreachable");

@@ -77,7 +77,7 @@ TEST_F(CloudLogSecretsTest, NoPlantedSecretReachesALogFile) {
     request.Headers.Add("Authorization", "Bearer PLANTED-BEARER");
     request.Headers.Add("X-Api-Key", "PLANTED-HEADER");
     request.Body = R"({"clientSecret":"PLANTED-BODY","note":"PLANTED"})";
-    (void)runtime.RunSync(DiagnosticHttp::SendAsync(client, request, {}));
+    (void)runtime.RunSync(DiagnosticHttp::SendAsync(client, request, testing::AnyAnswer, {}));
 
     // The Azure client, answered and refused.
     const azure::AzureRestClient arm(credential, client);
@@ -92,7 +92,7 @@ TEST_F(CloudLogSecretsTest, NoPlantedSecretReachesALogFile) {
     const std::uint16_t closed = testing::ClosedPort();
     HttpRequest unreachable;
     unreachable.Url = fmt::format("http://ann:PLANTED-PASSWORD@127.0.0.1:{}/x?key=PLANTED-KEY", closed);
-    EXPECT_THROW((void)runtime.RunSync(DiagnosticHttp::SendAsync(client, unreachable, {})), HttpException);
+    EXPECT_THROW((void)runtime.RunSync(DiagnosticHttp::SendAsync(client, unreachable, testing::AnyAnswer, {})), HttpException);
 
     // A token request that fails with secrets in its words.
     auto failing = std::make_shared<FakeTokenCredential>();

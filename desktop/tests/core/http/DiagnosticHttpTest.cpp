@@ -28,6 +28,7 @@ using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 using testing::Answer;
+using testing::AnyAnswer;
 using testing::ClosedPort;
 using testing::EntriesOf;
 using testing::ServerExchange;
@@ -96,7 +97,7 @@ TEST_F(DiagnosticHttpTest, LogsMethodAddressStatusAndTimeOfEveryAnswerAndHandsIt
         HttpRequest request;
         request.Method = c.Method;
         request.Url = server_.Url(c.Target);
-        const FullResponse response = runtime_.RunSync(DiagnosticHttp::SendAsync(client_, request, {}));
+        const FullResponse response = runtime_.RunSync(DiagnosticHttp::SendAsync(client_, request, AnyAnswer, {}));
         EXPECT_EQ(response.StatusCode(), c.Status);
         EXPECT_EQ(response.Body, std::string("body of ") + c.Target);
         EXPECT_THAT(AzureLines().back(), MatchesRegex(c.Logged));
@@ -110,17 +111,25 @@ TEST_F(DiagnosticHttpTest, AFailedRequestIsLoggedWithItsTimeAndFailsTheSameWay) 
         const char* Name;
         std::string Url;
         std::chrono::milliseconds Timeout;
+        std::size_t MaxBody;
         std::string Message;
         bool TimedOut;
         const char* Logged;
     } cases[] = {
-        {"refused", fmt::format("http://127.0.0.1:{}/x?token=abc", closed), 0ms,
+        {"refused", fmt::format("http://127.0.0.1:{}/x?token=abc", closed), 0ms, AnyAnswer,
          fmt::format("Could not connect to 127.0.0.1:{}: connection refused.", closed), false,
          "DELETE 127.0.0.1/x after [0-9]+ ms failed: wrenhold::core::http::HttpException: Could not connect to .*"},
-        {"time limit", server_.Url("/silent?sig=abc"), 200ms,
+        {"time limit", server_.Url("/silent?sig=abc"), 200ms, AnyAnswer,
          "127.0.0.1 did not answer within 0.2 seconds. Check the connection, then try again.", true,
          "DELETE 127.0.0.1/silent after [0-9]+ ms failed: wrenhold::core::http::HttpTimeoutException: 127.0.0.1 did not "
          "answer within 0.2 seconds\\..*"},
+        // "body of /ok?sig=abc" is 19 bytes.
+        {"an answer beyond the bound", server_.Url("/ok?sig=abc"), 0ms, 18,
+         "127.0.0.1 sent an answer larger than 18 bytes, more than this request ever takes. Check the address it is reached "
+         "at.",
+         false,
+         "DELETE 127.0.0.1/ok after [0-9]+ ms failed: wrenhold::core::http::HttpAnswerTooLargeException: 127.0.0.1 sent an "
+         "answer larger than 18 bytes.*"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -130,7 +139,7 @@ TEST_F(DiagnosticHttpTest, AFailedRequestIsLoggedWithItsTimeAndFailsTheSameWay) 
         request.Url = c.Url;
         const auto start = std::chrono::steady_clock::now();
         try {
-            (void)runtime_.RunSync(DiagnosticHttp::SendAsync(client, request, {}));
+            (void)runtime_.RunSync(DiagnosticHttp::SendAsync(client, request, c.MaxBody, {}));
             ADD_FAILURE() << "no exception";
         } catch (const HttpException& e) {
             EXPECT_EQ(e.what(), c.Message);
@@ -155,7 +164,7 @@ TEST_F(DiagnosticHttpTest, TheCallersOwnCancellationPassesOnWithoutALine) {
         CancelSource caller;
         HttpRequest request;
         request.Url = server_.Url("/silent");
-        std::future<FullResponse> future = Spawn(runtime_, DiagnosticHttp::SendAsync(client, request, caller.Token()));
+        std::future<FullResponse> future = Spawn(runtime_, DiagnosticHttp::SendAsync(client, request, AnyAnswer, caller.Token()));
         ASSERT_TRUE(server_.WaitForRequest(static_cast<std::size_t>(++requests), 5s));
         caller.Cancel();
         http::testing::ExpectCanceledBy(future, caller.Token());
@@ -167,7 +176,7 @@ TEST_F(DiagnosticHttpTest, AnAnswerIsHandedBackWhileTheLogIsOff) {
     diagnostics::DiagnosticLog::TurnOff();
     HttpRequest request;
     request.Url = server_.Url("/ok");
-    const FullResponse response = runtime_.RunSync(DiagnosticHttp::SendAsync(client_, request, {}));
+    const FullResponse response = runtime_.RunSync(DiagnosticHttp::SendAsync(client_, request, AnyAnswer, {}));
     EXPECT_EQ(response.Body, "body of /ok");
     EXPECT_THAT(AzureLines(), ElementsAre());
 }

@@ -13,6 +13,7 @@
 #pragma GCC diagnostic pop
 
 #include <chrono>
+#include <cstddef>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,9 @@ inline boost::asio::awaitable<Fetched> FetchAsync(HttpClient& client, HttpReques
     HttpBody body = co_await response.ReadBodyAsync(limit, token);
     co_return Fetched{response.Head(), std::move(body)};
 }
+
+// A bound on a whole body for TimedHttpClient that the tests' small answers never reach.
+inline constexpr std::size_t AnyAnswer = 1024 * 1024;
 
 inline HttpRequest Get(std::string url) {
     HttpRequest request;

@@ -242,6 +242,31 @@ TEST_F(UpdateClientTest, AnUnreachableFeedIsANetworkProblemAndNoFailure) {
     }
 }
 
+TEST_F(UpdateClientTest, AFeedLongerThanAnyFeedIsAnUnreadableAnswer) {
+    const std::string start = R"({"version":"26.5","notes":")";
+    const std::string end = R"("})";
+    const struct {
+        const char* Name;
+        std::size_t Length;
+        bool Read;
+    } cases[] = {
+        {"at the bound", UpdateClient::MaxFeedBytes, true},
+        {"beyond the bound", UpdateClient::MaxFeedBytes + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        feed_.Answer(200, "OK", start + std::string(c.Length - start.size() - end.size(), 'n') + end);
+        const UpdateCheckResult result = runtime_.RunSync(Client("26.4.4").CheckAsync({}));
+        if (c.Read) {
+            EXPECT_TRUE(result.IsNewer);
+            EXPECT_EQ(http::testing::EntriesOf(log_, "Update").back(), "GET version.json 200");
+        } else {
+            EXPECT_EQ(result, (UpdateCheckResult{false, "26.4.4", std::nullopt, std::nullopt, std::nullopt, false, AnswerProblem}));
+            EXPECT_EQ(http::testing::EntriesOf(log_, "Update").back(), "GET version.json failed: HttpAnswerTooLargeException");
+        }
+    }
+}
+
 TEST_F(UpdateClientTest, TheCallersCancellationPassesOnWithoutALine) {
     feed_.Silence();
     const UpdateClient client = Client("26.4.4", 10s);
