@@ -1,12 +1,24 @@
 #include "core/http/SseParser.h"
 
+#include "core/http/HttpException.h"
 #include "core/text/Text.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
 
 namespace wrenhold::core::http {
 
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// A line or an event beyond its bound, `what` being "a line" or "an event".
+[[noreturn]] void RefuseLarger(std::string_view what, std::size_t bound) {
+    throw HttpException(fmt::format("The server sent an event stream with {} larger than {} MB. Check the address it is "
+                                    "reached at.",
+                                    what, bound / (1024 * 1024)),
+                        static_cast<int>(CURLE_FILESIZE_EXCEEDED));
+}
 
 }  // namespace
 
@@ -30,8 +42,10 @@ std::vector<SseEvent> SseParser::Feed(std::string_view bytes) {
         if (c == '\n' || c == '\r') {
             Line(partial_, events);
             partial_.clear();
-        } else {
+        } else if (partial_.size() < MaxLineBytes) {
             partial_ += c;
+        } else {
+            RefuseLarger("a line", MaxLineBytes);
         }
     }
     return events;
@@ -55,7 +69,12 @@ void SseParser::Line(std::string_view line, std::vector<SseEvent>& events) {
     } else if (line.starts_with("event:")) {
         name_ = std::string(text::Trim(line.substr(6)));
     } else if (line.starts_with("data:")) {
-        data_.emplace_back(text::TrimStart(line.substr(5)));
+        const std::string_view data = text::TrimStart(line.substr(5));
+        dataBytes_ += data.size() + (data_.empty() ? 0 : 1);
+        if (dataBytes_ > MaxEventBytes) {
+            RefuseLarger("an event", MaxEventBytes);
+        }
+        data_.emplace_back(data);
     }
 }
 
@@ -73,6 +92,7 @@ std::optional<SseEvent> SseParser::Dispatch() {
     }
     name_.reset();
     data_.clear();
+    dataBytes_ = 0;
     return event;
 }
 

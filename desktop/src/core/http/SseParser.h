@@ -25,8 +25,16 @@ struct SseEvent {
 // "event:" sets the name (trimmed); "data:" adds a data line (its leading white space removed);
 // lines that start with ":" are comments. Every other line is ignored: the "id" and "retry" fields,
 // field names in another case and lines without a colon.
+//
+// A line may be at most MaxLineBytes long (without its line end), and an event's data, its lines
+// joined, at most MaxEventBytes: a stream beyond either is no stream this program reads, and would
+// otherwise be held in memory without end. Beyond them, Feed throws HttpException, and the parser
+// is of no further use.
 class SseParser {
 public:
+    static constexpr std::size_t MaxLineBytes = 1024 * 1024;
+    static constexpr std::size_t MaxEventBytes = 4 * 1024 * 1024;
+
     // Takes the next bytes of the stream; gives the events they complete, in order.
     [[nodiscard]] std::vector<SseEvent> Feed(std::string_view bytes);
 
@@ -44,6 +52,8 @@ private:
     bool afterCr_ = false;
     std::optional<std::string> name_;
     std::vector<std::string> data_;
+    // The length of the pending event's data, its lines joined.
+    std::size_t dataBytes_ = 0;
 };
 
 }  // namespace wrenhold::core::http

@@ -21,7 +21,9 @@ class SseReader {
 public:
     explicit SseReader(HttpResponse response);
 
-    // The next event, or none once the stream has ended. Failures as for HttpResponse::ReadChunkAsync.
+    // The next event, or none once the stream has ended. Failures as for HttpResponse::ReadChunkAsync,
+    // and HttpException for a line or an event beyond SseParser's bounds; after a failure the reader
+    // is of no further use.
     [[nodiscard]] boost::asio::awaitable<std::optional<SseEvent>> NextAsync(CancelToken token);
 
 private:

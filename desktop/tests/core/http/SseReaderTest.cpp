@@ -1,3 +1,4 @@
+#include "core/http/HttpException.h"
 #include "core/http/SseParser.h"
 #include "core/http/SseReader.h"
 
@@ -95,6 +96,63 @@ TEST(SseParserEventsTest, EventsAreGivenAsSoonAsTheirEmptyLineArrives) {
     EXPECT_EQ(parser.Finish(), Named("b", "2"));
 }
 
+// The events of a whole stream fed in pieces of the size; throws as the parser does.
+std::vector<SseEvent> ParseWhole(std::string_view stream, std::size_t piece) {
+    SseParser parser;
+    std::vector<SseEvent> events;
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+        for (SseEvent& event : parser.Feed(stream.substr(at, piece))) {
+            events.push_back(std::move(event));
+        }
+    }
+    if (std::optional<SseEvent> last = parser.Finish()) {
+        events.push_back(std::move(*last));
+    }
+    return events;
+}
+
+TEST(SseParserBoundsTest, ALineOrAnEventBeyondItsBoundFails) {
+    constexpr std::size_t Line = SseParser::MaxLineBytes;
+    constexpr std::size_t Event = SseParser::MaxEventBytes;
+    const std::string longest = std::string(Line - 5, 'x');  // with "data:", a line at the bound
+    const std::string fourLines = "data:" + longest + "\ndata:" + longest + "\ndata:" + longest + "\ndata:" + longest + "\n";
+    const std::size_t fourLinesData = 4 * longest.size() + 3;
+    const std::string rest(Event - fourLinesData - 1, 'y');  // the fifth line fills the event to its bound
+    const std::string lineError = "The server sent an event stream with a line larger than 1 MB. Check the address it is reached at.";
+    const std::string eventError =
+        "The server sent an event stream with an event larger than 4 MB. Check the address it is reached at.";
+    const struct {
+        const char* Name;
+        std::string Stream;
+        std::vector<SseEvent> Events;
+        std::string Error;  // empty: none
+    } cases[] = {
+        {"a line at the bound", "data:" + longest + "\n\n", {Unnamed(longest.c_str())}, ""},
+        {"a line beyond the bound", "data:" + longest + "x\n\n", {}, lineError},
+        {"a comment beyond the bound", ":" + std::string(Line, 'c') + "\n", {}, lineError},
+        {"a last line beyond the bound without its line end", "data:" + longest + "x", {}, lineError},
+        {"an event at the bound", fourLines + "data:" + rest + "\n\n",
+         {Unnamed((longest + "\n" + longest + "\n" + longest + "\n" + longest + "\n" + rest).c_str())}, ""},
+        {"an event beyond the bound", fourLines + "data:" + rest + "y\n\n", {}, eventError},
+        {"events together beyond the bound", fourLines + "\n" + fourLines + "\n",
+         {Unnamed((longest + "\n" + longest + "\n" + longest + "\n" + longest).c_str()),
+          Unnamed((longest + "\n" + longest + "\n" + longest + "\n" + longest).c_str())},
+         ""},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {c.Stream.size(), std::size_t{4096}}) {
+            SCOPED_TRACE(fmt::format("{}, in pieces of {} bytes", c.Name, piece));
+            try {
+                EXPECT_EQ(ParseWhole(c.Stream, piece), c.Events);
+                EXPECT_EQ(c.Error, "");
+            } catch (const HttpException& e) {
+                EXPECT_EQ(e.what(), c.Error);
+                EXPECT_EQ(e.CurlCode(), 63);  // CURLE_FILESIZE_EXCEEDED
+            }
+        }
+    }
+}
+
 std::string Chunk(std::string_view bytes) { return fmt::format("{:x}\r\n{}\r\n", bytes.size(), bytes); }
 
 TEST(SseReaderTest, ReadsEventsAsTheServerSendsThem) {
@@ -116,6 +174,29 @@ TEST(SseReaderTest, ReadsEventsAsTheServerSendsThem) {
     EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), Unnamed("three"));
     EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), std::nullopt);
     EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), std::nullopt);
+}
+
+TEST(SseReaderTest, AStreamBeyondTheBoundsFailsTheReader) {
+    TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
+        co_await exchange.WriteAsync("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                     Chunk("data: first\n\n"));
+        const std::string piece(64 * 1024, 'x');
+        co_await exchange.WriteAsync(Chunk("data: "));
+        for (std::size_t sent = 0; sent <= 2 * SseParser::MaxLineBytes; sent += piece.size()) {
+            co_await exchange.WriteAsync(Chunk(piece));
+        }
+        co_await exchange.WriteAsync(Chunk("\n\n") + "0\r\n\r\n");
+    });
+    Runtime runtime;
+    HttpClient client;
+    SseReader reader(runtime.RunSync(client.SendAsync(Get(server.Url("/stream")), {})));
+    EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), Unnamed("first"));
+    try {
+        (void)runtime.RunSync(reader.NextAsync({}));
+        ADD_FAILURE() << "no exception";
+    } catch (const HttpException& e) {
+        EXPECT_STREQ(e.what(), "The server sent an event stream with a line larger than 1 MB. Check the address it is reached at.");
+    }
 }
 
 }  // namespace
