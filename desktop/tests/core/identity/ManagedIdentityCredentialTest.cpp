@@ -127,6 +127,9 @@ TEST_F(ManagedIdentityTest, SaysWhyNoTokenCameBack) {
         {200, R"({"token":"planted"})", std::nullopt, false,
          "The managed identity endpoint sent a token answer that cannot be read: the answer holds no access token. Try "
          "again later."},
+        // Token answers are a few kilobytes; what is read stops at a megabyte.
+        {200, std::string(2 * 1024 * 1024, 'x'), std::nullopt, false,
+         "The managed identity endpoint sent an answer too large to be a token. Check the address it is reached at."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Status);
