@@ -36,7 +36,8 @@ struct HttpClientOptions {
 // The program's HTTP(S) client. One client keeps one pool of connections that its concurrent
 // requests share. It never follows redirects (a 3xx answer comes back as it is), keeps no cookies,
 // leaves compressed bodies alone unless a request asks, speaks HTTP/1.1, accepts only http and https
-// addresses, and has no time limit of its own: each request is bounded by its cancellation token.
+// addresses, refuses a server's request for a new TLS handshake (renegotiation), and has no time
+// limit of its own: each request is bounded by its cancellation token.
 //
 // Safe to use from any number of coroutines at once. Destroying the client ends the requests still
 // under way (they fail with HttpException); do so before the runtime their coroutines run on.
