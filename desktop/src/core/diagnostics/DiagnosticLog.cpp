@@ -95,6 +95,19 @@ std::optional<fs::path> TurnOnIn(State& state, const std::optional<fs::path>& fo
     }
 }
 
+// The text an entry carries: the scrubbed text, cut at the limit. Scrubbed first and cut after, so
+// that a secret or a quoted value that runs across the cut is still recognised whole.
+std::string EntryText(std::string_view text) {
+    std::string scrubbed = SecretScrubber::Scrub(text);
+    if (scrubbed.size() <= DiagnosticLog::MaxEntryLength) return scrubbed;  // bytes never undercount
+    const std::size_t length = text::Utf16Length(scrubbed);
+    if (length <= DiagnosticLog::MaxEntryLength) return scrubbed;
+    std::string cut(text::CutUtf16(scrubbed, DiagnosticLog::MaxEntryLength));
+    cut += " [cut: this entry held " + std::to_string(length) + " characters; the first " +
+           std::to_string(DiagnosticLog::MaxEntryLength) + " are kept]";
+    return cut;
+}
+
 std::optional<std::string_view> EnvironmentValue() {
     const char* value = std::getenv(DiagnosticLog::EnvironmentVariable.data());
     if (value == nullptr) return std::nullopt;
@@ -138,7 +151,7 @@ void DiagnosticLog::Write(std::string_view area, std::string_view text) noexcept
         entry += "Z [";
         entry += area;
         entry += "] ";
-        entry += SecretScrubber::Scrub(text);
+        entry += EntryText(text);
         entry += "\n";
 
         const std::lock_guard lock(state.Gate);

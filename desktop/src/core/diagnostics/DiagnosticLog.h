@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/LogClock.h"
 
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,10 @@ class DiagnosticLog {
 public:
     static constexpr std::string_view EnvironmentVariable = "WRENHOLD_DIAGNOSTICS";
 
+    // The most text one entry carries, in UTF-16 code units (the measure of every length limit of
+    // the program): a longer text is cut there, between characters, and a note says so.
+    static constexpr std::size_t MaxEntryLength = 64 * 1024;
+
     [[nodiscard]] static bool IsOn() noexcept;
 
     // Opens a new log file with its header and gives its path; when a log is already open, gives
@@ -40,7 +45,7 @@ public:
     static void TurnOff() noexcept;
 
     // Writes one entry: "yyyy-MM-dd HH:mm:ss.fffZ [area] " and the scrubbed text, which may span
-    // several lines. A failed write turns the log off.
+    // several lines, cut at MaxEntryLength. A failed write turns the log off.
     static void Write(std::string_view area, std::string_view text) noexcept;
 
     // Writes "<doing> failed: " and the description of the failure, only while the log is on.

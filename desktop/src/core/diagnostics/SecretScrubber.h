@@ -10,9 +10,14 @@ namespace wrenhold::core::diagnostics {
 // Stateless; its patterns are compiled once on first use and shared by all threads.
 class SecretScrubber {
 public:
-    // Masks credentials, in this order: Authorization headers, bearer tokens, JSON web tokens,
-    // passwords in URLs, secret-named JSON string members and secret-named key=value pairs; then
-    // removes the row values SQL Server quotes (WithoutSqlValues). Empty in, empty out.
+    // Masks credentials, in this order: PEM private keys, Authorization headers (any scheme), cookie
+    // headers, bearer tokens, JSON web tokens, passwords in URLs, secret-named JSON string members,
+    // secret-named key=value pairs and keys whose names end in a secret word (dbPassword=,
+    // MYSQL_PASSWORD=, password: x); then removes the row values SQL Server quotes
+    // (WithoutSqlValues). Empty in, empty out.
+    //
+    // Takes time in proportion to the text's length, whatever the text. Does not fail: a text that a
+    // pattern gives up on comes back as one line saying it was hidden, never as itself.
     [[nodiscard]] static std::string Scrub(std::string_view text);
 
     // Replaces the values SQL Server quotes in its duplicate-key, truncation and conversion errors,

@@ -1,5 +1,7 @@
 #include "core/text/Regex.h"
 
+#include "core/text/Text.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -26,13 +28,15 @@ struct MatchDataDeleter {
     void operator()(pcre2_match_data* data) const noexcept { pcre2_match_data_free(data); }
 };
 
-}  // namespace
+using MatchData = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
 
-Regex::Regex(std::string_view pattern, RegexOptions options) {
-    std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-    if (HasOption(options, RegexOptions::IgnoreCase)) flags |= PCRE2_CASELESS;
-    if (HasOption(options, RegexOptions::UnicodeClasses)) flags |= PCRE2_UCP;
+MatchData MatchDataFor(const pcre2_code* code) {
+    MatchData data(pcre2_match_data_create_from_pattern(code, nullptr));
+    if (!data) throw std::bad_alloc();
+    return data;
+}
 
+std::shared_ptr<const pcre2_code> Compile(std::string_view pattern, std::uint32_t flags) {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code = pcre2_compile(Pointer(pattern), pattern.size(), flags, &error, &errorOffset, nullptr);
@@ -40,9 +44,51 @@ Regex::Regex(std::string_view pattern, RegexOptions options) {
         throw std::invalid_argument("The regular expression \"" + std::string(pattern) + "\" is not valid at offset " +
                                     std::to_string(errorOffset) + ": " + ErrorText(error) + ".");
     }
-    code_ = std::shared_ptr<const pcre2_code>(code, [](const pcre2_code* c) {
-        pcre2_code_free(const_cast<pcre2_code*>(c));
-    });
+    return {code, [](const pcre2_code* c) { pcre2_code_free(const_cast<pcre2_code*>(c)); }};
+}
+
+// One attempt with the pattern's machine code when it has some. That code's stack is small (32 KiB)
+// where the interpreter keeps its backtracking on the heap, so a match that needs more is tried again
+// by the interpreter.
+int MatchOnce(const pcre2_code* code, std::string_view subject, std::size_t length, std::size_t start,
+              std::uint32_t options, pcre2_match_data* data) {
+    const int result = pcre2_match(code, Pointer(subject), length, start, options, data, nullptr);
+    if (result != PCRE2_ERROR_JIT_STACKLIMIT) return result;
+    return pcre2_match(code, Pointer(subject), length, start, options | PCRE2_NO_JIT, data, nullptr);
+}
+
+// pcre2_match's result as "no match" (false) or "a match" (true); anything else is a failure.
+bool Matched(int result) {
+    if (result == PCRE2_ERROR_NOMATCH) return false;
+    if (result < 0) throw std::runtime_error("A regular expression could not be matched: " + ErrorText(result) + ".");
+    return true;
+}
+
+// The start and end of every group, moved by `shift` bytes; unset groups stay unset.
+std::vector<std::size_t> Offsets(pcre2_match_data* data, std::size_t shift) {
+    const std::uint32_t pairs = pcre2_get_ovector_count(data);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+    std::vector<std::size_t> offsets(ovector, ovector + 2U * pairs);
+    for (std::size_t& offset : offsets) {
+        if (offset != PCRE2_UNSET) offset += shift;
+    }
+    return offsets;
+}
+
+}  // namespace
+
+Regex::Regex(std::string_view pattern, RegexOptions options) {
+    std::uint32_t flags = PCRE2_UTF;
+    if (HasOption(options, RegexOptions::IgnoreCase)) flags |= PCRE2_CASELESS;
+    if (HasOption(options, RegexOptions::UnicodeClasses)) flags |= PCRE2_UCP;
+    code_ = Compile(pattern, flags | PCRE2_MATCH_INVALID_UTF);
+    wellFormedCode_ = Compile(pattern, flags);
+    // ForEachMatch runs over long texts, where machine code is ten times quicker than PCRE2's
+    // interpreter. Where it cannot be made (no JIT support, no executable memory) the interpreter
+    // runs the same pattern.
+    (void)pcre2_jit_compile(const_cast<pcre2_code*>(wellFormedCode_.get()), PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
+    std::uint32_t minLength = 0;
+    if (pcre2_pattern_info(wellFormedCode_.get(), PCRE2_INFO_MINLENGTH, &minLength) == 0) minLength_ = minLength;
 }
 
 std::optional<RegexMatch> Regex::Search(std::string_view text, std::size_t start) const {
@@ -56,18 +102,71 @@ std::optional<RegexMatch> Regex::MatchWhole(std::string_view text) const {
 
 std::optional<RegexMatch> Regex::Run(std::string_view text, std::size_t start, std::uint32_t matchOptions) const {
     // Match data per call keeps concurrent matches on the shared pattern apart.
-    const std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
-        pcre2_match_data_create_from_pattern(code_.get(), nullptr));
-    if (!data) throw std::bad_alloc();
+    const MatchData data = MatchDataFor(code_.get());
+    if (!Matched(pcre2_match(code_.get(), Pointer(text), text.size(), start, matchOptions, data.get(), nullptr))) {
+        return std::nullopt;
+    }
+    return RegexMatch(code_, text, Offsets(data.get(), 0));
+}
 
-    const int result = pcre2_match(code_.get(), Pointer(text), text.size(), start, matchOptions, data.get(), nullptr);
-    if (result == PCRE2_ERROR_NOMATCH) return std::nullopt;
-    if (result < 0) throw std::runtime_error("A regular expression could not be matched: " + ErrorText(result) + ".");
+void Regex::ForEachMatch(std::string_view text, const std::function<void(const RegexMatch&)>& onMatch) const {
+    const MatchData data = MatchDataFor(wellFormedCode_.get());
+    std::size_t runStart = 0;
+    while (true) {
+        // A byte that continues a character cannot start one: after a malformed byte (or at the
+        // start) it is passed over with it, as PCRE2 passes over a malformed sequence as a whole.
+        while (runStart < text.size() && (static_cast<unsigned char>(text[runStart]) & 0xC0U) == 0x80U) ++runStart;
+        const std::string_view rest = text.substr(runStart);
+        const std::string_view run = rest.substr(0, FirstInvalidUtf8(rest).value_or(rest.size()));
+        const bool last = runStart + run.size() == text.size();
+        std::uint32_t options = PCRE2_NO_UTF_CHECK;
+        if (runStart > 0) options |= PCRE2_NOTBOL;
+        if (!last) options |= PCRE2_NOTEOL;
+        // Malformed bytes close together leave runs too short to hold a match, not worth a search.
+        if (run.size() >= minLength_) SearchRun(text, runStart, run.size(), options, *data, onMatch);
+        if (last) return;
+        runStart += run.size() + 1;  // past one malformed byte
+    }
+}
 
-    const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-    std::vector<std::size_t> offsets(ovector, ovector + 2U * pairs);
-    return RegexMatch(code_, text, std::move(offsets));
+// Before each attempt PCRE2 looks ahead for the characters a match must start with or hold, as far
+// as the end of the text it is given, and it keeps what it found only for the one call: over the
+// many calls of a long text with many matches, that adds up to time in the square of the length.
+// So each call is given only a window of the run, and PCRE2_PARTIAL_HARD makes it say when a match
+// might go on past the window's end; then that search runs again with a window twice as long.
+void Regex::SearchRun(std::string_view text, std::size_t runStart, std::size_t runLength, std::uint32_t options,
+                      pcre2_match_data& data, const std::function<void(const RegexMatch&)>& onMatch) const {
+    const std::string_view run = text.substr(runStart, runLength);
+    constexpr std::size_t FirstWindow = 4096;
+    std::size_t window = FirstWindow;
+    std::size_t from = 0;
+    while (from <= run.size()) {
+        std::size_t end = run.size() - from > window ? from + window : run.size();
+        while (end < run.size() && (static_cast<unsigned char>(run[end]) & 0xC0U) == 0x80U) --end;  // whole characters
+        const bool whole = end == run.size();
+        const int result =
+            MatchOnce(wellFormedCode_.get(), run, end, from, options | (whole ? 0U : PCRE2_PARTIAL_HARD), &data);
+        if (result == PCRE2_ERROR_PARTIAL) {
+            // Every start before the partial one failed within the window.
+            from = pcre2_get_startchar(&data);
+            window *= 2;
+            continue;
+        }
+        if (!Matched(result)) {
+            if (whole) return;
+            from = end;
+            continue;
+        }
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(&data);
+        const std::size_t begin = ovector[0];
+        from = ovector[1];
+        onMatch(RegexMatch(code_, text, Offsets(&data, runStart)));
+        window = FirstWindow;
+        if (from == begin) {  // an empty match: the next search starts one character further
+            if (from == run.size()) return;
+            (void)NextCodePoint(run, from);
+        }
+    }
 }
 
 std::optional<std::string_view> RegexMatch::Group(std::string_view name) const {

@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-// The compiled form PCRE2 gives; kept opaque so that pcre2.h stays out of every includer.
+// The compiled form and the match data PCRE2 gives; kept opaque so that pcre2.h stays out of every includer.
 struct pcre2_real_code_8;
+struct pcre2_real_match_data_8;
 
 // The program's one regular-expression engine: PCRE2 over UTF-8 text. A pattern is compiled once
 // and is read-only afterwards, so one Regex may be used by any number of threads at once; each
@@ -69,14 +71,30 @@ public:
     // A match that spans the whole text, from its first byte to its last, or nothing.
     [[nodiscard]] std::optional<RegexMatch> MatchWhole(std::string_view text) const;
 
+    // Every match in the text, left to right and without overlap: each search starts where the last
+    // match ended (one character further after an empty match). Each Search first scans the rest of
+    // the text for malformed UTF-8, so finding many matches by calling it again and again costs time
+    // in the square of the text's length; this scans the text once. Malformed bytes match nothing,
+    // as in Search: each run of well-formed text between them is searched on its own, and its edges
+    // count as the text's edges for lookarounds and \b (not for ^ and $). An empty match at the edge
+    // of a run may fall at another place than Search would put it.
+    void ForEachMatch(std::string_view text, const std::function<void(const RegexMatch&)>& onMatch) const;
+
     [[nodiscard]] bool IsMatch(std::string_view text) const { return Search(text).has_value(); }
     [[nodiscard]] bool IsWholeMatch(std::string_view text) const { return MatchWhole(text).has_value(); }
 
 private:
     [[nodiscard]] std::optional<RegexMatch> Run(std::string_view text, std::size_t start,
                                                 std::uint32_t matchOptions) const;
+    // ForEachMatch over one run of well-formed text, the runLength bytes from runStart.
+    void SearchRun(std::string_view text, std::size_t runStart, std::size_t runLength, std::uint32_t options,
+                   pcre2_real_match_data_8& data, const std::function<void(const RegexMatch&)>& onMatch) const;
 
     std::shared_ptr<const pcre2_real_code_8> code_;
+    // The same pattern for text known to be well-formed, which PCRE2 then need not check again.
+    std::shared_ptr<const pcre2_real_code_8> wellFormedCode_;
+    // No match is shorter than this many characters (bytes, at least as many, are compared).
+    std::size_t minLength_ = 0;
 };
 
 }  // namespace wrenhold::text

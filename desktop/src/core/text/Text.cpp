@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <cstring>
 #include <cwctype>
 #include <limits>
 #include <locale.h>
@@ -34,6 +36,13 @@ std::size_t SequenceLength(std::string_view text, std::size_t offset) noexcept {
         return 4;
     }
     return 0;
+}
+
+// Whether the eight bytes from `bytes` on are all ASCII.
+bool EightAscii(const char* bytes) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080U) == 0;
 }
 
 // glibc's built-in C.UTF-8 locale carries the Unicode simple case mappings and does not depend
@@ -192,6 +201,11 @@ std::string_view CutUtf16(std::string_view text, std::size_t units) noexcept {
 std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) noexcept {
     std::size_t offset = 0;
     while (offset < text.size()) {
+        // Runs of ASCII, most of any text, are passed over eight bytes at a time.
+        if (text.size() - offset >= 8 && EightAscii(text.data() + offset)) {
+            offset += 8;
+            continue;
+        }
         const std::size_t length = SequenceLength(text, offset);
         if (length == 0) return offset;
         offset += length;

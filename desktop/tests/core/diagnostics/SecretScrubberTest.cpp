@@ -100,13 +100,94 @@ INSTANTIATE_TEST_SUITE_P(
         ScrubCase{"AfterNonBreakingSpace", "\u00A0token=abc", "\u00A0token=***"},
         Unchanged("KeyEndingALongerWord", "mytoken=abc"),
         Unchanged("KeyStartingALongerWord", "tokens=5"),
-        Unchanged("ColonIsNoEquals", "Password: x"),
+        Unchanged("ColonIsNoEqualsForOtherKeys", "Token: x"),
         Unchanged("TwoSpacesBetweenWords", "account  key=abc"),
-        Unchanged("DottedCapitalIIsNoI", "\u0130d_token=abc"),
+        Unchanged("DottedCapitalIIsNoI", "s\u0130g=abc"),
         Unchanged("AfterNonSpacingMark", "e\u0301token=abc"),
         Unchanged("AfterConnectorPunctuation", "\u203Ftoken=abc"),
         Unchanged("AfterZeroWidthJoiner", "\u200Dtoken=abc"),
         Unchanged("MongolianVowelSeparatorIsNoSpace", "Password\u180E=x")),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    AnyAuthorizationScheme, ScrubTest,
+    ::testing::Values(
+        ScrubCase{"Negotiate", "Authorization: Negotiate YIIGhgYJKoZIhvcSAQICAQ==", "Authorization: ***"},
+        ScrubCase{"SharedKeyWithColonInside", "Authorization: SharedKey acct:c2lnbmF0dXJl=", "Authorization: ***"},
+        ScrubCase{"DigestParametersGoWhole",
+                  R"(Authorization: Digest username="ann", realm="api", response="6629fae4", sent)",
+                  "Authorization: ***, sent"},
+        ScrubCase{"UnknownSchemeWord", "Authorization: Sesame c2VzYW1l then", "Authorization: *** then"},
+        ScrubCase{"ProxyAuthorization", "Proxy-Authorization: Basic dXNlcg==", "Proxy-Authorization: ***"},
+        ScrubCase{"SchemeWordAlone", "Authorization: Negotiate", "Authorization: ***"}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    CookieAndKeyHeaders, ScrubTest,
+    ::testing::Values(
+        ScrubCase{"CookieToTheEndOfItsLine", "Cookie: sid=abc; theme=dark\nnext line", "Cookie: ***\nnext line"},
+        ScrubCase{"SetCookie", "Set-Cookie: sid=abc; Path=/; HttpOnly", "Set-Cookie: ***"},
+        ScrubCase{"ApiKeyHeader", "X-Api-Key: k-123, then", "X-Api-Key: ***, then"},
+        ScrubCase{"SubscriptionKeyHeader", "Ocp-Apim-Subscription-Key: 0123abcd", "Ocp-Apim-Subscription-Key: ***"},
+        ScrubCase{"TokenHeader", "X-Auth-Token: t0k", "X-Auth-Token: ***"}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    UrlPasswordsWithAtOrSlash, ScrubTest,
+    ::testing::Values(ScrubCase{"AtInThePassword", "https://u:p@ss@h/db", "https://u:***@h/db"},
+                      ScrubCase{"SlashInThePassword", "https://u:p/ss@h/db", "https://u:***@h/db"},
+                      ScrubCase{"PasswordStartingWithAt", "ftp://ann:@pw@host/", "ftp://ann:***@host/"},
+                      ScrubCase{"AtInThePathStays", "https://u:p@h/x@y", "https://u:***@h/x@y"},
+                      ScrubCase{"TwoUrlsOnALine", "https://a:b@h1 https://c:d@h2", "https://a:***@h1 https://c:***@h2"},
+                      Unchanged("PortThenAtInThePath", "https://host:8443/users/@me"),
+                      Unchanged("NoUserInformation", "https://example.org/a@b")),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    NamesEndingInASecretWord, ScrubTest,
+    ::testing::Values(
+        ScrubCase{"CamelCase", "dbPassword=x;y=1", "dbPassword=***;y=1"},
+        ScrubCase{"UpperCaseWithUnderscore", "MYSQL_PASSWORD=x", "MYSQL_PASSWORD=***"},
+        ScrubCase{"PascalCaseWithSpaces", "DbPassword = 'a b' c", "DbPassword = *** c"},
+        ScrubCase{"Passphrase", "passphrase=correct horse", "passphrase=*** horse"},
+        ScrubCase{"ColonAfterAPasswordName", "Password: x", "Password: ***"},
+        ScrubCase{"ColonKeepsTheRestOfTheSentence", "password: hunter2 is wrong", "password: *** is wrong"},
+        ScrubCase{"AwsSecretAccessKey", "aws_secret_access_key=wJalr/K7MDENG", "aws_secret_access_key=***"},
+        ScrubCase{"TokenAfterUnderscore", "GITHUB_TOKEN=ghp_1", "GITHUB_TOKEN=***"},
+        ScrubCase{"CapitalisedToken", "authToken: x", "authToken: ***"},
+        ScrubCase{"TokenAfterAnyNameWithUnderscore", "\u0130d_token=abc", "\u0130d_token=***"},
+        ScrubCase{"CodeVerifier", "code_verifier=dBjftJeZ4CVP&x=1", "code_verifier=***&x=1"},
+        ScrubCase{"JsonMemberName", R"({"dbPassword" : "x", "n": 1})", R"({"dbPassword":"***", "n": 1})"},
+        ScrubCase{"JsonKeyName", R"({"api-key":"x"})", R"({"api-key":"***"})"}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    PrivateKeys, ScrubTest,
+    ::testing::Values(
+        ScrubCase{"BodyGoesBeginAndEndStay",
+                  "key:\r\n-----BEGIN RSA PRIVATE KEY-----\r\nMIIEowIBAAKCAQEA\r\n-----END RSA PRIVATE KEY-----\r\nnext",
+                  "key:\r\n-----BEGIN RSA PRIVATE KEY-----***-----END RSA PRIVATE KEY-----\r\nnext"},
+        ScrubCase{"WithoutItsEndTheRestGoes", "-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIFHDBOBgkqhkiG\nmore",
+                  "-----BEGIN ENCRYPTED PRIVATE KEY-----***"},
+        Unchanged("CertificateStays", "-----BEGIN CERTIFICATE-----\nMIIDdzCCAl+gAwIBAgIE\n-----END CERTIFICATE-----")),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+// Words that only look like secrets.
+INSTANTIATE_TEST_SUITE_P(
+    OrdinaryWords, ScrubTest,
+    ::testing::Values(Unchanged("PasswordInASentence", "The password was changed."),
+                      Unchanged("PasswordThenAnotherWord", "Password reset: done"),
+                      Unchanged("PluralWord", "Passwords: 3"),
+                      Unchanged("TokenWordWithColon", "Token count: 3, Secret: none"),
+                      Unchanged("SecretInsideAWord", "secretary=Ann"),
+                      Unchanged("PasswordStartingAName", "passwordHint=blue"),
+                      Unchanged("PwdAsWorkingFolder", "pwd: /home/ann"),
+                      Unchanged("CookieWithoutColon", "Cookie jar"),
+                      Unchanged("OtherKeyNames", "keyboard=us primary_key=id sort_key=name"),
+                      Unchanged("CodeWithColon", "Set the code: 42"),
+                      Unchanged("MailAddress", "mail ann@example.org"),
+                      Unchanged("LogLine", "GET https://example.org/api?page=2&size=50 -> 200 in 35 ms; user=ann, "
+                                           "status: healthy")),
     [](const auto& p) { return std::string(p.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace wrenhold::text {
@@ -128,6 +131,108 @@ TEST(RegexTest, MalformedUtf8IsMatchedAroundNotRefused) {
     ASSERT_TRUE(match);
     EXPECT_EQ(match->Group("value"), "abc"sv);
     EXPECT_FALSE(Regex("^.+$").IsMatch(text));
+}
+
+// What every match gives: where it is, its text and what its group "a" took ("-" for nothing).
+using Found = std::vector<std::pair<std::size_t, std::vector<std::string>>>;
+
+std::vector<std::string> Groups(const RegexMatch& match) {
+    const auto group = match.Group("a");
+    return {std::string(match.Value()), group ? std::string(*group) : "-"};
+}
+
+Found EveryMatch(const Regex& regex, std::string_view text) {
+    Found found;
+    regex.ForEachMatch(text, [&](const RegexMatch& match) { found.emplace_back(match.Position(), Groups(match)); });
+    return found;
+}
+
+// The same by repeated Search, resuming at each match's end (one byte further after an empty one,
+// which in these texts is a whole character or a malformed byte).
+Found EverySearch(const Regex& regex, std::string_view text) {
+    Found found;
+    std::size_t from = 0;
+    while (const auto match = regex.Search(text, from)) {
+        found.emplace_back(match->Position(), Groups(*match));
+        from = match->Position() + match->Length();
+        if (match->Length() == 0) {
+            if (from == text.size()) break;
+            ++from;
+            while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0U) == 0x80U) ++from;
+        }
+    }
+    return found;
+}
+
+// A text of `length` bytes or a little more, made of pieces picked by a fixed pseudo-random sequence:
+// long quoted stretches and runs cross the windows ForEachMatch searches in.
+std::string MixedText(std::size_t length, bool malformed) {
+    const std::vector<std::string> pieces = {"a", "ab", "b", " ", "x", "\u00E9", "Bearer ", "BEARER t ", "\"",
+                                             std::string(700, 'q'), "word", "1", "c", "\U0001F600", "-"};
+    const std::vector<std::string> malformedPieces = {"\xFF", "\xE2\x82", "\x82"};
+    std::uint32_t state = 12345;
+    std::string text;
+    while (text.size() < length) {
+        state = state * 1103515245U + 12345U;
+        const std::size_t pick = (state >> 16U) % (pieces.size() + (malformed ? malformedPieces.size() : 0));
+        text += pick < pieces.size() ? pieces[pick] : malformedPieces[pick - pieces.size()];
+    }
+    return text;
+}
+
+class ForEachMatchTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(ForEachMatchTest, FindsWhatRepeatedSearchesFind) {
+    const Regex regex(GetParam(), RegexOptions::IgnoreCase | RegexOptions::UnicodeClasses);
+    // Empty matches beside malformed bytes fall where each way of searching puts them.
+    const bool matchesEmpty = regex.IsWholeMatch("");
+    for (const bool malformed : {false, true}) {
+        if (malformed && matchesEmpty) continue;
+        for (const std::size_t length : {0U, 7U, 300U, 30000U}) {
+            const std::string text = MixedText(length, malformed);
+            EXPECT_EQ(EveryMatch(regex, text), EverySearch(regex, text)) << "length " << length << ", malformed " << malformed;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, ForEachMatchTest,
+                         testing::Values("(?<a>a+)b?", "(?<a>x)*", "(?<![a-z])(?<a>word)(?!q)", R"(\b(?<a>ab)\b)",
+                                         R"(bearer\s+(?<a>\S+))", R"re("(?<a>[^"]*+)")re", "(?<a>q{600,}+)",
+                                         R"((?<a>\x{E9}+)|\p{So})", R"((?<=1)c|-(*SKIP)(?<a>q{3})x)", "c$|^(?<a>a)"));
+
+TEST(RegexTest, ForEachMatchGivesOffsetsInTheWholeTextAcrossMalformedBytes) {
+    const std::string text = "ab \xFF ab\xE2\x82" "ab";
+    std::vector<std::size_t> positions;
+    Regex("(?<![a-z])ab").ForEachMatch(text, [&](const RegexMatch& match) {
+        EXPECT_EQ(match.Value(), "ab");
+        positions.push_back(match.Position());
+    });
+    EXPECT_EQ(positions, (std::vector<std::size_t>{0, 5, 9}));
+}
+
+// Each Search first looks ahead through the rest of the text (for a letter's other case that never
+// comes, here), so finding matches one Search at a time takes time in the square of the length.
+TEST(RegexTest, ForEachMatchTakesTimeInProportionToTheText) {
+    std::string text;
+    while (text.size() < (2U << 20U)) text += "BEARER t ";
+    const Regex regex(R"(bearer\s+\S+)", RegexOptions::IgnoreCase);
+    std::size_t count = 0;
+    const auto start = std::chrono::steady_clock::now();
+    regex.ForEachMatch(text, [&](const RegexMatch&) { ++count; });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // some 20 ms here
+    EXPECT_EQ(count, text.size() / 9);
+}
+
+TEST(RegexTest, ForEachMatchTakesMatchesTheMachineCodeStackCannotHold) {
+    const std::string text = std::string(100000, 'a') + "c";
+    std::vector<std::size_t> lengths;
+    Regex("(?:a|b)*c").ForEachMatch(text, [&](const RegexMatch& match) { lengths.push_back(match.Length()); });
+    EXPECT_EQ(lengths, std::vector<std::size_t>{text.size()});
+}
+
+TEST(RegexTest, ForEachMatchReportsAPatternThatGivesUp) {
+    const Regex runaway("(*LIMIT_MATCH=1000)(?:a+)+$");
+    EXPECT_THROW(runaway.ForEachMatch(std::string(40, 'a') + "b", [](const RegexMatch&) {}), std::runtime_error);
 }
 
 TEST(RegexTest, CopiesAndMatchesOutliveTheRegexTheyCameFrom) {
