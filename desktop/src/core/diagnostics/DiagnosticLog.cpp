@@ -95,11 +95,12 @@ std::optional<fs::path> TurnOnIn(State& state, const std::optional<fs::path>& fo
     }
 }
 
-// The text an entry carries: the scrubbed text, cut at the limit. Scrubbed first and cut after, so
+// The text an entry carries: the written text scrubbed, then cut at the limit. Scrubbed first, so
 // that a secret or a quoted value that runs across the cut is still recognised whole.
-std::string EntryText(std::string_view text) {
-    std::string scrubbed = SecretScrubber::Scrub(text);
-    if (scrubbed.size() <= DiagnosticLog::MaxEntryLength) return scrubbed;  // bytes never undercount
+std::string EntryText(std::string_view written) {
+    std::string scrubbed = SecretScrubber::Scrub(written);
+    // A text has no more UTF-16 code units than bytes.
+    if (scrubbed.size() <= DiagnosticLog::MaxEntryLength) return scrubbed;
     const std::size_t length = text::Utf16Length(scrubbed);
     if (length <= DiagnosticLog::MaxEntryLength) return scrubbed;
     std::string cut(text::CutUtf16(scrubbed, DiagnosticLog::MaxEntryLength));

@@ -36,7 +36,9 @@ MatchData MatchDataFor(const pcre2_code* code) {
     return data;
 }
 
-std::shared_ptr<const pcre2_code> Compile(std::string_view pattern, std::uint32_t flags) {
+// The compiled pattern; with machine code too when `jitOptions` asks for it and PCRE2 can make it
+// (where it cannot, for want of JIT support or of executable memory, the interpreter runs the pattern).
+std::shared_ptr<const pcre2_code> Compile(std::string_view pattern, std::uint32_t flags, std::uint32_t jitOptions = 0) {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code = pcre2_compile(Pointer(pattern), pattern.size(), flags, &error, &errorOffset, nullptr);
@@ -44,12 +46,12 @@ std::shared_ptr<const pcre2_code> Compile(std::string_view pattern, std::uint32_
         throw std::invalid_argument("The regular expression \"" + std::string(pattern) + "\" is not valid at offset " +
                                     std::to_string(errorOffset) + ": " + ErrorText(error) + ".");
     }
+    if (jitOptions != 0) (void)pcre2_jit_compile(code, jitOptions);
     return {code, [](const pcre2_code* c) { pcre2_code_free(const_cast<pcre2_code*>(c)); }};
 }
 
-// One attempt with the pattern's machine code when it has some. That code's stack is small (32 KiB)
-// where the interpreter keeps its backtracking on the heap, so a match that needs more is tried again
-// by the interpreter.
+// One call with the pattern's machine code when it has some. That code backtracks on a small stack
+// (32 KiB) where the interpreter uses the heap, so a search that needs more runs again in the interpreter.
 int MatchOnce(const pcre2_code* code, std::string_view subject, std::size_t length, std::size_t start,
               std::uint32_t options, pcre2_match_data* data) {
     const int result = pcre2_match(code, Pointer(subject), length, start, options, data, nullptr);
@@ -82,11 +84,9 @@ Regex::Regex(std::string_view pattern, RegexOptions options) {
     if (HasOption(options, RegexOptions::IgnoreCase)) flags |= PCRE2_CASELESS;
     if (HasOption(options, RegexOptions::UnicodeClasses)) flags |= PCRE2_UCP;
     code_ = Compile(pattern, flags | PCRE2_MATCH_INVALID_UTF);
-    wellFormedCode_ = Compile(pattern, flags);
-    // ForEachMatch runs over long texts, where machine code is ten times quicker than PCRE2's
-    // interpreter. Where it cannot be made (no JIT support, no executable memory) the interpreter
-    // runs the same pattern.
-    (void)pcre2_jit_compile(const_cast<pcre2_code*>(wellFormedCode_.get()), PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
+    // ForEachMatch runs over long texts, where machine code is some ten times quicker than PCRE2's
+    // interpreter.
+    wellFormedCode_ = Compile(pattern, flags, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
     std::uint32_t minLength = 0;
     if (pcre2_pattern_info(wellFormedCode_.get(), PCRE2_INFO_MINLENGTH, &minLength) == 0) minLength_ = minLength;
 }

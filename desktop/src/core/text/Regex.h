@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// The compiled form and the match data PCRE2 gives; kept opaque so that pcre2.h stays out of every includer.
+// PCRE2's compiled form and match data; kept opaque so that pcre2.h stays out of every includer.
 struct pcre2_real_code_8;
 struct pcre2_real_match_data_8;
 
@@ -72,12 +72,14 @@ public:
     [[nodiscard]] std::optional<RegexMatch> MatchWhole(std::string_view text) const;
 
     // Every match in the text, left to right and without overlap: each search starts where the last
-    // match ended (one character further after an empty match). Each Search first scans the rest of
-    // the text for malformed UTF-8, so finding many matches by calling it again and again costs time
-    // in the square of the text's length; this scans the text once. Malformed bytes match nothing,
-    // as in Search: each run of well-formed text between them is searched on its own, and its edges
-    // count as the text's edges for lookarounds and \b (not for ^ and $). An empty match at the edge
-    // of a run may fall at another place than Search would put it.
+    // match ended (one character further after an empty match). Each Search reads ahead through the
+    // rest of the text (for malformed UTF-8, and for characters a match must hold), so finding many
+    // matches by calling it again and again costs time in the square of the text's length; this
+    // costs time in proportion to it, and runs as machine code where PCRE2 can make it. Malformed
+    // bytes match nothing, as in Search: each run of well-formed text between them is searched on
+    // its own, and its edges count as the text's edges for lookarounds and \b (not for ^ and $). An
+    // empty match at the edge of a run may fall at another place than Search would put it. A pattern
+    // that gives up (PCRE2's match limit) throws std::runtime_error, as in Search.
     void ForEachMatch(std::string_view text, const std::function<void(const RegexMatch&)>& onMatch) const;
 
     [[nodiscard]] bool IsMatch(std::string_view text) const { return Search(text).has_value(); }
@@ -93,7 +95,7 @@ private:
     std::shared_ptr<const pcre2_real_code_8> code_;
     // The same pattern for text known to be well-formed, which PCRE2 then need not check again.
     std::shared_ptr<const pcre2_real_code_8> wellFormedCode_;
-    // No match is shorter than this many characters (bytes, at least as many, are compared).
+    // No match holds fewer characters than this, so a run of fewer bytes holds none.
     std::size_t minLength_ = 0;
 };
 

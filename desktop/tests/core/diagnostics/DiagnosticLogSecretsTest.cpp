@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,6 +81,64 @@ TEST_F(DiagnosticLogSecretsTest, NoPlantedSecretReachesALogOrCrashFile) {
         EXPECT_EQ(written.find(planted.Secret), std::string::npos) << planted.Secret;
     }
 }
+
+// A secret in one of the forms a log line may carry it in: the secret must not reach the file, and
+// what names it (`Kept`) must, so that a reader still sees what was sent.
+struct SecretForm {
+    const char* Name;
+    std::string Text;
+    std::string Secret;
+    std::string Kept;
+};
+
+void PrintTo(const SecretForm& form, std::ostream* out) {
+    *out << form.Name;
+}
+
+class DiagnosticLogSecretFormsTest : public testing::LogOnTest, public ::testing::WithParamInterface<SecretForm> {};
+
+TEST_P(DiagnosticLogSecretFormsTest, TheSecretIsGoneAndWhatNamesItStays) {
+    const SecretForm& form = GetParam();
+    DiagnosticLog::Write("Azure", "sending " + form.Text + "\nsent in 35 ms");
+
+    const std::string written = ReadFileBytes(log_);
+    EXPECT_EQ(written.find(form.Secret), std::string::npos) << written;
+    EXPECT_NE(written.find("[Azure] sending " + form.Kept), std::string::npos) << written;
+    EXPECT_NE(written.find("\nsent in 35 ms\n"), std::string::npos) << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DiagnosticLogSecretFormsTest,
+    ::testing::Values(
+        SecretForm{"Negotiate", "Authorization: Negotiate YIIGhgYJKoZIhvcSAQICAQ==", "YIIGhgYJKoZIhvcSAQICAQ",
+                   "Authorization: "},
+        SecretForm{"SharedKey", "Authorization: SharedKey acct:ctzMq410TV3wS7upTBcunJTDLEJwMAZ=", "ctzMq410TV3wS7upTBcun",
+                   "Authorization: "},
+        SecretForm{"Digest", R"(Authorization: Digest username="ann", realm="api", response="6629fae49393a053")",
+                   "6629fae49393a053", "Authorization: "},
+        SecretForm{"UnknownScheme", "Authorization: Sesame c2VzYW1lLW9wZW4=", "c2VzYW1lLW9wZW4", "Authorization: "},
+        SecretForm{"CamelCaseName", "dbPassword=Db-pw-9876", "Db-pw-9876", "dbPassword="},
+        SecretForm{"EnvironmentName", "MYSQL_PASSWORD=my-sql-pw-5", "my-sql-pw-5", "MYSQL_PASSWORD="},
+        SecretForm{"PascalCaseName", "DbPassword=Pascal-pw-3", "Pascal-pw-3", "DbPassword="},
+        SecretForm{"Passphrase", "passphrase=correct-horse-battery", "correct-horse-battery", "passphrase="},
+        SecretForm{"PasswordWithColon", "password: open-sesame-3", "open-sesame-3", "password: "},
+        SecretForm{"Cookie", "Cookie: session=abc123secret; theme=dark", "abc123secret", "Cookie: "},
+        SecretForm{"SetCookie", "Set-Cookie: sid=sidvalue9; Path=/; HttpOnly", "sidvalue9", "Set-Cookie: "},
+        SecretForm{"ApiKeyHeader", "X-Api-Key: xak-1234567", "xak-1234567", "X-Api-Key: "},
+        SecretForm{"SubscriptionKeyHeader", "Ocp-Apim-Subscription-Key: 0123456789abcdef0123",
+                   "0123456789abcdef0123", "Ocp-Apim-Subscription-Key: "},
+        SecretForm{"AwsSecretAccessKey", "aws_secret_access_key=wJalrXUtnFEMI/K7MDENG/bPxRfiCY",
+                   "wJalrXUtnFEMI", "aws_secret_access_key="},
+        SecretForm{"PrivateKey",
+                   "-----BEGIN RSA PRIVATE KEY-----\nMIIEowIBAAKCAQEAu1SU1LfVLPHCozMxH2Mo\n4lgOEePzNm0tRgeLezV6\n"
+                   "-----END RSA PRIVATE KEY-----",
+                   "4lgOEePzNm0tRgeLezV6", "-----BEGIN RSA PRIVATE KEY-----"},
+        SecretForm{"CodeVerifier", "code_verifier=dBjftJeZ4CVP-mB92K27uhbUJU1p1r&grant_type=authorization_code",
+                   "dBjftJeZ4CVP", "code_verifier=***&grant_type=authorization_code"},
+        SecretForm{"UrlPasswordWithAt", "https://ann:p@ss@db.example.org/main", "p@ss", "https://ann:***@db.example.org/main"},
+        SecretForm{"UrlPasswordWithSlash", "https://ann:pa/ss@db.example.org/main", "pa/ss",
+                   "https://ann:***@db.example.org/main"}),
+    [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace
 }  // namespace wrenhold::core::diagnostics

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -231,6 +232,28 @@ TEST(SecretScrubberTest, LongTextsNeitherFailNorLeak) {
     EXPECT_EQ(SecretScrubber::Scrub(R"({"password":")" + longValue + R"("})"), R"({"password":"***"})");
     const std::string plain(1 << 20, 'x');
     EXPECT_EQ(SecretScrubber::Scrub(plain), plain);
+}
+
+// Texts that repeat the start of a secret or of a quoted value that is never closed. A matcher that
+// backtracks reads the rest of the text again from every repeat: the first took 42 s at 416 KB. The
+// closing characters at the end keep a matcher from ruling a match out before it starts.
+TEST(SecretScrubberTest, HostileTextsScrubInTimeInProportionToTheirLength) {
+    const std::vector<std::string> units = {
+        "converting the int value '", "The duplicate key value is (", "Truncated value: '", "password=",
+        "Password = \"",             "https://a:",                   "://a:@",             "Bearer ",
+        "BEARER x ",                  "Authorization: ",              "Authorization: X a=\"", "eyJabcdef-",
+        "eyJabcde.fghij-",            "{\"password\":\"\\",          "\"dbPassword\"",       "dbPassword db_token x.secret ",
+        "-----BEGIN PRIVATE KEY-----", "Cookie: ",                    "a\xFF",              "Bearer \xFF x "};
+    const std::string closings = "@ \" -----END PRIVATE KEY-----";
+    for (const std::string& unit : units) {
+        std::string text;
+        while (text.size() < (1U << 20U)) text += unit;
+        text += closings;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string scrubbed = SecretScrubber::Scrub(text);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << unit;  // some 50 ms here
+        EXPECT_EQ(scrubbed.find("is hidden here"), std::string::npos) << unit;  // every pattern ran to its end
+    }
 }
 
 TEST(SecretScrubberTest, ManyThreadsGetTheSameAnswers) {
