@@ -5,6 +5,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -79,16 +80,37 @@ std::vector<std::size_t> Offsets(pcre2_match_data* data, std::size_t shift) {
 
 }  // namespace
 
+// The pattern compiled for text known to be well-formed, which PCRE2 then need not check again, and
+// as machine code: ForEachMatch runs over long texts, where that is some ten times quicker than
+// PCRE2's interpreter. Most patterns never search that way, so it is made on first use, once.
+struct Regex::WellFormed {
+    WellFormed(std::string_view pattern, std::uint32_t flags) : Pattern(pattern), Flags(flags) {}
+
+    const WellFormed& Ready() {
+        std::call_once(once_, [this] {
+            Code = Compile(Pattern, Flags, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
+            std::uint32_t length = 0;
+            if (pcre2_pattern_info(Code.get(), PCRE2_INFO_MINLENGTH, &length) == 0) MinLength = length;
+        });
+        return *this;
+    }
+
+    std::string Pattern;
+    std::uint32_t Flags;
+    std::shared_ptr<const pcre2_code> Code;
+    // No match holds fewer characters than this, so a run of fewer bytes holds none.
+    std::size_t MinLength = 0;
+
+private:
+    std::once_flag once_;
+};
+
 Regex::Regex(std::string_view pattern, RegexOptions options) {
     std::uint32_t flags = PCRE2_UTF;
     if (HasOption(options, RegexOptions::IgnoreCase)) flags |= PCRE2_CASELESS;
     if (HasOption(options, RegexOptions::UnicodeClasses)) flags |= PCRE2_UCP;
     code_ = Compile(pattern, flags | PCRE2_MATCH_INVALID_UTF);
-    // ForEachMatch runs over long texts, where machine code is some ten times quicker than PCRE2's
-    // interpreter.
-    wellFormedCode_ = Compile(pattern, flags, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
-    std::uint32_t minLength = 0;
-    if (pcre2_pattern_info(wellFormedCode_.get(), PCRE2_INFO_MINLENGTH, &minLength) == 0) minLength_ = minLength;
+    wellFormed_ = std::make_shared<WellFormed>(pattern, flags);
 }
 
 std::optional<RegexMatch> Regex::Search(std::string_view text, std::size_t start) const {
@@ -110,7 +132,8 @@ std::optional<RegexMatch> Regex::Run(std::string_view text, std::size_t start, s
 }
 
 void Regex::ForEachMatch(std::string_view text, const std::function<void(const RegexMatch&)>& onMatch) const {
-    const MatchData data = MatchDataFor(wellFormedCode_.get());
+    const WellFormed& pattern = wellFormed_->Ready();
+    const MatchData data = MatchDataFor(pattern.Code.get());
     std::size_t runStart = 0;
     while (true) {
         // A byte that continues a character cannot start one: after a malformed byte (or at the
@@ -123,7 +146,7 @@ void Regex::ForEachMatch(std::string_view text, const std::function<void(const R
         if (runStart > 0) options |= PCRE2_NOTBOL;
         if (!last) options |= PCRE2_NOTEOL;
         // Malformed bytes close together leave runs too short to hold a match, not worth a search.
-        if (run.size() >= minLength_) SearchRun(text, runStart, run.size(), options, *data, onMatch);
+        if (run.size() >= pattern.MinLength) SearchRun(pattern, text, runStart, run.size(), options, *data, onMatch);
         if (last) return;
         runStart += run.size() + 1;  // past one malformed byte
     }
@@ -134,8 +157,9 @@ void Regex::ForEachMatch(std::string_view text, const std::function<void(const R
 // many calls of a long text with many matches, that adds up to time in the square of the length.
 // So each call is given only a window of the run, and PCRE2_PARTIAL_HARD makes it say when a match
 // might go on past the window's end; then that search runs again with a window twice as long.
-void Regex::SearchRun(std::string_view text, std::size_t runStart, std::size_t runLength, std::uint32_t options,
-                      pcre2_match_data& data, const std::function<void(const RegexMatch&)>& onMatch) const {
+void Regex::SearchRun(const WellFormed& pattern, std::string_view text, std::size_t runStart, std::size_t runLength,
+                      std::uint32_t options, pcre2_match_data& data,
+                      const std::function<void(const RegexMatch&)>& onMatch) const {
     const std::string_view run = text.substr(runStart, runLength);
     constexpr std::size_t FirstWindow = 4096;
     std::size_t window = FirstWindow;
@@ -145,7 +169,7 @@ void Regex::SearchRun(std::string_view text, std::size_t runStart, std::size_t r
         while (end < run.size() && (static_cast<unsigned char>(run[end]) & 0xC0U) == 0x80U) --end;  // whole characters
         const bool whole = end == run.size();
         const int result =
-            MatchOnce(wellFormedCode_.get(), run, end, from, options | (whole ? 0U : PCRE2_PARTIAL_HARD), &data);
+            MatchOnce(pattern.Code.get(), run, end, from, options | (whole ? 0U : PCRE2_PARTIAL_HARD), &data);
         if (result == PCRE2_ERROR_PARTIAL) {
             // Every start before the partial one failed within the window.
             from = pcre2_get_startchar(&data);

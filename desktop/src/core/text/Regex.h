@@ -88,15 +88,16 @@ public:
 private:
     [[nodiscard]] std::optional<RegexMatch> Run(std::string_view text, std::size_t start,
                                                 std::uint32_t matchOptions) const;
+    // The pattern as ForEachMatch runs it, made on its first call.
+    struct WellFormed;
+
     // ForEachMatch over one run of well-formed text, the runLength bytes from runStart.
-    void SearchRun(std::string_view text, std::size_t runStart, std::size_t runLength, std::uint32_t options,
-                   pcre2_real_match_data_8& data, const std::function<void(const RegexMatch&)>& onMatch) const;
+    void SearchRun(const WellFormed& pattern, std::string_view text, std::size_t runStart, std::size_t runLength,
+                   std::uint32_t options, pcre2_real_match_data_8& data,
+                   const std::function<void(const RegexMatch&)>& onMatch) const;
 
     std::shared_ptr<const pcre2_real_code_8> code_;
-    // The same pattern for text known to be well-formed, which PCRE2 then need not check again.
-    std::shared_ptr<const pcre2_real_code_8> wellFormedCode_;
-    // No match holds fewer characters than this, so a run of fewer bytes holds none.
-    std::size_t minLength_ = 0;
+    std::shared_ptr<WellFormed> wellFormed_;
 };
 
 }  // namespace wrenhold::text

@@ -271,5 +271,23 @@ TEST(RegexTest, ManyThreadsMatchOnePattern) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// The first ForEachMatch prepares the pattern for it; threads that get there at once share that.
+TEST(RegexTest, ManyThreadsFindEveryMatchOfANewPatternAtOnce) {
+    const Regex regex(R"((?<a>[a-z]+)=[0-9]+)");
+    const std::string text = "a=1, bb=22; ccc=333";
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                if (EveryMatch(regex, text) != EverySearch(regex, text)) ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(EveryMatch(regex, text).size(), 3U);
+}
+
 }  // namespace
 }  // namespace wrenhold::text
