@@ -1,8 +1,10 @@
-// Loading, validating and saving a large project file. Built with the project, run by hand:
+// Loading, validating and saving a large project file, against a bare Boost.JSON parse of the same
+// text as the baseline. Built with the project, run by hand:
 //   build/desktop/tests/bench/project_file_bench
 #include "engine/project/OndrelProject.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/json/parse.hpp>
 #include <fmt/format.h>
 
 #include <array>
@@ -39,6 +41,18 @@ std::string LargeProject(int count) {
     return text + "  ]\r\n}\r\n";
 }
 
+// What the reader's JSON layer cannot do faster: parse the text into a tree, with the options a
+// project file is read with.
+void BareParse(benchmark::State& state) {
+    const std::string text = LargeProject(static_cast<int>(state.range(0)));
+    boost::json::parse_options options;
+    options.allow_comments = true;
+    options.allow_trailing_commas = true;
+    options.max_depth = 64;
+    for (auto _ : state) benchmark::DoNotOptimize(boost::json::parse(text, {}, options));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
 void LoadAndValidate(benchmark::State& state) {
     const std::string text = LargeProject(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(wrenhold::ondrel::OndrelProject::Parse(text, "/bench/large.ondrel.json"));
@@ -56,6 +70,10 @@ void Save(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(LoadAndValidate)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Save)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Monitors of all kinds, by turns.
+void Sizes(benchmark::internal::Benchmark* bench) { bench->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond); }
+
+BENCHMARK(BareParse)->Apply(Sizes);
+BENCHMARK(LoadAndValidate)->Apply(Sizes);
+BENCHMARK(Save)->Apply(Sizes);
 BENCHMARK_MAIN();
