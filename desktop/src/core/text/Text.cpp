@@ -149,8 +149,7 @@ std::string ToLower(std::string_view text) { return MapCase(text, LowerOf); }
 std::string ToUpper(std::string_view text) { return MapCase(text, UpperOf); }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    // Compares character by character as ToUpper(a) == ToUpper(b) would, without building either:
-    // projects compare every monitor name with every other, so this runs a million times a load.
+    // Compares character by character as FoldCase(a) == FoldCase(b) would, without building either.
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
@@ -169,6 +168,12 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     }
     return i == a.size() && j == b.size();
 }
+
+// Upper case is the fold: EqualsIgnoreCase above compares the upper case of each character, and
+// malformed bytes, kept as they are, match only themselves in both. A kept byte cannot join the
+// bytes after it into a character either, as an encoded character never starts with a
+// continuation byte.
+std::string FoldCase(std::string_view text) { return MapCase(text, UpperOf); }
 
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     return ToUpper(text).starts_with(ToUpper(prefix));
@@ -211,6 +216,14 @@ std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) noexcept {
         offset += length;
     }
     return std::nullopt;
+}
+
+std::string ToValidUtf8(std::string_view text) {
+    if (!FirstInvalidUtf8(text)) return std::string(text);
+    std::string valid;
+    valid.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) AppendUtf8(valid, NextCodePoint(text, offset));
+    return valid;
 }
 
 char32_t NextCodePoint(std::string_view text, std::size_t& offset) noexcept {

@@ -32,6 +32,11 @@ namespace wrenhold::text {
 
 // Ordinal comparison that ignores the case of letters.
 [[nodiscard]] bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// The text with the case of its letters folded away: FoldCase(a) == FoldCase(b) exactly when
+// EqualsIgnoreCase(a, b), so it is the key to hash or look up a name by when case does not matter.
+[[nodiscard]] std::string FoldCase(std::string_view text);
+
 [[nodiscard]] bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 [[nodiscard]] bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix);
 
@@ -43,6 +48,9 @@ namespace wrenhold::text {
 
 // The offset of the first byte that is not part of well-formed UTF-8, or nothing when all is.
 [[nodiscard]] std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) noexcept;
+
+// The text with each byte that is not part of well-formed UTF-8 replaced by U+FFFD.
+[[nodiscard]] std::string ToValidUtf8(std::string_view text);
 
 // Decodes one character at `offset` and moves past it; malformed bytes decode as U+FFFD, one byte each.
 [[nodiscard]] char32_t NextCodePoint(std::string_view text, std::size_t& offset) noexcept;

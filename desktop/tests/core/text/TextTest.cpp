@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace wrenhold::text {
 namespace {
 
@@ -38,6 +40,46 @@ TEST(TextTest, ComparesIgnoringCaseAsTheUpperCaseTextsWouldCompare) {
     }
     EXPECT_TRUE(EqualsIgnoreCase("\xCE\xA3", "\xCF\x83"));  // Σ and σ
     EXPECT_FALSE(EqualsIgnoreCase("a\xFF", "a\xFE"));
+}
+
+TEST(TextTest, FoldsToTheSameKeyExactlyWhenTextsAreEqualIgnoringCase) {
+    const std::string texts[] = {
+        "",         "web",           "Web",      "WEB",          "webs",       "Ärger",          "äRGER",
+        "ärger",    "straße",        "STRASSE",  "STRAßE",       "\xCE\xA3",   "\xCF\x83",       "\xCF\x82",
+        "i",        "I",             "\xC4\xB1", "\xC4\xB0",     "k",          "\xE2\x84\xAA",   "\xC5\xBF",
+        "s",        "a\xFF",         "A\xFF",    "a\xFE",        "\xFF",       "\xEF\xBF\xBD",   "\xC3",
+        "\xC3\xA9", "\xC3\x89",      "\xC3x",    "\xC3X",        "\xE2\x84",   "\xE2\x84X",      "\xF0\x9F\x98\x80",
+        "\xF0\x9F\x98", "\xF0\x9F\x98\x80" "A", "\xD0\x96\xD0\xB8", "\xD0\xB6\xD0\x98", "\xE1\xBA\x9E", "ss", "SS",
+    };
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            SCOPED_TRACE(a + " | " + b);
+            const bool equal = EqualsIgnoreCase(a, b);
+            EXPECT_EQ(FoldCase(a) == FoldCase(b), equal);
+            if (equal) {
+                EXPECT_EQ(std::hash<std::string>{}(FoldCase(a)), std::hash<std::string>{}(FoldCase(b)));
+            }
+        }
+    }
+    EXPECT_EQ(FoldCase("\xC3\xA9" "cole"), FoldCase("\xC3\x89" "COLE"));  // école and ÉCOLE
+    EXPECT_NE(FoldCase("ecole"), FoldCase("\xC3\xA9" "cole"));
+}
+
+TEST(TextTest, ReplacesMalformedBytesToMakeTextValid) {
+    const struct {
+        std::string text;
+        std::string valid;
+    } cases[] = {
+        {"", ""},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // an encoded surrogate, byte by byte
+        {"x\xC3", "x\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToValidUtf8(c.text), c.valid) << c.text;
+        EXPECT_FALSE(FirstInvalidUtf8(ToValidUtf8(c.text)));
+    }
 }
 
 TEST(TextTest, QuotesOneShellWordSoNothingInItIsSpecial) {
