@@ -5,8 +5,11 @@
 namespace wrenhold::core::json_scan {
 namespace {
 
-// Deeper nesting than any reader accepts; the pass stops there rather than recurse without end.
+// Deeper nesting than any reader accepts; the pass stops there rather than recurse without end,
+// and a path is not followed further.
 constexpr int DepthLimit = 256;
+
+constexpr char32_t Replacement = 0xFFFD;
 
 class Cursor {
 public:
@@ -57,16 +60,9 @@ public:
                 case 'r': out.push_back('\r'); break;
                 case 't': out.push_back('\t'); break;
                 case 'u': {
-                    auto unit = ReadHex4();
-                    if (!unit) return std::nullopt;
-                    char32_t cp = *unit;
-                    if (cp >= 0xD800 && cp <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
-                        pos_ += 2;
-                        const auto low = ReadHex4();
-                        if (!low) return std::nullopt;
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (*low - 0xDC00);
-                    }
-                    text::AppendUtf8(out, cp);
+                    const auto cp = ReadEscapedCodePoint();
+                    if (!cp) return std::nullopt;
+                    text::AppendUtf8(out, *cp);
                     break;
                 }
                 default: out.push_back(e); break;
@@ -116,6 +112,27 @@ public:
     }
 
 private:
+    // The character of a \u escape whose four digits follow: a high surrogate escaped together
+    // with the low one after it gives the two's character; a surrogate without its partner gives
+    // U+FFFD, as a surrogate alone is no character and must not reach the text read.
+    std::optional<char32_t> ReadEscapedCodePoint() noexcept {
+        const auto unit = ReadHex4();
+        if (!unit) return std::nullopt;
+        const auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+        const auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+        if (isLow(*unit)) return Replacement;
+        if (!isHigh(*unit)) return *unit;
+        if (text_.substr(pos_, 2) != "\\u") return Replacement;
+        const std::size_t afterHigh = pos_;
+        pos_ += 2;
+        const auto low = ReadHex4();
+        if (!low || !isLow(*low)) {
+            pos_ = afterHigh;  // the next escape is read on its own
+            return Replacement;
+        }
+        return 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
+    }
+
     std::optional<char32_t> ReadHex4() noexcept {
         if (pos_ + 4 > text_.size()) return std::nullopt;
         char32_t value = 0;
@@ -201,14 +218,25 @@ LineColumn LineColumnOf(std::string_view text, std::size_t offset) noexcept {
 }
 
 JsonPath PathAt(std::string_view text, std::size_t offset) {
+    // Levels below the first DepthLimit are only counted: a path that deep is cut there.
     std::vector<Frame> frames;
+    std::size_t uncounted = 0;
     Cursor cursor(text);
     while (true) {
         cursor.SkipTrivia();
         if (cursor.AtEnd() || cursor.Pos() >= offset) break;
         const char c = cursor.Peek();
         if (c == '{' || c == '[') {
-            frames.emplace_back().IsObject = c == '{';
+            if (frames.size() < static_cast<std::size_t>(DepthLimit)) frames.emplace_back().IsObject = c == '{';
+            else ++uncounted;
+            cursor.Advance();
+        } else if (uncounted > 0) {
+            // Inside levels that are not kept only their ends matter, and strings, which may hold brackets.
+            if (c == '"') {
+                if (!cursor.ReadString()) break;
+                continue;
+            }
+            if (c == '}' || c == ']') --uncounted;
             cursor.Advance();
         } else if (c == '}' || c == ']') {
             if (!frames.empty()) frames.pop_back();

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace wrenhold::core {
 namespace {
@@ -26,10 +27,68 @@ class Writer {
 public:
     Writer(const JsonWriteOptions& options, bool indented) : options_(options), indented_(indented) {}
 
-    void Value(const boost::json::value& value, int depth) {
+    // Walks the value with a list of the objects and arrays open rather than by recursion, so that
+    // no depth of nesting can exhaust the stack.
+    void Write(const boost::json::value& root) {
+        Begin(root);
+        while (!open_.empty()) {
+            Open& top = open_.back();
+            const int depth = static_cast<int>(open_.size());
+            const boost::json::value* next = nullptr;
+            if (top.Container->is_object()) {
+                const boost::json::object& object = top.Container->get_object();
+                if (top.Next < object.size()) {
+                    const boost::json::key_value_pair& member = object.begin()[top.Next];
+                    Separator(top.Next == 0, depth);
+                    String(member.key());
+                    out_ += indented_ ? ": " : ":";
+                    next = &member.value();
+                }
+            } else {
+                const boost::json::array& array = top.Container->get_array();
+                if (top.Next < array.size()) {
+                    Separator(top.Next == 0, depth);
+                    next = &array[top.Next];
+                }
+            }
+            if (next == nullptr) {
+                Close(top.Container->is_object() ? '}' : ']', depth - 1);
+                open_.pop_back();
+            } else {
+                ++top.Next;  // before Begin, which may move the list
+                Begin(*next);
+            }
+        }
+    }
+
+    std::string Take() { return std::move(out_); }
+
+private:
+    // An object or array being written, and which of its members or elements comes next.
+    struct Open {
+        const boost::json::value* Container;
+        std::size_t Next = 0;
+    };
+
+    // Writes a value that holds no other whole, or the opening of one that does, which stays open.
+    void Begin(const boost::json::value& value) {
         switch (value.kind()) {
-            case boost::json::kind::object: Object(value.get_object(), depth); break;
-            case boost::json::kind::array: Array(value.get_array(), depth); break;
+            case boost::json::kind::object:
+                if (value.get_object().empty()) {
+                    out_ += "{}";
+                } else {
+                    out_ += '{';
+                    open_.push_back({&value});
+                }
+                break;
+            case boost::json::kind::array:
+                if (value.get_array().empty()) {
+                    out_ += "[]";
+                } else {
+                    out_ += '[';
+                    open_.push_back({&value});
+                }
+                break;
             case boost::json::kind::string: String(value.get_string()); break;
             case boost::json::kind::int64: out_ += fmt::format("{}", value.get_int64()); break;
             case boost::json::kind::uint64: out_ += fmt::format("{}", value.get_uint64()); break;
@@ -39,42 +98,8 @@ public:
         }
     }
 
-    std::string Take() { return std::move(out_); }
-
-private:
-    void Object(const boost::json::object& object, int depth) {
-        if (object.empty()) {
-            out_ += "{}";
-            return;
-        }
-        out_ += '{';
-        bool first = true;
-        for (const auto& member : object) {
-            Separator(first, depth + 1);
-            String(member.key());
-            out_ += indented_ ? ": " : ":";
-            Value(member.value(), depth + 1);
-        }
-        Close('}', depth);
-    }
-
-    void Array(const boost::json::array& array, int depth) {
-        if (array.empty()) {
-            out_ += "[]";
-            return;
-        }
-        out_ += '[';
-        bool first = true;
-        for (const auto& element : array) {
-            Separator(first, depth + 1);
-            Value(element, depth + 1);
-        }
-        Close(']', depth);
-    }
-
-    void Separator(bool& first, int depth) {
+    void Separator(bool first, int depth) {
         if (!first) out_ += ',';
-        first = false;
         NewLine(depth);
     }
 
@@ -115,6 +140,7 @@ private:
 
     const JsonWriteOptions& options_;
     bool indented_;
+    std::vector<Open> open_;
     std::string out_;
 };
 
@@ -145,14 +171,14 @@ void ThrowJsonValueError(std::string_view text, const JsonPath& path, const std:
 
 std::string WriteIndentedJson(const boost::json::value& value, const JsonWriteOptions& options) {
     Writer writer(options, true);
-    writer.Value(value, 0);
+    writer.Write(value);
     return writer.Take();
 }
 
 std::string WriteCompactJson(const boost::json::value& value) {
     const JsonWriteOptions options;
     Writer writer(options, false);
-    writer.Value(value, 0);
+    writer.Write(value);
     return writer.Take();
 }
 

@@ -31,7 +31,8 @@ struct JsonWriteOptions {
 
 // Writes the value indented, one member or element per line, with the given line breaks; text is
 // escaped minimally (quotation mark, reverse solidus and control characters), numbers in the
-// shortest form that reads back the same. A number that is not finite cannot be written.
+// shortest form that reads back the same. A number that is not finite cannot be written. Values
+// nested to any depth are written; the writer keeps its place in a list of its own, not on the stack.
 [[nodiscard]] std::string WriteIndentedJson(const boost::json::value& value, const JsonWriteOptions& options);
 
 // The same value on one line with no spaces, for raw values and JSON kept in database columns.

@@ -44,9 +44,7 @@ std::string FileNameOf(const std::string& path) { return std::filesystem::path(p
 std::string StartOf(std::string_view text) {
     std::string_view start = text::TrimStart(text);
     start = start.substr(0, start.find('\n'));
-    std::string readable;
-    for (std::size_t offset = 0; offset < start.size();) text::AppendUtf8(readable, text::NextCodePoint(start, offset));
-    return std::string(text::CutUtf16(text::Trim(readable), 40));
+    return std::string(text::CutUtf16(text::Trim(text::ToValidUtf8(start)), 40));
 }
 
 // "http" or "https", an authority, and nothing after it.

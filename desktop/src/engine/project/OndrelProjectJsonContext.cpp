@@ -330,7 +330,7 @@ private:
     static boost::json::value Value(int number) { return static_cast<std::int64_t>(number); }
     static boost::json::value Value(double number) { return number; }
     static boost::json::value Value(bool flag) { return flag; }
-    static boost::json::value Value(const RawJson& raw) { return boost::json::parse(raw.Json()); }
+    static boost::json::value Value(const RawJson& raw) { return core::ParseJson(raw.Json(), ReadingOptions); }
 
     static boost::json::value Value(const TextList& list) {
         boost::json::array array;

@@ -1,6 +1,7 @@
 #include "core/json/JsonReadError.h"
 #include "core/json/JsonScan.h"
 #include "core/json/JsonText.h"
+#include "core/text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,85 @@ TEST(JsonTextTest, ReadsCommentsAndTrailingCommasOnlyWhenAllowed) {
 TEST(JsonTextTest, AcceptsSixtyFourLevelsOfNesting) {
     const std::string text = std::string(64, '[') + std::string(64, ']');
     EXPECT_NO_THROW((void)ParseJson(text, Lenient));
+}
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+const std::string Emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+const std::string Replacement = "\xEF\xBF\xBD";
+
+struct MessageCase {
+    const char* name;
+    std::string text;
+    std::string path;  // as the error shows it
+};
+
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
+
+class JsonErrorMessageTest : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(JsonErrorMessageTest, IsShortValidUtf8AndNamesThePlace) {
+    const MessageCase& c = GetParam();
+    try {
+        (void)ParseJson(c.text, Lenient);
+        FAIL() << "no error";
+    } catch (const JsonReadError& error) {
+        EXPECT_EQ(error.Path(), c.path);
+        const std::string message = error.what();
+        EXPECT_LT(message.size(), 1200U);
+        EXPECT_FALSE(text::FirstInvalidUtf8(message)) << message;
+        EXPECT_NE(message.find(" At " + c.path + ", line "), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonErrorMessageTest,
+    testing::Values(
+        MessageCase{"LongKey", "{\"" + std::string(1'000'000, 'a') + "\": x}", "$." + std::string(254, 'a') + "\u2026"},
+        MessageCase{"LongKeyCutBetweenCharacters", "{\"" + Repeat(Emoji, 300'000) + "\": x}",
+                    "$['" + Repeat(Emoji, 126) + "\u2026"},
+        MessageCase{"LongKeyChain", Repeat("{\"key\": ", 100'000) + "\xFF",
+                    "$" + Repeat(".key", 63) + ".ke\u2026"},
+        MessageCase{"MillionLevelsThenNotUtf8", std::string(1'000'000, '[') + "\xFF",
+                    "$" + Repeat("[0]", 85) + "\u2026"},
+        MessageCase{"MillionLevels", std::string(1'000'000, '['), "$" + Repeat("[0]", 64)},
+        MessageCase{"LoneHighSurrogateKey", R"({"\ud800": 1})", "$['" + Replacement + "']"},
+        MessageCase{"LoneLowSurrogateKey", R"({"\udc00": 1})", "$['" + Replacement + "']"},
+        MessageCase{"HighSurrogateWithoutItsPair", R"({"\ud800\u0041": 1})", "$['" + Replacement + "A']"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(JsonReadErrorTest, ShowsAnyPathAsShortValidUtf8) {
+    const JsonReadError error("The value must be a JSON string.", "$['a\xFF" + std::string(1'000, 'b') + "']", 2, 5);
+    EXPECT_EQ(error.Path(), "$['a" + Replacement + std::string(251, 'b') + "\u2026");
+    EXPECT_EQ(std::string(error.what()),
+              "The value must be a JSON string. At " + error.Path() + ", line 3, byte 6 of the line.");
+}
+
+// Nesting far deeper than any reader accepts must not exhaust the stack of the code that walks it.
+TEST(JsonDeepNestingTest, ThePositionPassWalksAMillionLevels) {
+    const std::string arrays = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    const std::string objects = Repeat("{\"a\": ", 1'000'000) + "1" + std::string(1'000'000, '}');
+    for (const std::string* text : {&arrays, &objects}) {
+        SCOPED_TRACE(text->substr(0, 8));
+        EXPECT_GE(json_scan::PathAt(*text, text->size() / 2).size(), 256U);
+        EXPECT_THROW((void)ParseJson(*text, Lenient), JsonReadError);
+    }
+    EXPECT_EQ(json_scan::ValueOffset(arrays, JsonPath{std::size_t{0}}), 1U);
+}
+
+TEST(JsonDeepNestingTest, WritesAMillionLevels) {
+    // Storage whose values are freed all at once, so that destroying the deep value does not recurse.
+    boost::json::monotonic_resource storage;
+    boost::json::value root = boost::json::array(&storage);
+    boost::json::array* inner = &root.get_array();
+    for (int level = 1; level < 1'000'000; ++level)
+        inner = &inner->emplace_back(boost::json::array(&storage)).get_array();
+    EXPECT_EQ(WriteCompactJson(root), std::string(1'000'000, '[') + std::string(1'000'000, ']'));
 }
 
 TEST(JsonScanTest, FindsTheLastMemberOfOneNameIgnoringCase) {

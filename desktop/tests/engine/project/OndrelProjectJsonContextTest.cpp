@@ -149,6 +149,12 @@ TEST(OndrelProjectJsonContextTest, ReadsLeniently) {
     EXPECT_EQ((*file.Monitors)[1]->DepthWarning, 100.0);
 }
 
+TEST(OndrelProjectJsonContextTest, WritesBackARawValueAsDeepAsReadingAllows) {
+    const std::string deep = std::string(60, '[') + std::string(60, ']');
+    const OndrelProjectFile file = Read(R"({"monitors": [{"schedule": )" + deep + "}]}");
+    EXPECT_NE(OndrelProjectJsonContext::WriteProjectFile(file).find("\"schedule\": ["), std::string::npos);
+}
+
 TEST(OndrelProjectJsonContextTest, NullRootIsNoRecordAndNullMembersAreAbsent) {
     EXPECT_FALSE(OndrelProjectJsonContext::ReadProjectFile(" /* nothing */ null "));
     const OndrelProjectFile file = Read(R"({"monitors": null, "store": null, "name": null})");

@@ -1,5 +1,6 @@
 #include "engine/project/OndrelProject.h"
 
+#include "core/text/Text.h"
 #include "engine/project/ListenerCertificate.h"
 #include "engine/project/OndrelException.h"
 #include "monitor/MonitorProjectException.h"
@@ -117,6 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
                     Project(Web, R"("store": {"server": "db", "database": "m"}, "listener": {"port": 0}, "statusPage": {"serve": true})"),
                     "statusPage is served by the listener, so the listener port can not be 0.", 0, 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(OndrelProjectTest, ShowsAnOverlongOrMalformedJsonPathShortAndReadable) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string where;
+    } cases[] = {
+        {"long member name", "{\"" + std::string(1'000'000, 'm') + "\": ?}", "$." + std::string(254, 'm') + "\u2026"},
+        {"lone surrogate", R"({"monitors": [], "\udfff": 1})", "$['\xEF\xBF\xBD']"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)OndrelProject::Parse(c.text, ProjectPath);
+            ADD_FAILURE() << "loaded";
+        } catch (const monitor::MonitorProjectException& error) {
+            EXPECT_EQ(error.Problem(), "not valid project JSON at " + c.where + ".");
+            EXPECT_FALSE(text::FirstInvalidUtf8(error.what()));
+        }
+    }
+}
 
 TEST(OndrelProjectTest, LoadsDefaults) {
     const OndrelProject project = OndrelProject::Parse(Project(Web), ProjectPath);
