@@ -1,6 +1,9 @@
 #include "core/json/JsonScan.h"
 
+#include "core/text/IgnoreCaseSet.h"
 #include "core/text/Text.h"
+
+#include <algorithm>
 
 namespace wrenhold::core::json_scan {
 namespace {
@@ -280,25 +283,57 @@ std::optional<std::size_t> ValueOffset(std::string_view text, std::span<const Js
     return cursor.Pos();
 }
 
-std::vector<std::string> MemberNames(std::string_view text, std::span<const JsonPathStep> path) {
-    std::vector<std::string> names;
+std::unordered_map<std::string, std::vector<std::string>> ObjectsWithCaseTwins(std::string_view text) {
+    struct Open {
+        bool IsObject = false;
+        std::vector<std::string> Names;  // objects: the member names so far, the last the one being read
+        std::size_t Index = 0;           // arrays: the element being read
+    };
+    const auto hasTwins = [](const std::vector<std::string>& names) {
+        text::IgnoreCaseSet seen;
+        return !std::all_of(names.begin(), names.end(), [&](const std::string& name) { return seen.Add(name); });
+    };
+    std::unordered_map<std::string, std::vector<std::string>> twins;
+    std::vector<Open> open;
     Cursor cursor(text);
-    if (!Descend(cursor, path) || cursor.Peek() != '{') return names;
-    cursor.Advance();
     while (true) {
         cursor.SkipTrivia();
-        auto key = cursor.ReadString();
-        if (!key) break;
-        names.push_back(std::move(*key));
-        cursor.SkipTrivia();
-        if (cursor.Peek() != ':') break;
-        cursor.Advance();
-        if (!cursor.SkipValue()) break;
-        cursor.SkipTrivia();
-        if (cursor.Peek() != ',') break;
-        cursor.Advance();
+        if (cursor.AtEnd()) break;
+        const char c = cursor.Peek();
+        if (c == '{' || c == '[') {
+            open.emplace_back().IsObject = c == '{';
+            cursor.Advance();
+        } else if (c == '}' || c == ']') {
+            if (open.empty()) break;
+            if (open.back().IsObject && hasTwins(open.back().Names)) {
+                JsonPath path;
+                for (auto outer = open.begin(); outer + 1 != open.end(); ++outer) {
+                    if (outer->IsObject) path.emplace_back(outer->Names.back());
+                    else path.emplace_back(outer->Index);
+                }
+                // Of two objects at one path, the later one is the one the parsed value holds.
+                twins.insert_or_assign(FormatJsonPath(path), std::move(open.back().Names));
+            }
+            open.pop_back();
+            cursor.Advance();
+        } else if (c == ',') {
+            if (!open.empty() && !open.back().IsObject) ++open.back().Index;
+            cursor.Advance();
+        } else if (c == '"') {
+            auto value = cursor.ReadString();
+            if (!value) break;
+            cursor.SkipTrivia();
+            if (cursor.Peek() == ':' && !open.empty() && open.back().IsObject) {
+                open.back().Names.push_back(std::move(*value));
+                cursor.Advance();
+            }
+        } else {
+            const std::size_t start = cursor.Pos();
+            while (!cursor.AtEnd() && Cursor::IsScalarChar(cursor.Peek())) cursor.Advance();
+            if (cursor.Pos() == start) cursor.Advance();
+        }
     }
-    return names;
+    return twins;
 }
 
 }  // namespace wrenhold::core::json_scan

@@ -23,6 +23,10 @@ std::string SyntaxReason(const boost::system::error_code& error) {
     return fmt::format("The JSON could not be read ({}).", error.message());
 }
 
+// How much of a text the parser reads between two looks at the cancellation token: a few
+// milliseconds of parsing.
+constexpr std::size_t ParsePiece = std::size_t{1} << 20;
+
 class Writer {
 public:
     Writer(const JsonWriteOptions& options, bool indented) : options_(options), indented_(indented) {}
@@ -146,7 +150,7 @@ private:
 
 }  // namespace
 
-boost::json::value ParseJson(std::string_view text, const JsonReadOptions& options) {
+boost::json::value ParseJson(std::string_view text, const JsonReadOptions& options, const CancelToken& token) {
     if (const auto bad = text::FirstInvalidUtf8(text)) ThrowAt(text, *bad, "The text is not UTF-8.");
 
     boost::json::parse_options parseOptions;
@@ -156,8 +160,12 @@ boost::json::value ParseJson(std::string_view text, const JsonReadOptions& optio
     boost::json::stream_parser parser({}, parseOptions);
 
     boost::system::error_code error;
-    const std::size_t used = parser.write(text.data(), text.size(), error);
-    if (error) ThrowAt(text, used, SyntaxReason(error));
+    for (std::size_t start = 0; start < text.size(); start += ParsePiece) {
+        token.ThrowIfCancellationRequested();
+        const std::string_view piece = text.substr(start, ParsePiece);
+        const std::size_t used = parser.write(piece.data(), piece.size(), error);
+        if (error) ThrowAt(text, start + used, SyntaxReason(error));
+    }
     parser.finish(error);
     if (error) ThrowAt(text, text.size(), SyntaxReason(error));
     return parser.release();

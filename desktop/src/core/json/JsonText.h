@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/JsonPath.h"
+#include "core/runtime/CancelToken.h"
 
 #include <boost/json/value.hpp>
 
@@ -19,7 +20,10 @@ struct JsonReadOptions {
 
 // Parses one JSON value. Text that is not UTF-8, malformed, nested too deep or followed by more
 // than white space (and comments, when allowed) fails with a JsonReadError that names the place.
-[[nodiscard]] boost::json::value ParseJson(std::string_view text, const JsonReadOptions& options);
+// A long text is parsed piece by piece, and a cancelled token ends the parse between two pieces
+// with OperationCanceledException.
+[[nodiscard]] boost::json::value ParseJson(std::string_view text, const JsonReadOptions& options,
+                                           const CancelToken& token = {});
 
 // A JsonReadError for the value at `path` of `text`, with its line and position.
 [[noreturn]] void ThrowJsonValueError(std::string_view text, const JsonPath& path, const std::string& reason);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text/IgnoreCaseSet.h"
 #include "core/text/Text.h"
 #include "monitor/MonitorProjectException.h"
 
@@ -21,12 +22,11 @@ std::vector<std::string> Names(const std::optional<core::TextList>& list, std::s
                                const MonitorRecord& record) {
     std::vector<std::string> names;
     if (!list) return names;
+    text::IgnoreCaseSet seen;
     for (const auto& item : *list) {
         const std::string_view name = text::Trim(item ? std::string_view(*item) : std::string_view());
         if (name.empty()) record.Fail(std::string(key) + " for " + record.Name + " has an empty name.");
-        const bool seen = std::any_of(names.begin(), names.end(),
-                                      [&](const std::string& kept) { return text::EqualsIgnoreCase(kept, name); });
-        if (!seen) names.emplace_back(name);
+        if (seen.Add(name)) names.emplace_back(name);
     }
     return names;
 }

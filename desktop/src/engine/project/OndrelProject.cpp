@@ -1,6 +1,7 @@
 #include "engine/project/OndrelProject.h"
 
 #include "core/json/JsonReadError.h"
+#include "core/text/IgnoreCaseSet.h"
 #include "core/text/Text.h"
 #include "engine/project/OndrelException.h"
 #include "engine/project/OndrelProjectJsonContext.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <unordered_map>
 
 namespace wrenhold::ondrel {
 namespace {
@@ -65,9 +67,12 @@ bool StaysBesideProject(const std::string& name) {
            !(name.size() > 1 && name[1] == ':');
 }
 
+// No two monitors may share a name, nor two heartbeats or hosts a token: both are checked through a
+// hash of what must differ, so that the time a load takes grows in proportion to the project.
 class ProjectParser {
 public:
-    ProjectParser(std::string_view text, const std::string& path) : text_(text), path_(path) {}
+    ProjectParser(std::string_view text, const std::string& path, const core::CancelToken& token)
+        : text_(text), path_(path), token_(token) {}
 
     OndrelProject Parse() {
         if (text::IsBlank(text_)) Fail("the file is empty. A project file is JSON that starts with {.", 1, 1);
@@ -77,15 +82,17 @@ public:
             Fail("give the \"monitors\" to watch, each with its \"name\" and \"kind\".");
 
         std::vector<OndrelMonitor> monitors;
+        monitors.reserve(file.Monitors->size());
+        text::IgnoreCaseSet names;
         for (const auto& record : *file.Monitors) {
             if (!record) continue;
+            token_.ThrowIfCancellationRequested();
             OndrelMonitor monitor = OndrelProjectReader::ReadMonitor(*record, path_);
-            const bool taken = std::any_of(monitors.begin(), monitors.end(), [&](const OndrelMonitor& other) {
-                return text::EqualsIgnoreCase(other.Name, monitor.Name);
-            });
-            if (taken) Fail("two monitors are named " + monitor.Name + ". Give each its own \"name\".");
+            if (!names.Add(monitor.Name))
+                Fail("two monitors are named " + monitor.Name + ". Give each its own \"name\".");
             monitors.push_back(std::move(monitor));
         }
+        token_.ThrowIfCancellationRequested();
 
         OndrelProject project;
         project.Path = path_;
@@ -118,7 +125,7 @@ private:
     OndrelProjectFile ReadFile() {
         std::optional<OndrelProjectFile> file;
         try {
-            file = OndrelProjectJsonContext::ReadProjectFile(text_);
+            file = OndrelProjectJsonContext::ReadProjectFile(text_, token_);
         } catch (const core::JsonReadError& error) {
             if (error.Line() == 0 && error.BytePositionInLine() == 0)
                 Fail("a project file is JSON that starts with {, but this one starts with \"" + StartOf(text_) + "\".",
@@ -126,7 +133,7 @@ private:
             Fail("not valid project JSON at " + error.Path() + ".", error.Line() + 1, error.BytePositionInLine() + 1,
                  std::current_exception());
         }
-        return file.value_or(OndrelProjectFile{});
+        return std::move(file).value_or(OndrelProjectFile{});
     }
 
     int Ranged(const std::optional<int>& value, int fallback, int low, int high, const std::string& problem) {
@@ -135,17 +142,19 @@ private:
         return *value;
     }
 
-    // Heartbeats and hosts are told apart by their tokens, so no two may share one.
+    // Heartbeats and hosts are told apart by their tokens, so no two may share one. The monitors
+    // are grouped by token in order of first appearance; the first group of two or more is named.
     void CheckTokens(const std::vector<OndrelMonitor>& monitors) {
-        std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+        std::vector<std::vector<std::string>> groups;
+        std::unordered_map<std::string, std::size_t> groupOfKey;
         for (const OndrelMonitor& monitor : monitors) {
             if (!monitor.Token && !monitor.TokenHash) continue;
-            const std::string key = monitor.TokenHash ? *monitor.TokenHash : OndrelProject::TokenHash(*monitor.Token);
-            const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
-            if (group == groups.end()) groups.push_back({key, {monitor.Name}});
-            else group->second.push_back(monitor.Name);
+            std::string key = monitor.TokenHash ? *monitor.TokenHash : OndrelProject::TokenHash(*monitor.Token);
+            const auto [group, added] = groupOfKey.try_emplace(std::move(key), groups.size());
+            if (added) groups.emplace_back();
+            groups[group->second].push_back(monitor.Name);
         }
-        for (const auto& [key, names] : groups) {
+        for (const std::vector<std::string>& names : groups) {
             if (names.size() < 2) continue;
             std::string joined;
             for (const std::string& name : names) joined += (joined.empty() ? "" : " and ") + name;
@@ -195,12 +204,13 @@ private:
 
     std::string_view text_;
     const std::string& path_;
+    const core::CancelToken& token_;
 };
 
 }  // namespace
 
-OndrelProject OndrelProject::Parse(std::string_view text, const std::string& path) {
-    return ProjectParser(text, path).Parse();
+OndrelProject OndrelProject::Parse(std::string_view text, const std::string& path, const core::CancelToken& token) {
+    return ProjectParser(text, path, token).Parse();
 }
 
 std::string OndrelProject::ToJson(const std::string& name, const std::optional<monitor::WatchedServer>& store,
@@ -229,6 +239,7 @@ std::string OndrelProject::ToJson(const std::string& name, const std::optional<m
     }
 
     auto& records = file.Monitors.emplace();
+    records.reserve(monitors.size());
     for (const OndrelMonitor& monitor : monitors) records.emplace_back(OndrelProjectReader::ToFile(monitor));
     file.Maintenance = MaintenanceFile::ToFile(maintenance);
     file.StatusPage = StatusPageFile::ToFile(statusPage);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/runtime/CancelToken.h"
 #include "engine/project/MonitorEnums.h"
 #include "engine/project/OndrelMonitor.h"
 #include "engine/project/OndrelSettings.h"
@@ -22,7 +23,6 @@
 #include <vector>
 
 namespace wrenhold::core {
-class CancelToken;
 class Runtime;
 }  // namespace wrenhold::core
 
@@ -61,7 +61,10 @@ struct OndrelProject {
 
     // The project of a text; `path` names the file in messages, gives the default name and the
     // folder of the listener's certificate and key. Problems are monitor::MonitorProjectException.
-    [[nodiscard]] static OndrelProject Parse(std::string_view text, const std::string& path);
+    // The time taken grows in proportion to the text; a cancelled token ends it early with
+    // core::OperationCanceledException.
+    [[nodiscard]] static OndrelProject Parse(std::string_view text, const std::string& path,
+                                             const core::CancelToken& token = {});
 
     // The file's text with every default left out, ending with CR LF.
     [[nodiscard]] static std::string ToJson(const std::string& name, const std::optional<monitor::WatchedServer>& store,

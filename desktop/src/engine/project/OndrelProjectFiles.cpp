@@ -25,7 +25,7 @@ OndrelProject Load(const std::string& full, const core::CancelToken& token) {
         throw core::FileNotFoundException("Project file not found: " + full, full, std::current_exception());
     }
     token.ThrowIfCancellationRequested();
-    return OndrelProject::Parse(core::DecodeText(bytes), full);
+    return OndrelProject::Parse(core::DecodeText(bytes), full, token);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ boost::asio::awaitable<std::string> OndrelProject::SaveAsync(
     std::optional<StatusPageSettings> statusPage) {
     std::string full = FullPath(path);
     std::string text = ToJson(name, store, monitors, settings, alerts, maintenance, statusPage);
-    (void)Parse(text, full);  // a text that does not read back is never written
+    (void)Parse(text, full, token);  // a text that does not read back is never written
     auto write = [full, text = std::move(text)](const core::CancelToken& jobToken) {
         core::ReplaceFile(full, text, core::FileAccess::Default, jobToken);
     };

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 
 namespace wrenhold::ondrel {
 namespace {
@@ -144,12 +145,12 @@ struct Shape<OndrelProjectFile> {
 template <typename Record>
 constexpr std::size_t FieldCount = std::tuple_size_v<decltype(Shape<Record>::Fields)>;
 
-// Member names in upper case, made once per record, so that each key of the file is folded
-// once and then compared as plain text.
+// Member names with their case folded, made once per record, so that each key of the file is
+// folded once and then compared as plain text.
 template <typename Record>
 const std::array<std::string, FieldCount<Record>>& FoldedKeys() {
     static const auto keys = std::apply(
-        [](const auto&... field) { return std::array<std::string, FieldCount<Record>>{text::ToUpper(field.Key)...}; },
+        [](const auto&... field) { return std::array<std::string, FieldCount<Record>>{text::FoldCase(field.Key)...}; },
         Shape<Record>::Fields);
     return keys;
 }
@@ -164,10 +165,11 @@ const core::JsonReadOptions ReadingOptions{.AllowComments = true, .AllowTrailing
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    Reader(std::string_view text, core::CancelToken token) : text_(text), token_(std::move(token)) {}
 
     template <typename Record>
     Record ReadRecord(const boost::json::object& object) {
+        token_.ThrowIfCancellationRequested();
         Record record;
         const auto& keys = FoldedKeys<Record>();
         // Which member each key of the object fills; of several keys for one member the one
@@ -175,7 +177,7 @@ public:
         std::array<const boost::json::key_value_pair*, FieldCount<Record>> chosen{};
         std::array<int, FieldCount<Record>> seen{};
         for (const auto& entry : object) {
-            const std::string folded = text::ToUpper(entry.key());
+            const std::string folded = text::FoldCase(entry.key());
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 if (keys[i] != folded) continue;
                 chosen[i] = &entry;
@@ -294,11 +296,14 @@ private:
     }
 
     // Of several keys that differ only in case, the parsed object cannot tell which came last
-    // (it keeps one entry per exact name), so the text is asked.
+    // (it keeps one entry per exact name, where that name first stood), so the text is asked, in
+    // one pass for all such objects of the file.
     const boost::json::key_value_pair* LastWritten(const boost::json::object& object, const std::string& folded) {
-        const auto names = core::json_scan::MemberNames(text_, path_);
-        for (auto name = names.rbegin(); name != names.rend(); ++name) {
-            if (text::ToUpper(*name) != folded) continue;
+        if (!caseTwins_) caseTwins_ = core::json_scan::ObjectsWithCaseTwins(text_);
+        const auto names = caseTwins_->find(core::FormatJsonPath(path_));
+        if (names == caseTwins_->end()) return nullptr;
+        for (auto name = names->second.rbegin(); name != names->second.rend(); ++name) {
+            if (text::FoldCase(*name) != folded) continue;
             if (const auto found = object.find(*name); found != object.end()) return &*found;
         }
         return nullptr;
@@ -307,41 +312,55 @@ private:
     [[noreturn]] void Fail(const std::string& reason) { core::ThrowJsonValueError(text_, path_, reason); }
 
     std::string_view text_;
+    core::CancelToken token_;
     JsonPath path_;
+    std::optional<std::unordered_map<std::string, std::vector<std::string>>> caseTwins_;
 };
 
+// Builds the JSON value of a record, every part of it in the writer's storage.
 class Writer {
 public:
+    explicit Writer(boost::json::storage_ptr storage) : storage_(std::move(storage)) {}
+
     template <typename Record>
     boost::json::value WriteRecord(const Record& record) {
-        boost::json::object object;
+        boost::json::object object(storage_);
+        std::apply(
+            [&](const auto&... field) { object.reserve((std::size_t{0} + ... + (record.*(field.Slot)).has_value())); },
+            Shape<Record>::Fields);
         std::apply([&](const auto&... field) { (Put(object, field.Key, record.*(field.Slot)), ...); },
                    Shape<Record>::Fields);
         return object;
     }
 
+private:
     template <typename Member>
     void Put(boost::json::object& object, std::string_view key, const std::optional<Member>& member) {
         if (member) object.emplace(key, Value(*member));
     }
 
-private:
-    static boost::json::value Value(const std::string& text) { return boost::json::string(text); }
-    static boost::json::value Value(int number) { return static_cast<std::int64_t>(number); }
-    static boost::json::value Value(double number) { return number; }
-    static boost::json::value Value(bool flag) { return flag; }
-    static boost::json::value Value(const RawJson& raw) { return core::ParseJson(raw.Json(), ReadingOptions); }
+    boost::json::value Value(const std::string& text) { return boost::json::string(text, storage_); }
+    boost::json::value Value(int number) { return boost::json::value(static_cast<std::int64_t>(number), storage_); }
+    boost::json::value Value(double number) { return boost::json::value(number, storage_); }
+    boost::json::value Value(bool flag) { return boost::json::value(flag, storage_); }
+    boost::json::value Value(const RawJson& raw) {
+        return boost::json::value(core::ParseJson(raw.Json(), ReadingOptions), storage_);
+    }
 
-    static boost::json::value Value(const TextList& list) {
-        boost::json::array array;
-        for (const auto& text : list) array.emplace_back(text ? boost::json::value(boost::json::string(*text)) : nullptr);
+    boost::json::value Text(const std::optional<std::string>& text) {
+        return text ? Value(*text) : boost::json::value(nullptr, storage_);
+    }
+
+    boost::json::value Value(const TextList& list) {
+        boost::json::array array(storage_);
+        array.reserve(list.size());
+        for (const auto& text : list) array.emplace_back(Text(text));
         return array;
     }
 
-    static boost::json::value Value(const TextMap& map) {
-        boost::json::object object;
-        for (const auto& [name, text] : map)
-            object[name] = text ? boost::json::value(boost::json::string(*text)) : boost::json::value(nullptr);
+    boost::json::value Value(const TextMap& map) {
+        boost::json::object object(storage_);
+        for (const auto& [name, text] : map) object[name] = Text(text);
         return object;
     }
 
@@ -352,18 +371,23 @@ private:
 
     template <typename Record>
     boost::json::value Value(const std::vector<std::optional<Record>>& list) {
-        boost::json::array array;
-        for (const auto& element : list) array.emplace_back(element ? Value(*element) : boost::json::value(nullptr));
+        boost::json::array array(storage_);
+        array.reserve(list.size());
+        for (const auto& element : list)
+            array.emplace_back(element ? Value(*element) : boost::json::value(nullptr, storage_));
         return array;
     }
+
+    boost::json::storage_ptr storage_;
 };
 
 }  // namespace
 
-std::optional<OndrelProjectFile> OndrelProjectJsonContext::ReadProjectFile(std::string_view text) {
-    const boost::json::value root = core::ParseJson(text, ReadingOptions);
+std::optional<OndrelProjectFile> OndrelProjectJsonContext::ReadProjectFile(std::string_view text,
+                                                                           const core::CancelToken& token) {
+    const boost::json::value root = core::ParseJson(text, ReadingOptions, token);
     if (root.is_null()) return std::nullopt;
-    Reader reader(text);
+    Reader reader(text, token);
     std::optional<OndrelProjectFile> file;
     reader.Read(root, file);
     return file;
@@ -371,17 +395,21 @@ std::optional<OndrelProjectFile> OndrelProjectJsonContext::ReadProjectFile(std::
 
 std::string OndrelProjectJsonContext::WriteProjectFile(const OndrelProjectFile& file) {
     const core::JsonWriteOptions layout{.NewLine = "\r\n", .IndentSize = 2};
-    if (file.Monitors) return core::WriteIndentedJson(Writer().WriteRecord(file), layout);
+    // The value is only a step on the way to the text: its storage is released at once rather
+    // than part by part.
+    boost::json::monotonic_resource storage;
+    Writer writer(&storage);
+    if (file.Monitors) return core::WriteIndentedJson(writer.WriteRecord(file), layout);
     // "monitors" is always written, as [] when there are none.
     OndrelProjectFile withMonitors = file;
     withMonitors.Monitors.emplace();
-    return core::WriteIndentedJson(Writer().WriteRecord(withMonitors), layout);
+    return core::WriteIndentedJson(writer.WriteRecord(withMonitors), layout);
 }
 
 ScheduleFile OndrelProjectJsonContext::ReadScheduleFile(const RawJson& value) {
     const std::string& json = value.Json();
     const boost::json::value parsed = core::ParseJson(json, ReadingOptions);
-    Reader reader(json);
+    Reader reader(json, {});
     std::optional<ScheduleFile> file;
     reader.Read(parsed, file);
     return file.value_or(ScheduleFile{});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/FileRecords.h"
+#include "core/runtime/CancelToken.h"
 #include "engine/project/OndrelProjectFile.h"
 #include "monitor/scheduling/ScheduleFile.h"
 
@@ -17,8 +18,10 @@ namespace wrenhold::ondrel {
 // core::JsonReadError naming the JSON path, line and byte position of the place.
 class OndrelProjectJsonContext {
 public:
-    // The records of a whole project text; nothing when the root value is null.
-    [[nodiscard]] static std::optional<OndrelProjectFile> ReadProjectFile(std::string_view text);
+    // The records of a whole project text; nothing when the root value is null. A cancelled token
+    // ends a long read early with core::OperationCanceledException.
+    [[nodiscard]] static std::optional<OndrelProjectFile> ReadProjectFile(std::string_view text,
+                                                                        const core::CancelToken& token = {});
 
     // The project text: two spaces of indentation, CR LF line breaks, members in the contract's
     // order, null members left out. Without a final line break.

@@ -1,7 +1,8 @@
 #include "engine/status/MaintenanceFile.h"
 
+#include "core/text/IgnoreCaseSet.h"
 #include "core/text/Text.h"
-#include "engine/project/OndrelMonitor.h"
+#include "engine/project/MonitorNames.h"
 #include "engine/project/OndrelProjectJsonContext.h"
 #include "engine/status/ProjectTime.h"
 #include "monitor/MonitorProjectException.h"
@@ -11,8 +12,6 @@
 #include <date/tz.h>
 #include <fmt/format.h>
 
-#include <algorithm>
-
 namespace wrenhold::ondrel {
 namespace {
 
@@ -21,20 +20,9 @@ using monitor::scheduling::JobSchedule;
 using monitor::scheduling::JobScheduleException;
 using monitor::scheduling::ScheduleFile;
 
-bool HasMonitor(std::span<const OndrelMonitor> monitors, const std::string& name) {
-    return std::any_of(monitors.begin(), monitors.end(),
-                       [&](const OndrelMonitor& monitor) { return text::EqualsIgnoreCase(monitor.Name, name); });
-}
-
-bool HasGroup(std::span<const OndrelMonitor> monitors, const std::string& group) {
-    return std::any_of(monitors.begin(), monitors.end(), [&](const OndrelMonitor& monitor) {
-        return monitor.Group && text::EqualsIgnoreCase(*monitor.Group, group);
-    });
-}
-
 class EntryReader {
 public:
-    EntryReader(const OndrelProjectMaintenance& entry, std::span<const OndrelMonitor> monitors, const std::string& path)
+    EntryReader(const OndrelProjectMaintenance& entry, const MonitorNames& monitors, const std::string& path)
         : entry_(entry), monitors_(monitors), path_(path) {}
 
     MaintenanceWindow Read() {
@@ -55,10 +43,10 @@ public:
         const std::vector<std::string> monitors = core::NonBlankTrimmed(entry_.Monitors);
         const std::vector<std::string> groups = core::NonBlankTrimmed(entry_.Groups);
         for (const std::string& name : monitors)
-            if (!HasMonitor(monitors_, name))
+            if (!monitors_.HasMonitor(name))
                 Fail("the maintenance window " + name_ + " names " + name + ", which is not a monitor in the project.");
         for (const std::string& group : groups)
-            if (!HasGroup(monitors_, group))
+            if (!monitors_.HasGroup(group))
                 Fail("the maintenance window " + name_ + " names the group " + group +
                      ", which no monitor in the project is in.");
         window.Monitors = monitors;
@@ -122,7 +110,7 @@ private:
     [[noreturn]] void Fail(const std::string& problem) const { throw MonitorProjectException(path_, problem, 0, 0); }
 
     const OndrelProjectMaintenance& entry_;
-    std::span<const OndrelMonitor> monitors_;
+    const MonitorNames& monitors_;
     const std::string& path_;
     std::string name_;
 };
@@ -133,13 +121,12 @@ std::vector<MaintenanceWindow> MaintenanceFile::Read(const std::optional<Section
                                                      std::span<const OndrelMonitor> monitors, const std::string& path) {
     std::vector<MaintenanceWindow> windows;
     if (!section) return windows;
+    const MonitorNames known(monitors);
+    text::IgnoreCaseSet names;
     for (const auto& entry : *section) {
         if (!entry) continue;
-        MaintenanceWindow window = EntryReader(*entry, monitors, path).Read();
-        const bool taken = std::any_of(windows.begin(), windows.end(), [&](const MaintenanceWindow& other) {
-            return text::EqualsIgnoreCase(other.Name, window.Name);
-        });
-        if (taken)
+        MaintenanceWindow window = EntryReader(*entry, known, path).Read();
+        if (!names.Add(window.Name))
             throw MonitorProjectException(
                 path, "two maintenance windows are named " + window.Name + ". Give each its own \"name\".", 0, 0);
         windows.push_back(std::move(window));

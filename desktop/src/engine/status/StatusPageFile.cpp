@@ -1,6 +1,7 @@
 #include "engine/status/StatusPageFile.h"
 
 #include "core/text/Text.h"
+#include "engine/project/MonitorNames.h"
 #include "engine/project/OndrelMonitor.h"
 #include "monitor/MonitorProjectException.h"
 
@@ -47,17 +48,12 @@ std::optional<StatusPageSettings> StatusPageFile::Read(const std::optional<Ondre
 
     const std::vector<std::string> names = core::NonBlankTrimmed(section->Monitors);
     const std::vector<std::string> groups = core::NonBlankTrimmed(section->Groups);
-    for (const std::string& name : names) {
-        const bool known = std::any_of(monitors.begin(), monitors.end(),
-                                       [&](const OndrelMonitor& m) { return text::EqualsIgnoreCase(m.Name, name); });
-        if (!known) fail("statusPage names " + name + ", which is not a monitor in the project.");
-    }
-    for (const std::string& group : groups) {
-        const bool used = std::any_of(monitors.begin(), monitors.end(), [&](const OndrelMonitor& m) {
-            return m.Group && text::EqualsIgnoreCase(*m.Group, group);
-        });
-        if (!used) fail("statusPage names the group " + group + ", which no monitor in the project is in.");
-    }
+    const MonitorNames known(monitors);
+    for (const std::string& name : names)
+        if (!known.HasMonitor(name)) fail("statusPage names " + name + ", which is not a monitor in the project.");
+    for (const std::string& group : groups)
+        if (!known.HasGroup(group))
+            fail("statusPage names the group " + group + ", which no monitor in the project is in.");
 
     const int every = section->EveryMinutes.value_or(StatusPageSettings::DefaultEveryMinutes);
     if (every < 1 || every > StatusPageSettings::MaxEveryMinutes)

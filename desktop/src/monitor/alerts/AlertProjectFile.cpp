@@ -1,5 +1,6 @@
 #include "monitor/alerts/AlertProjectFile.h"
 
+#include "core/text/IgnoreCaseSet.h"
 #include "core/text/Text.h"
 #include "monitor/MonitorProjectException.h"
 #include "monitor/alerts/AlertRules.h"
@@ -91,12 +92,11 @@ std::map<AlertRule, AlertLevel> ReadLevels(const MonitorProjectAlerts& alerts, c
 std::vector<AlertChannel> ReadChannels(const MonitorProjectAlerts& alerts, const std::string& path) {
     std::vector<AlertChannel> channels;
     if (!alerts.Channels) return channels;
+    text::IgnoreCaseSet names;
     for (const auto& element : *alerts.Channels) {
         if (!element) Fail(path, "each alert channel needs a \"name\" and a \"type\".");
         AlertChannel channel = AlertProjectFile::ReadChannel(*element, path);
-        const bool taken = std::ranges::any_of(
-            channels, [&](const AlertChannel& other) { return text::EqualsIgnoreCase(other.Name, channel.Name); });
-        if (taken) {
+        if (!names.Add(channel.Name)) {
             Fail(path, fmt::format("two alert channels are named {}. Give each its own \"name\", as its secret is kept "
                                    "under it.",
                                    channel.Name));

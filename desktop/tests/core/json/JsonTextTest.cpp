@@ -7,6 +7,8 @@
 
 #include <boost/json.hpp>
 
+#include <unordered_map>
+
 namespace wrenhold::core {
 namespace {
 
@@ -126,6 +128,7 @@ TEST(JsonDeepNestingTest, ThePositionPassWalksAMillionLevels) {
     for (const std::string* text : {&arrays, &objects}) {
         SCOPED_TRACE(text->substr(0, 8));
         EXPECT_GE(json_scan::PathAt(*text, text->size() / 2).size(), 256U);
+        EXPECT_TRUE(json_scan::ObjectsWithCaseTwins(*text).empty());
         EXPECT_THROW((void)ParseJson(*text, Lenient), JsonReadError);
     }
     EXPECT_EQ(json_scan::ValueOffset(arrays, JsonPath{std::size_t{0}}), 1U);
@@ -147,7 +150,18 @@ TEST(JsonScanTest, FindsTheLastMemberOfOneNameIgnoringCase) {
     const auto offset = json_scan::ValueOffset(text, path);
     ASSERT_TRUE(offset);
     EXPECT_EQ(text.substr(*offset, 1), "3");
-    EXPECT_EQ(json_scan::MemberNames(text, JsonPath{}), (std::vector<std::string>{"port", "PORT", "Port"}));
+}
+
+TEST(JsonScanTest, ListsTheMembersOfEachObjectWithNamesEqualIgnoringCase) {
+    const std::string text =
+        "{\"port\": 1,\n \"PORT\": 2,\n \"Port\" : /* here */ 3, \"other\": {\"a\": 1, \"b\": 2},\n"
+        " \"list\": [{\"x\": 1}, {\"x\": 2, \"\\u0058\": [], \"x\": 3}], \"list\": [{}, {\"Y\": 1, \"y\": 2}]}";
+    const auto twins = json_scan::ObjectsWithCaseTwins(text);
+    const std::unordered_map<std::string, std::vector<std::string>> expected{
+        {"$", {"port", "PORT", "Port", "other", "list", "list"}},
+        {"$.list[1]", {"Y", "y"}},  // of two objects at one path the later stands, as in the parsed value
+    };
+    EXPECT_EQ(twins, expected);
 }
 
 TEST(JsonWriteTest, LaysOutIndentedWithTheGivenLineBreaks) {

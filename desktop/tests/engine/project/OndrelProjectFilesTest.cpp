@@ -9,8 +9,10 @@
 #include "monitor/MonitorProjectException.h"
 #include "support/TempFolder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -348,6 +350,33 @@ TEST_F(OndrelProjectFilesTest, ACancelledLoadOrSaveEndsWithTheCancellationAndWri
     const fs::path other = folder_.Path() / "b.ondrel.json";
     EXPECT_THROW((void)Save(other, project, source.Token()), core::OperationCanceledException);
     EXPECT_FALSE(fs::exists(other));
+}
+
+TEST_F(OndrelProjectFilesTest, ACancelledLoadOfABigProjectEndsPromptly) {
+    std::string text = "{\"monitors\": [";
+    for (int i = 0; i < 200'000; ++i)
+        text += (i == 0 ? "" : ",\n") + fmt::format(R"({{"name": "Router {}", "kind": "ping", "host": "10.0.0.1"}})", i);
+    text += "]}";
+    const fs::path path = folder_.Path() / "big.ondrel.json";
+    core::ReplaceFile(path, text);
+
+    // The load is cancelled once its file has surely been read, while it reads the monitors, which
+    // takes many times longer than reading the bytes.
+    const auto readStart = std::chrono::steady_clock::now();
+    (void)core::ReadFileBytes(path);
+    const auto cancelAfter = 2 * (std::chrono::steady_clock::now() - readStart) + std::chrono::milliseconds(20);
+
+    const auto start = std::chrono::steady_clock::now();
+    {
+        // One blocking thread, which the runtime waits for as it ends: only a load that stops
+        // itself lets it end soon.
+        core::Runtime runtime(core::RuntimeOptions{.WorkerThreads = 1, .BlockingThreads = 1});
+        core::CancelSource source;
+        source.CancelAfter(cancelAfter);
+        EXPECT_THROW((void)runtime.RunSync(OndrelProject::LoadAsync(runtime, path.string(), source.Token())),
+                     core::OperationCanceledException);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, cancelAfter + std::chrono::seconds(1));
 }
 
 }  // namespace

@@ -149,6 +149,26 @@ TEST(OndrelProjectJsonContextTest, ReadsLeniently) {
     EXPECT_EQ((*file.Monitors)[1]->DepthWarning, 100.0);
 }
 
+TEST(OndrelProjectJsonContextTest, OfKeysThatDifferOnlyInCaseTheLaterCountsAtEveryLevel) {
+    const std::string text = R"({
+        "monitors": [
+            {"name": "a", "NAME": "b"},
+            {"Name": "c", "name": "d", "NAME": "e", "name": "f"},
+            {"values": [{"oid": "1"}], "VALUES": [{"Oid": "2", "oid": "3", "OID": "4"}]}
+        ],
+        "listener": {"port": 1, "PORT": 2},
+        "listener": {"Port": 3, "port": 4}
+    })";
+    const OndrelProjectFile file = Read(text);
+    const auto& monitors = *file.Monitors;
+    ASSERT_EQ(monitors.size(), 3U);
+    EXPECT_EQ(monitors[0]->Name, "b");
+    EXPECT_EQ(monitors[1]->Name, "f");
+    ASSERT_EQ(monitors[2]->Values->size(), 1U);
+    EXPECT_EQ((*monitors[2]->Values)[0]->Oid, "4");
+    EXPECT_EQ(file.Listener->Port, 4);
+}
+
 TEST(OndrelProjectJsonContextTest, WritesBackARawValueAsDeepAsReadingAllows) {
     const std::string deep = std::string(60, '[') + std::string(60, ']');
     const OndrelProjectFile file = Read(R"({"monitors": [{"schedule": )" + deep + "}]}");

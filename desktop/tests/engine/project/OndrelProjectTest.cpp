@@ -50,6 +50,12 @@ const std::string Token9 = R"({"name": "A", "kind": "heartbeat", "schedule": "0 
     {"name": "B", "kind": "heartbeat", "schedule": "0 3 * * *", "token": "same-token"},
     {"name": "C", "kind": "heartbeat", "schedule": "0 4 * * *", "token": "same-token"})";
 
+// Tokens by turns: the groups are taken in order of first appearance, so A's comes first.
+const std::string TokensCrossed = R"({"name": "A", "kind": "heartbeat", "schedule": "0 2 * * *", "token": "first-token"},
+    {"name": "B", "kind": "heartbeat", "schedule": "0 3 * * *", "token": "second-token"},
+    {"name": "C", "kind": "heartbeat", "schedule": "0 4 * * *", "token": "second-token"},
+    {"name": "D", "kind": "heartbeat", "schedule": "0 5 * * *", "token": "first-token"})";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, OndrelProjectProblemTest,
     testing::Values(
@@ -79,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"AtATime65", Project(Web, R"("atATime": 65)"), "atATime must be from 1 to 64.", 0, 0},
         ProblemCase{"SharedToken", Project(Token9),
                     "A and B and C have the same token. Give each heartbeat and host its own.", 0, 0},
+        ProblemCase{"SharedTokensFirstGroupFirst", Project(TokensCrossed),
+                    "A and D have the same token. Give each heartbeat and host its own.", 0, 0},
         ProblemCase{"PortTooHigh", Project(Web, R"("listener": {"port": 70000})"),
                     "listener port must be from 1 to 65535, or 0 for none.", 0, 0},
         ProblemCase{"PortNegative", Project(Web, R"("listener": {"port": -1})"),
@@ -118,6 +126,52 @@ INSTANTIATE_TEST_SUITE_P(
                     Project(Web, R"("store": {"server": "db", "database": "m"}, "listener": {"port": 0}, "statusPage": {"serve": true})"),
                     "statusPage is served by the listener, so the listener port can not be 0.", 0, 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A project of ping monitors with these names, in this order.
+std::string PingProject(const std::vector<std::string>& names) {
+    std::string monitors;
+    for (const std::string& name : names) {
+        if (!monitors.empty()) monitors += ",\n";
+        monitors += R"({"name": ")" + name + R"(", "kind": "ping", "host": "10.0.0.1"})";
+    }
+    return Project(monitors);
+}
+
+TEST(OndrelProjectTest, NamesTheFirstMonitorInFileOrderWhoseNameIsTaken) {
+    std::vector<std::string> farApart;
+    for (int i = 0; i < 5000; ++i) farApart.push_back("Monitor " + std::to_string(i));
+    farApart.emplace_back("monitor 4999");
+    farApart.emplace_back("MONITOR 0");
+    farApart.emplace_back("monitor 4999");
+    const struct {
+        const char* name;
+        std::vector<std::string> names;
+        std::optional<std::string> taken;  // nothing when the names all differ
+    } cases[] = {
+        {"ASCII case", {"Web", "Db", "web", "DB"}, "web"},
+        {"the later pair closes first", {"A", "B", "b", "a"}, "b"},
+        {"non-ASCII case", {"\xC3\x84rger", "Stra\xC3\x9F" "e", "\xC3\xA4RGER"}, "\xC3\xA4RGER"},
+        {"Greek sigma", {"\xCE\xA3", "x", "\xCF\x83"}, "\xCF\x83"},
+        {"spaces around", {"Web", "  WEB  "}, "WEB"},
+        {"far apart", farApart, "monitor 4999"},
+        {"letters that only look alike", {"ecole", "\xC3\xA9" "cole", "Stra\xC3\x9F" "e", "STRASSE"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = PingProject(c.names);
+        if (!c.taken) {
+            EXPECT_EQ(OndrelProject::Parse(text, ProjectPath).Monitors.size(), c.names.size());
+            continue;
+        }
+        try {
+            (void)OndrelProject::Parse(text, ProjectPath);
+            ADD_FAILURE() << "loaded";
+        } catch (const monitor::MonitorProjectException& error) {
+            EXPECT_EQ(error.Problem(), "two monitors are named " + *c.taken + ". Give each its own \"name\".");
+            EXPECT_EQ(error.Line(), 0);
+        }
+    }
+}
 
 TEST(OndrelProjectTest, ShowsAnOverlongOrMalformedJsonPathShortAndReadable) {
     const struct {
