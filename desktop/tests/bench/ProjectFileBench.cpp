@@ -70,8 +70,12 @@ void Save(benchmark::State& state) {
 
 }  // namespace
 
-// Monitors of all kinds, by turns.
-void Sizes(benchmark::internal::Benchmark* bench) { bench->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond); }
+// Monitors of all kinds, by turns. Each is timed once the allocator has memory pages to reuse, as
+// an application that loads its projects again and again has: the first two runs of a process pay
+// for fresh pages, which on a virtual machine can cost several times the work itself.
+void Sizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(1000)->Arg(4000)->Arg(16000)->MinWarmUpTime(2.0)->Unit(benchmark::kMillisecond);
+}
 
 BENCHMARK(BareParse)->Apply(Sizes);
 BENCHMARK(LoadAndValidate)->Apply(Sizes);
