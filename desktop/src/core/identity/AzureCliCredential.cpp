@@ -1,7 +1,7 @@
 #include "core/identity/AzureCliCredential.h"
 
 #include "core/identity/AuthenticationFailed.h"
-#include "core/identity/ChildProcess.h"
+#include "core/process/ChildProcess.h"
 #include "core/identity/TokenAnswer.h"
 #include "core/identity/TokenScopes.h"
 #include "core/runtime/CancelSource.h"
@@ -15,6 +15,11 @@
 #include <stdexcept>
 
 namespace wrenhold::core::identity {
+
+using process::ProcessOutput;
+using process::ProcessStartException;
+using process::RunProcessAsync;
+
 namespace {
 
 constexpr std::string_view DefaultSuffix = "/.default";

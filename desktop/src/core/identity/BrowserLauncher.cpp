@@ -1,7 +1,7 @@
 #include "core/identity/BrowserLauncher.h"
 
 #include "core/identity/AuthenticationFailed.h"
-#include "core/identity/ChildProcess.h"
+#include "core/process/ChildProcess.h"
 
 #include <fmt/format.h>
 
@@ -11,6 +11,9 @@
 #include <vector>
 
 namespace wrenhold::core::identity {
+
+using process::ProcessStartException;
+using process::RunLauncherAsync;
 
 SystemBrowserLauncher::SystemBrowserLauncher(std::string opener) : opener_(std::move(opener)) {}
 

@@ -1,4 +1,4 @@
-#include "core/identity/ChildProcess.h"
+#include "core/process/ChildProcess.h"
 
 #include "core/io/FileDescriptor.h"
 #include "core/io/FileIo.h"
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace wrenhold::core::identity {
+namespace wrenhold::core::process {
 namespace {
 
 // A shell that writes the numbers of the descriptors it holds into the file it is given. The listing
@@ -50,4 +50,4 @@ TEST(ChildProcessTest, AProgramHoldsOnlyTheStandardStreams) {
 }
 
 }  // namespace
-}  // namespace wrenhold::core::identity
+}  // namespace wrenhold::core::process

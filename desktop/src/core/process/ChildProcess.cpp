@@ -1,4 +1,4 @@
-#include "core/identity/ChildProcess.h"
+#include "core/process/ChildProcess.h"
 
 #include "core/io/FileDescriptor.h"
 
@@ -8,6 +8,9 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <boost/asio/error.hpp>
+#include <boost/asio/local/connect_pair.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
@@ -33,9 +36,10 @@
 
 extern char** environ;
 
-namespace wrenhold::core::identity {
+namespace wrenhold::core::process {
 namespace {
 
+using boost::asio::local::stream_protocol;
 using boost::asio::posix::stream_descriptor;
 
 // What becomes of a program whose await was abandoned before it ended.
@@ -111,6 +115,7 @@ int OpenExitSignal(pid_t pid) noexcept {
 }
 
 struct SpawnSettings {
+    std::optional<int> Input;   // none: /dev/null
     std::optional<int> Output;  // none: /dev/null
     std::optional<int> Errors;
     OnAbandon Abandon = OnAbandon::Kill;
@@ -129,7 +134,11 @@ Child Spawn(const std::vector<std::string>& arguments, const SpawnSettings& sett
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (settings.Input) {
+        posix_spawn_file_actions_adddup2(&actions, *settings.Input, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     if (settings.Output) {
         posix_spawn_file_actions_adddup2(&actions, *settings.Output, STDOUT_FILENO);
     } else {
@@ -186,6 +195,23 @@ boost::asio::awaitable<std::string> ReadAllAsync(stream_descriptor& pipe, std::s
     }
 }
 
+// Writes the input and closes the program's standard input, so that a program reading to its end
+// finishes. A program that ends or closes its input early is no failure: what it did not read is
+// dropped. The input travels over a socket, whose writes never raise SIGPIPE in this process.
+boost::asio::awaitable<void> WriteInputAsync(std::optional<stream_protocol::socket>& channel, const std::string& input,
+                                             CancelToken token) {
+    if (!channel) co_return;
+    try {
+        co_await boost::asio::async_write(*channel, boost::asio::buffer(input), WithCancel(token));
+    } catch (const boost::system::system_error& failure) {
+        if (failure.code() != boost::asio::error::broken_pipe &&
+            failure.code() != boost::asio::error::connection_reset) {
+            throw;
+        }
+    }
+    channel->close();
+}
+
 boost::asio::awaitable<void> WaitForExitAsync(stream_descriptor& exitSignal, CancelToken token) {
     co_await exitSignal.async_wait(stream_descriptor::wait_read, WithCancel(std::move(token)));
 }
@@ -193,29 +219,43 @@ boost::asio::awaitable<void> WaitForExitAsync(stream_descriptor& exitSignal, Can
 }  // namespace
 
 boost::asio::awaitable<ProcessOutput> RunProcessAsync(std::vector<std::string> arguments, CancelToken token,
-                                                      ProcessLimits limits) {
+                                                      ProcessLimits limits, std::optional<std::string> input) {
     token.ThrowIfCancellationRequested();
     const auto executor = co_await boost::asio::this_coro::executor;
     Pipe output = MakePipe();
     Pipe errors = MakePipe();
-    Child child = Spawn(arguments, SpawnSettings{output.Write.Get(), errors.Write.Get(), OnAbandon::Kill});
-    // Only the program may hold the write ends, so that its end (and its helpers') ends the reads.
+    std::optional<stream_protocol::socket> inputChannel;
+    std::optional<stream_protocol::socket> programInput;
+    if (input) {
+        inputChannel.emplace(executor);
+        programInput.emplace(executor);
+        boost::asio::local::connect_pair(*inputChannel, *programInput);
+    }
+    Child child = Spawn(arguments, SpawnSettings{programInput ? std::optional<int>(programInput->native_handle())
+                                                              : std::nullopt,
+                                                 output.Write.Get(), errors.Write.Get(), OnAbandon::Kill});
+    // Only the program may hold its ends, so that its end (and its helpers') ends the reads, and a
+    // program that stops reading its input fails our write instead of stalling it.
+    programInput.reset();
     output.Write = FileDescriptor();
     errors.Write = FileDescriptor();
     stream_descriptor outputPipe(executor, output.Read.Release());
     stream_descriptor errorPipe(executor, errors.Read.Release());
     stream_descriptor exitSignal(executor, child.TakeExitSignal());
-    // Both pipes are read at once, so that a program filling one never waits on the other. A failure
-    // (the token) stops both; the first one to fail is the one reported.
-    auto [order, outputFailure, written, errorFailure, complaints] =
+    const std::string noInput;
+    // Both pipes are read, and the input written, at once, so that a program filling one never waits
+    // on another. A failure (the token) stops them all; the first one to fail is the one reported.
+    auto [order, inputFailure, outputFailure, written, errorFailure, complaints] =
         co_await boost::asio::experimental::make_parallel_group(
+            boost::asio::co_spawn(executor, WriteInputAsync(inputChannel, input ? *input : noInput, token),
+                                  boost::asio::deferred),
             boost::asio::co_spawn(executor, ReadAllAsync(outputPipe, limits.OutputBytes, token), boost::asio::deferred),
             boost::asio::co_spawn(executor, ReadAllAsync(errorPipe, limits.ErrorBytes, token), boost::asio::deferred))
             .async_wait(boost::asio::experimental::wait_for_one_error(), boost::asio::use_awaitable);
-    const auto& first = order[0] == 0 ? outputFailure : errorFailure;
-    const auto& second = order[0] == 0 ? errorFailure : outputFailure;
-    if (first) std::rethrow_exception(first);
-    if (second) std::rethrow_exception(second);
+    const std::array<std::exception_ptr, 3> failures{inputFailure, outputFailure, errorFailure};
+    for (const std::size_t which : order) {
+        if (failures.at(which)) std::rethrow_exception(failures.at(which));
+    }
     // The program may go on after closing its output; its end is awaited without blocking a thread.
     co_await WaitForExitAsync(exitSignal, token);
     co_return ProcessOutput{child.Reap(), std::move(written), std::move(complaints)};
@@ -224,10 +264,10 @@ boost::asio::awaitable<ProcessOutput> RunProcessAsync(std::vector<std::string> a
 boost::asio::awaitable<int> RunLauncherAsync(std::vector<std::string> arguments, CancelToken token) {
     token.ThrowIfCancellationRequested();
     const auto executor = co_await boost::asio::this_coro::executor;
-    Child child = Spawn(arguments, SpawnSettings{std::nullopt, std::nullopt, OnAbandon::LeaveRunning});
+    Child child = Spawn(arguments, SpawnSettings{std::nullopt, std::nullopt, std::nullopt, OnAbandon::LeaveRunning});
     stream_descriptor exitSignal(executor, child.TakeExitSignal());
     co_await WaitForExitAsync(exitSignal, std::move(token));
     co_return child.Reap();
 }
 
-}  // namespace wrenhold::core::identity
+}  // namespace wrenhold::core::process
