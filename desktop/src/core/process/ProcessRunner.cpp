@@ -9,12 +9,14 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/system/system_error.hpp>
 #pragma GCC diagnostic pop
 
 #include <fmt/format.h>
 
 #include <exception>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace wrenhold::core::process {
@@ -41,6 +43,10 @@ std::string LimitInWords(std::chrono::seconds limit) {
     const auto count = limit.count();
     if (count % 60 == 0) return fmt::format("{} minute{}", count / 60, count == 60 ? "" : "s");
     return fmt::format("{} second{}", count, count == 1 ? "" : "s");
+}
+
+ProcessResult StartFailure(std::string_view file, std::string_view reason) {
+    return ProcessResult{-1, "", fmt::format("Could not start {}: {}", file, reason)};
 }
 
 }  // namespace
@@ -72,11 +78,14 @@ ProcessResult ProcessRunner::Run(const std::string& file, const std::vector<std:
     if (failure) {
         try {
             std::rethrow_exception(failure);
-        } catch (const ProcessStartException& refused) {
-            return ProcessResult{-1, "", fmt::format("Could not start {}: {}", file, refused.code().message())};
         } catch (const OperationCanceledException&) {
             if (token.IsCancellationRequested()) throw;
             return ProcessResult{-1, "", fmt::format("{} did not finish in {}.", file, LimitInWords(limit_))};
+        } catch (const std::system_error& refused) {
+            // The system refused to start it (ProcessStartException), or to give the pipes or watch it.
+            return StartFailure(file, refused.code().message());
+        } catch (const boost::system::system_error& broken) {
+            return StartFailure(file, broken.code().message());
         }
     }
     return ProcessResult{output->ExitCode, AsLines(output->Output), AsLines(output->Errors)};
