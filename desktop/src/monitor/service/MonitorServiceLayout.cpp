@@ -68,7 +68,7 @@ void CheckWindowsAccount(std::string_view name, const std::string& account) {
         throw MonitorException(fmt::format(
             "Wrenhold never keeps a Windows password, so the service runs as its own account, {}{}, a group managed "
             "service account such as {}, or NT AUTHORITY\\NetworkService.",
-            ServiceAccountPrefix, name, "CONTOSO\\wrenhold$"));
+            ServiceAccountPrefix, name, "EXAMPLE\\wrenhold$"));
     }
 }
 

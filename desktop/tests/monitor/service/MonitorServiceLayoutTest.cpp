@@ -60,7 +60,7 @@ TEST(MonitorServiceLayoutTest, NamesAreChecked) {
 TEST(MonitorServiceLayoutTest, AccountsAreCheckedPerPlatform) {
     const std::string windows =
         R"(Wrenhold never keeps a Windows password, so the service runs as its own account, NT SERVICE\wrenhold-ondrel, )"
-        R"(a group managed service account such as CONTOSO\wrenhold$, or NT AUTHORITY\NetworkService.)";
+        R"(a group managed service account such as EXAMPLE\wrenhold$, or NT AUTHORITY\NetworkService.)";
     const std::string linux = "The service's account is a Linux user name, such as sqlmonitor.";
     const std::string mac = "On a Mac the service runs as root, which keeps its SQL login passwords in the System keychain.";
     const struct {
