@@ -1,0 +1,49 @@
+#include "sql/OdbcConnectionString.h"
+
+#include "core/text/Text.h"
+
+namespace wrenhold::sql {
+
+namespace {
+
+void Append(std::string& text, std::string_view keyword, std::string_view value) {
+    text += keyword;
+    text += '=';
+    text += QuoteOdbcValue(value);
+    text += ';';
+}
+
+std::string_view YesNo(bool value) { return value ? "yes" : "no"; }
+
+}  // namespace
+
+std::string QuoteOdbcValue(std::string_view value) {
+    std::string quoted = "{";
+    for (const char c : value) {
+        quoted += c;
+        if (c == '}') quoted += '}';
+    }
+    quoted += '}';
+    return quoted;
+}
+
+std::string BuildOdbcConnectionString(std::string_view driver, const SqlConnectionSettings& settings) {
+    std::string text;
+    Append(text, "Driver", driver);
+    Append(text, "Server", settings.Server);
+    Append(text, "Database", settings.Database);
+    if (text::StartsWithIgnoreCase(driver, "ODBC Driver")) {
+        Append(text, "Encrypt", "yes");
+        Append(text, "TrustServerCertificate", YesNo(settings.TrustServerCertificate));
+        Append(text, "Trusted_Connection", YesNo(settings.IntegratedSecurity));
+    } else {
+        // FreeTDS checks the certificate only when a CA file is configured for it; it has no keyword
+        // to trust one, and signs in with Kerberos only through its own configuration.
+        Append(text, "Encryption", "require");
+        Append(text, "ClientCharset", "UTF-8");
+    }
+    Append(text, "APP", settings.ApplicationName);
+    return text;
+}
+
+}  // namespace wrenhold::sql

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wrenhold::sql {
+
+// What a SQL Server connection string says, in the program's own terms; the builder words it in the
+// keywords of the chosen driver.
+struct SqlConnectionSettings {
+    std::string Server;
+    std::string Database;
+    bool TrustServerCertificate = false;  // accept the server's certificate without checking its chain
+    bool IntegratedSecurity = false;      // sign in as the process's own account
+    std::string ApplicationName = "Wrenhold";
+};
+
+// The value in ODBC's braces, with each '}' doubled, so that no character of it (';', '=', '{', '}')
+// can end the value or start another keyword.
+[[nodiscard]] std::string QuoteOdbcValue(std::string_view value);
+
+// The connection string for the driver. Microsoft's drivers ("ODBC Driver ...") take Encrypt,
+// TrustServerCertificate and Trusted_Connection; any other driver is given FreeTDS's keywords
+// (Encryption, ClientCharset). Encryption is always required. Every value is quoted.
+[[nodiscard]] std::string BuildOdbcConnectionString(std::string_view driver, const SqlConnectionSettings& settings);
+
+}  // namespace wrenhold::sql

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <sql.h>
+
+#include <string>
+
+namespace wrenhold::sql {
+
+// The process's one ODBC environment (ODBC 3.80 behaviour), made on first use. Connections are
+// made under it from any thread; the driver manager guards it.
+[[nodiscard]] SQLHENV SharedOdbcEnvironment();
+
+// The ODBC driver that SQL Server connections use: the WRENHOLD_ODBC_DRIVER environment variable when
+// set, else Microsoft's driver when unixODBC has it registered, else FreeTDS's.
+inline constexpr const char* OdbcDriverVariable = "WRENHOLD_ODBC_DRIVER";
+inline constexpr const char* MicrosoftOdbcDriver = "ODBC Driver 18 for SQL Server";
+inline constexpr const char* FreeTdsOdbcDriver = "FreeTDS";
+[[nodiscard]] std::string ChooseOdbcDriver();
+
+}  // namespace wrenhold::sql

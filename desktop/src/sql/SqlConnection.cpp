@@ -1,0 +1,125 @@
+#include "sql/SqlConnection.h"
+
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/OperationCanceledException.h"
+#include "sql/ConnectionState.h"
+#include "sql/OdbcText.h"
+#include "sql/ParameterBinding.h"
+#include "sql/SqlException.h"
+#include "sql/SqlTimeoutException.h"
+
+#include <sqlext.h>
+
+#include <array>
+
+namespace wrenhold::sql {
+
+struct SqlConnection::Outcome {
+    std::int64_t RowsAffected = 0;
+    SqlReader Rows;
+};
+
+namespace {
+
+std::string ServerVersionOf(const OdbcHandle& connection) {
+    std::array<SQLWCHAR, 128> version{};
+    SQLSMALLINT length = 0;
+    connection.Check(SQLGetInfoW(connection.Get(), SQL_DBMS_VER, version.data(),
+                                 static_cast<SQLSMALLINT>(sizeof(version)), &length));
+    const std::size_t units = std::min(static_cast<std::size_t>(length) / sizeof(SQLWCHAR), version.size() - 1);
+    return FromSqlWide(version.data(), units);
+}
+
+bool IsDriverTimeout(const SqlException& failure) { return failure.State() == "HYT00" || failure.State() == "HYT01"; }
+
+}  // namespace
+
+boost::asio::awaitable<SqlConnection> SqlConnection::OpenAsync(core::Runtime& runtime, std::string connectionString,
+                                                               core::CancelToken token) {
+    auto state = std::make_shared<detail::ConnectionState>();
+    // A cancelled caller stops waiting at once. ODBC cannot interrupt a login from another thread
+    // (the driver manager holds the connection for the call), so the abandoned open ends by itself
+    // within the login time-out and its state is released then.
+    auto open = [state, text = ToSqlWide(connectionString)](const core::CancelToken& jobToken) mutable {
+        const std::lock_guard lock(state->busy);
+        const OdbcHandle& handle = state->handle;
+        handle.Check(SQLSetConnectAttrW(
+            handle.Get(), SQL_ATTR_LOGIN_TIMEOUT,
+            reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(OpenTimeout.count())), 0));
+        SQLSMALLINT completedLength = 0;
+        const SQLRETURN result = SQLDriverConnectW(handle.Get(), nullptr, text.data(), static_cast<SQLSMALLINT>(text.size()),
+                                                   nullptr, 0, &completedLength, SQL_DRIVER_NOPROMPT);
+        if (!Succeeded(result)) {
+            jobToken.ThrowIfCancellationRequested();
+            SqlException failure = SqlException::FromDiagnostics(SQL_HANDLE_DBC, handle.Get());
+            if (IsDriverTimeout(failure)) throw SqlTimeoutException(OpenTimeout);
+            throw failure;
+        }
+        state->connected = true;
+        return ServerVersionOf(handle);
+    };
+    std::string version = co_await core::RunBlockingAsync(runtime, std::move(open), std::move(token));
+    co_return SqlConnection(runtime, std::move(state), std::move(version));
+}
+
+boost::asio::awaitable<std::int64_t> SqlConnection::ExecuteAsync(SqlCommand command, core::CancelToken token) {
+    const Outcome outcome = co_await RunAsync(std::move(command), false, std::move(token));
+    co_return outcome.RowsAffected;
+}
+
+boost::asio::awaitable<SqlReader> SqlConnection::QueryAsync(SqlCommand command, core::CancelToken token) {
+    Outcome outcome = co_await RunAsync(std::move(command), true, std::move(token));
+    co_return std::move(outcome.Rows);
+}
+
+boost::asio::awaitable<SqlTransaction> SqlConnection::BeginTransactionAsync(core::CancelToken token) {
+    auto begin = [state = state_](const core::CancelToken&) {
+        const std::lock_guard lock(state->busy);
+        state->SetAutoCommit(false);
+    };
+    co_await core::RunBlockingAsync(*runtime_, std::move(begin), std::move(token));
+    co_return SqlTransaction(*runtime_, state_);
+}
+
+boost::asio::awaitable<SqlConnection::Outcome> SqlConnection::RunAsync(SqlCommand command, bool readRows,
+                                                                       core::CancelToken token) {
+    const std::chrono::milliseconds timeout = command.Timeout;
+    core::CancelSource limit{token};
+    if (timeout.count() > 0) limit.CancelAfter(timeout);
+    auto run = [state = state_, command = std::move(command), readRows](const core::CancelToken& jobToken) {
+        const std::lock_guard lock(state->busy);
+        const OdbcHandle statement(SQL_HANDLE_STMT, state->handle.Get());
+        const ParameterBinding binding(statement.Get(), command.Parameters);
+        // SQLCancel is the one call ODBC lets another thread make on a running statement.
+        const core::CancelRegistration cancel = jobToken.Register([handle = statement.Get()] { SQLCancel(handle); });
+        SqlWideString text = ToSqlWide(command.Text);
+        const auto check = [&](SQLRETURN result) {
+            if (Succeeded(result) || result == SQL_NO_DATA) return;
+            jobToken.ThrowIfCancellationRequested();
+            statement.Check(result);
+        };
+        check(SQLExecDirectW(statement.Get(), text.data(), static_cast<SQLINTEGER>(text.size())));
+        Outcome outcome;
+        SQLLEN rows = 0;
+        check(SQLRowCount(statement.Get(), &rows));
+        outcome.RowsAffected = rows > 0 ? static_cast<std::int64_t>(rows) : 0;
+        if (readRows) {
+            try {
+                outcome.Rows = SqlReader::ReadAll(statement.Get());
+            } catch (const SqlException&) {
+                jobToken.ThrowIfCancellationRequested();
+                throw;
+            }
+        }
+        return outcome;
+    };
+    try {
+        co_return co_await core::RunBlockingAsync(*runtime_, std::move(run), limit.Token());
+    } catch (const core::OperationCanceledException&) {
+        if (token.IsCancellationRequested()) throw core::OperationCanceledException(token);
+        if (limit.IsCancellationRequested()) throw SqlTimeoutException(timeout);
+        throw;  // a cancellation from elsewhere, such as the runtime shutting down
+    }
+}
+
+}  // namespace wrenhold::sql

@@ -1,0 +1,31 @@
+#include "sql/OdbcEnvironment.h"
+
+#include "sql/SqliteOdbc.h"
+
+#include <gtest/gtest.h>
+
+namespace wrenhold::sql {
+namespace {
+
+using testing::ScopedEnvironment;
+using testing::OdbcTestDrivers;
+
+TEST(OdbcEnvironmentTest, TheSettingNamesTheDriver) {
+    OdbcTestDrivers::Instance().WriteDrivers();
+    const ScopedEnvironment setting(OdbcDriverVariable, "  My Driver  ");
+    EXPECT_EQ(ChooseOdbcDriver(), "My Driver");
+}
+
+TEST(OdbcEnvironmentTest, WithoutSettingMicrosoftsDriverWhenRegisteredElseFreeTds) {
+    const ScopedEnvironment blank(OdbcDriverVariable, " ");
+    OdbcTestDrivers& drivers = OdbcTestDrivers::Instance();
+    drivers.WriteDrivers("[FreeTDS]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so\n");
+    EXPECT_EQ(ChooseOdbcDriver(), FreeTdsOdbcDriver);
+    drivers.WriteDrivers(std::string("[") + MicrosoftOdbcDriver + "]\nDriver=/nonexistent/libmsodbcsql.so\n");
+    EXPECT_EQ(ChooseOdbcDriver(), MicrosoftOdbcDriver);
+    drivers.WriteDrivers();
+    EXPECT_EQ(ChooseOdbcDriver(), FreeTdsOdbcDriver);
+}
+
+}  // namespace
+}  // namespace wrenhold::sql
