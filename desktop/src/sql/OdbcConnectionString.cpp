@@ -13,6 +13,8 @@ void Append(std::string& text, std::string_view keyword, std::string_view value)
     text += ';';
 }
 
+constexpr std::string_view DriverKeyword = "Driver=";
+
 std::string_view YesNo(bool value) { return value ? "yes" : "no"; }
 
 }  // namespace
@@ -35,7 +37,7 @@ std::string BuildOdbcConnectionString(std::string_view driver, const SqlConnecti
     if (text::StartsWithIgnoreCase(driver, "ODBC Driver")) {
         Append(text, "Encrypt", "yes");
         Append(text, "TrustServerCertificate", YesNo(settings.TrustServerCertificate));
-        Append(text, "Trusted_Connection", YesNo(settings.IntegratedSecurity));
+        if (settings.IntegratedSecurity) Append(text, "Trusted_Connection", "yes");
     } else {
         // FreeTDS checks the certificate only when a CA file is configured for it; it has no keyword
         // to trust one, and signs in with Kerberos only through its own configuration.
@@ -44,6 +46,21 @@ std::string BuildOdbcConnectionString(std::string_view driver, const SqlConnecti
     }
     Append(text, "APP", settings.ApplicationName);
     return text;
+}
+
+std::string DriverOf(std::string_view connectionString) {
+    if (!text::StartsWithIgnoreCase(connectionString, DriverKeyword)) return {};
+    const std::string_view rest = connectionString.substr(DriverKeyword.size());
+    if (!rest.starts_with('{')) return std::string(rest.substr(0, rest.find(';')));
+    std::string driver;
+    for (std::size_t i = 1; i < rest.size(); ++i) {
+        if (rest[i] == '}') {
+            if (i + 1 >= rest.size() || rest[i + 1] != '}') return driver;
+            ++i;
+        }
+        driver += rest[i];
+    }
+    return {};  // no closing brace: not a driver name
 }
 
 }  // namespace wrenhold::sql

@@ -20,8 +20,13 @@ struct SqlConnectionSettings {
 [[nodiscard]] std::string QuoteOdbcValue(std::string_view value);
 
 // The connection string for the driver. Microsoft's drivers ("ODBC Driver ...") take Encrypt,
-// TrustServerCertificate and Trusted_Connection; any other driver is given FreeTDS's keywords
+// TrustServerCertificate and, for integrated security only, Trusted_Connection (they refuse it beside
+// an access token); any other driver is given FreeTDS's keywords
 // (Encryption, ClientCharset). Encryption is always required. Every value is quoted.
 [[nodiscard]] std::string BuildOdbcConnectionString(std::string_view driver, const SqlConnectionSettings& settings);
+
+// The value of the Driver keyword that starts a connection string (as BuildOdbcConnectionString
+// writes it, braced or not); empty when the string does not start with one.
+[[nodiscard]] std::string DriverOf(std::string_view connectionString);
 
 }  // namespace wrenhold::sql

@@ -2,7 +2,10 @@
 
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
+#include "sql/AccessToken.h"
 #include "sql/ConnectionState.h"
+#include "sql/OdbcConnectionString.h"
+#include "sql/OdbcEnvironment.h"
 #include "sql/OdbcText.h"
 #include "sql/ParameterBinding.h"
 #include "sql/SqlException.h"
@@ -10,7 +13,10 @@
 
 #include <sqlext.h>
 
+#include <fmt/format.h>
+
 #include <array>
+#include <vector>
 
 namespace wrenhold::sql {
 
@@ -35,14 +41,32 @@ bool IsDriverTimeout(const SqlException& failure) { return failure.State() == "H
 }  // namespace
 
 boost::asio::awaitable<SqlConnection> SqlConnection::OpenAsync(core::Runtime& runtime, std::string connectionString,
+                                                               std::optional<std::string> accessToken,
                                                                core::CancelToken token) {
+    std::vector<std::uint8_t> encodedToken;
+    if (accessToken) {
+        const std::string driver = DriverOf(connectionString);
+        if (!TakesAccessToken(driver)) {
+            throw SqlException(fmt::format("Entra sign-in to SQL Server needs Microsoft's \"{}\", the ODBC driver that "
+                                           "accepts an access token, but this connection uses \"{}\". Install "
+                                           "Microsoft's driver, or set {} to its name.",
+                                           MicrosoftOdbcDriver, driver, OdbcDriverVariable),
+                               "IM001", 0);
+        }
+        encodedToken = EncodeAccessToken(*accessToken);
+    }
     auto state = std::make_shared<detail::ConnectionState>();
     // A cancelled caller stops waiting at once. ODBC cannot interrupt a login from another thread
     // (the driver manager holds the connection for the call), so the abandoned open ends by itself
     // within the login time-out and its state is released then.
-    auto open = [state, text = ToSqlWide(connectionString)](const core::CancelToken& jobToken) mutable {
+    auto open = [state, text = ToSqlWide(connectionString),
+                 encodedToken = std::move(encodedToken)](const core::CancelToken& jobToken) mutable {
         const std::lock_guard lock(state->busy);
         const OdbcHandle& handle = state->handle;
+        if (!encodedToken.empty()) {
+            // The driver reads the token while it connects; the buffer lives until this call returns.
+            handle.Check(SQLSetConnectAttr(handle.Get(), AccessTokenAttribute, encodedToken.data(), SQL_IS_POINTER));
+        }
         handle.Check(SQLSetConnectAttrW(
             handle.Get(), SQL_ATTR_LOGIN_TIMEOUT,
             reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(OpenTimeout.count())), 0));

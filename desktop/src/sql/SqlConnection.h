@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace wrenhold::sql {
@@ -27,10 +28,13 @@ public:
     // The longest an open waits for the server (the driver's login time-out).
     static constexpr std::chrono::seconds OpenTimeout{60};
 
-    // Opens a connection with the connection string (see BuildOdbcConnectionString). A driver's
-    // login time-out throws SqlTimeoutException; other failures SqlException.
+    // Opens a connection with the connection string (see BuildOdbcConnectionString). An access token
+    // (Entra sign-in) goes to the driver through its access-token attribute; a driver other than
+    // Microsoft's fails before connecting, with a sentence naming the driver needed. A driver's login
+    // time-out throws SqlTimeoutException; other failures SqlException.
     [[nodiscard]] static boost::asio::awaitable<SqlConnection> OpenAsync(core::Runtime& runtime,
                                                                          std::string connectionString,
+                                                                         std::optional<std::string> accessToken,
                                                                          core::CancelToken token);
 
     // Runs the command; gives the number of rows it changed (0 when the driver cannot tell).

@@ -59,8 +59,8 @@ TEST(OdbcConnectionStringTest, MicrosoftDriverGetsItsKeywordsWithEncryptionRequi
     const auto pairs = ParseConnectionString(BuildOdbcConnectionString("ODBC Driver 18 for SQL Server", settings));
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Driver", "ODBC Driver 18 for SQL Server"}, {"Server", "db.example.test,1433"}, {"Database", "Shop"},
-        {"Encrypt", "yes"}, {"TrustServerCertificate", "yes"}, {"Trusted_Connection", "no"}, {"APP", "Wrenhold"}};
-    EXPECT_EQ(pairs, expected);
+        {"Encrypt", "yes"}, {"TrustServerCertificate", "yes"}, {"APP", "Wrenhold"}};
+    EXPECT_EQ(pairs, expected);  // no Trusted_Connection: Microsoft's driver refuses it beside an access token
 
     settings.TrustServerCertificate = false;
     settings.IntegratedSecurity = true;
@@ -106,9 +106,17 @@ TEST(OdbcConnectionStringTest, HostileNamesStayOneValueEach) {
             EXPECT_EQ(map.at("Server"), name);
             EXPECT_EQ(map.at("Database"), name);
             EXPECT_EQ(map.at("APP"), name);
-            EXPECT_EQ(pairs.size(), std::string(driver).starts_with("ODBC Driver") ? 7U : 6U);
+            EXPECT_EQ(pairs.size(), 6U);
+            EXPECT_EQ(DriverOf(BuildOdbcConnectionString(driver, settings)), driver);
         }
     }
+}
+
+TEST(OdbcConnectionStringTest, DriverOfReadsOnlyALeadingDriverKeyword) {
+    EXPECT_EQ(DriverOf("Driver={A}}B};Server={x}"), "A}B");
+    EXPECT_EQ(DriverOf("DRIVER=Plain;Server=x"), "Plain");
+    EXPECT_EQ(DriverOf("Server={x};Driver={A}"), "");
+    EXPECT_EQ(DriverOf("Driver={unclosed"), "");
 }
 
 TEST(OdbcConnectionStringTest, QuotingDoublesClosingBracesOnly) {

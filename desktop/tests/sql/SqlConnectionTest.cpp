@@ -28,7 +28,7 @@ class SqlConnectionTest : public ::testing::Test {
 protected:
     SqlConnectionTest()
         : connection_(runtime_.RunSync(
-              SqlConnection::OpenAsync(runtime_, database_.ConnectionString(), CancelToken::None()))) {}
+              SqlConnection::OpenAsync(runtime_, database_.ConnectionString(), std::nullopt, CancelToken::None()))) {}
 
     std::int64_t Execute(SqlCommand command) {
         return runtime_.RunSync(connection_.ExecuteAsync(std::move(command), CancelToken::None()));
@@ -220,7 +220,7 @@ TEST(SqlConnectionOpenTest, AnUnknownDriverFailsWithTheDriverManagersWords) {
     testing::OdbcTestDrivers::Instance().WriteDrivers();
     core::Runtime runtime;
     try {
-        runtime.RunSync(SqlConnection::OpenAsync(runtime, "Driver={No Such Driver};", CancelToken::None()));
+        runtime.RunSync(SqlConnection::OpenAsync(runtime, "Driver={No Such Driver};", std::nullopt, CancelToken::None()));
         FAIL() << "no exception";
     } catch (const SqlException& e) {
         EXPECT_FALSE(e.State().empty());
@@ -233,8 +233,22 @@ TEST(SqlConnectionOpenTest, AnAlreadyCancelledOpenDoesNotConnect) {
     core::Runtime runtime;
     CancelSource caller;
     caller.Cancel();
-    EXPECT_THROW(runtime.RunSync(SqlConnection::OpenAsync(runtime, database.ConnectionString(), caller.Token())),
+    EXPECT_THROW(runtime.RunSync(SqlConnection::OpenAsync(runtime, database.ConnectionString(), std::nullopt, caller.Token())),
                  OperationCanceledException);
+}
+
+TEST(SqlConnectionOpenTest, AnAccessTokenOnADriverWithoutOneFailsNamingTheDriverNeeded) {
+    const testing::SqliteDatabase database;
+    core::Runtime runtime;
+    try {
+        runtime.RunSync(SqlConnection::OpenAsync(runtime, database.ConnectionString(), "eyJ0eXAi.token", CancelToken::None()));
+        FAIL() << "no exception";
+    } catch (const SqlException& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("ODBC Driver 18 for SQL Server"), std::string::npos) << message;
+        EXPECT_NE(message.find("SQLite3Test"), std::string::npos) << message;
+        EXPECT_NE(message.find("WRENHOLD_ODBC_DRIVER"), std::string::npos) << message;
+    }
 }
 
 }  // namespace
