@@ -4,6 +4,7 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "sql/SqlException.h"
 #include "sql/SqlTimeoutException.h"
+#include "sql/SilentServer.h"
 #include "sql/SqliteOdbc.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,23 @@ TEST(SqlConnectionOpenTest, AnAlreadyCancelledOpenDoesNotConnect) {
     caller.Cancel();
     EXPECT_THROW(runtime.RunSync(SqlConnection::OpenAsync(runtime, database.ConnectionString(), std::nullopt, caller.Token())),
                  OperationCanceledException);
+}
+
+TEST(SqlConnectionOpenTest, TheCallerCancelsAnOpenThatHangsPromptly) {
+    core::Runtime runtime;  // made first, ended last: it waits for the abandoned open, which ends
+    const testing::SilentServer server;  // when this server closes and resets its connections
+    const std::string connectionString = "Driver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so;Server=127.0.0.1;Port=" +
+                                         std::to_string(server.Port()) + ";Database=master;TDS_Version=7.4;";
+    CancelSource caller;
+    caller.CancelAfter(50ms);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        runtime.RunSync(SqlConnection::OpenAsync(runtime, connectionString, std::nullopt, caller.Token()));
+        FAIL() << "no exception";
+    } catch (const OperationCanceledException& e) {
+        EXPECT_EQ(e.Token(), caller.Token());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms);
 }
 
 TEST(SqlConnectionOpenTest, AnAccessTokenOnADriverWithoutOneFailsNamingTheDriverNeeded) {
