@@ -10,7 +10,7 @@
 #include "core/http/HttpTesting.h"
 #include "core/identity/FakeAuthority.h"
 #include "core/identity/FakeBrowser.h"
-#include "core/identity/MemorySecretStore.h"
+#include "support/MemorySecretStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ using ::testing::ElementsAre;
 using testing::FakeAuthority;
 using testing::FakeBrowser;
 using ::testing::HasSubstr;
-using testing::MemorySecretStore;
+using wrenhold::testing::MemorySecretStore;
 using testing::QueryField;
 
 const std::string ArmScope = "https://management.azure.com/.default";

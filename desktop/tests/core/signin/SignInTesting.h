@@ -9,7 +9,7 @@
 #include "core/identity/FakeAuthority.h"
 #include "core/identity/FakeBrowser.h"
 #include "core/identity/FakeTools.h"
-#include "core/identity/MemorySecretStore.h"
+#include "support/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,8 @@ protected:
     Runtime runtime_;
     std::shared_ptr<http::HttpClient> http_ = std::make_shared<http::HttpClient>();
     FakeAuthority authority_;
-    std::shared_ptr<identity::testing::MemorySecretStore> store_ =
-        std::make_shared<identity::testing::MemorySecretStore>();
+    std::shared_ptr<wrenhold::testing::MemorySecretStore> store_ =
+        std::make_shared<wrenhold::testing::MemorySecretStore>();
     std::shared_ptr<FakeBrowser> browser_;
     identity::testing::FakeTools tools_;
     std::optional<std::filesystem::path> log_;

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-namespace wrenhold::core::identity::testing {
+namespace wrenhold::testing {
 
 // A secret store in memory, with a switch that makes it behave as a keyring that cannot be reached:
 // reads give nothing and saves throw SecureStoreUnavailableException, as the OS secret store does.
-class MemorySecretStore final : public ISecretStore {
+class MemorySecretStore final : public core::ISecretStore {
 public:
-    std::optional<std::string> Get(std::string_view name, const CancelToken& = {}) override {
+    std::optional<std::string> Get(std::string_view name, const core::CancelToken& = {}) override {
         const std::lock_guard lock(mutex_);
         if (unreachable_) return std::nullopt;
         const auto found = secrets_.find(std::string(name));
@@ -25,16 +25,16 @@ public:
         return found->second;
     }
 
-    void Set(std::string_view name, std::string_view secret, const CancelToken& = {}) override {
+    void Set(std::string_view name, std::string_view secret, const core::CancelToken& = {}) override {
         const std::lock_guard lock(mutex_);
         if (unreachable_) {
-            throw SecureStoreUnavailableException(
+            throw core::SecureStoreUnavailableException(
                 std::make_exception_ptr(std::runtime_error("The keyring is locked.")));
         }
         secrets_[std::string(name)] = std::string(secret);
     }
 
-    bool Remove(std::string_view name, const CancelToken& = {}) override {
+    bool Remove(std::string_view name, const core::CancelToken& = {}) override {
         const std::lock_guard lock(mutex_);
         return !unreachable_ && secrets_.erase(std::string(name)) > 0;
     }
@@ -55,4 +55,4 @@ private:
     bool unreachable_ = false;
 };
 
-}  // namespace wrenhold::core::identity::testing
+}  // namespace wrenhold::testing
