@@ -17,6 +17,12 @@ function(wrenhold_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # The sanitizers' instrumentation hides from GCC's flow analysis that a value was set, so it warns
+  # of values that may be used uninitialized where none is (GCC's manual says as much); the other
+  # builds keep the warning.
+  if(WRENHOLD_SANITIZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # One static library per source folder: wrenhold_library(name SOURCES ... LINKS ...)
