@@ -1,0 +1,102 @@
+#include "monitor/alerts/AlertSecrets.h"
+
+#include "monitor/MonitorException.h"
+#include "core/identity/MemorySecretStore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace wrenhold::monitor::alerts {
+namespace {
+
+using core::identity::testing::MemorySecretStore;
+
+AlertChannel Channel(AlertChannelKind kind, std::string name = "Ops") {
+    AlertChannel channel{.Name = std::move(name), .Kind = kind};
+    if (kind == AlertChannelKind::Email) {
+        channel.SmtpServer = "smtp.example.test";
+        channel.User = "alerts";
+    }
+    return channel;
+}
+
+class AlertSecretsTest : public ::testing::Test {
+protected:
+    std::shared_ptr<MemorySecretStore> store_ = std::make_shared<MemorySecretStore>();
+    AlertSecrets secrets_{store_};
+};
+
+TEST_F(AlertSecretsTest, KeyIsThePrefixAndTheTrimmedLowerCasedName) {
+    EXPECT_EQ(AlertSecrets::Key("  Ops Team \t"), "monitor-alert:ops team");
+    EXPECT_EQ(AlertSecrets::Key("ÄRGER"), "monitor-alert:ärger");
+}
+
+TEST_F(AlertSecretsTest, WebhookAddressIsSavedTrimmedAndReadBackUnderTheKey) {
+    const AlertChannel channel = Channel(AlertChannelKind::Slack);
+    secrets_.Set(channel, "  https://hooks.slack.test/services/T1/B2/xyz \n");
+    EXPECT_EQ(store_->All().at("monitor-alert:ops"), "https://hooks.slack.test/services/T1/B2/xyz");
+    EXPECT_EQ(secrets_.Get(channel), "https://hooks.slack.test/services/T1/B2/xyz");
+    EXPECT_EQ(secrets_.Get(Channel(AlertChannelKind::Slack, "other")), std::nullopt);
+}
+
+TEST_F(AlertSecretsTest, SchemeInCapitalsIsAccepted) {
+    secrets_.Set(Channel(AlertChannelKind::Teams), "HTTPS://example.webhook.test/workflows/1");
+    EXPECT_EQ(store_->All().at("monitor-alert:ops"), "HTTPS://example.webhook.test/workflows/1");
+}
+
+TEST_F(AlertSecretsTest, SmtpPasswordKeepsItsSpaces) {
+    secrets_.Set(Channel(AlertChannelKind::Email), "  pass word ");
+    EXPECT_EQ(store_->All().at("monitor-alert:ops"), "  pass word ");
+}
+
+TEST_F(AlertSecretsTest, BlankTextIsRefusedForEveryKind) {
+    struct Case {
+        AlertChannelKind Kind;
+        const char* Message;
+    };
+    for (const Case& c : {Case{AlertChannelKind::Email, "Give the SMTP password for alerts."},
+                          Case{AlertChannelKind::Teams, "Give the Teams webhook address."},
+                          Case{AlertChannelKind::Slack, "Give the Slack webhook address."}}) {
+        for (const char* blank : {"", "   ", "\t\r\n"}) {
+            try {
+                secrets_.Set(Channel(c.Kind), blank);
+                ADD_FAILURE() << "accepted a blank secret";
+            } catch (const MonitorException& e) {
+                EXPECT_EQ(std::string(e.what()), c.Message);
+            }
+        }
+    }
+    EXPECT_TRUE(store_->All().empty());
+}
+
+TEST_F(AlertSecretsTest, WebhookThatIsNotAnAbsoluteHttpsAddressIsRefused) {
+    struct Case {
+        AlertChannelKind Kind;
+        const char* Address;
+        const char* Message;
+    };
+    const char* teams = "A Teams webhook address starts with https://. Copy it from the Teams workflow or connector.";
+    const char* slack = "A Slack webhook address starts with https://. Copy it from the Slack app's Incoming Webhooks page.";
+    for (const Case& c : {Case{AlertChannelKind::Slack, "http://hooks.slack.test/services/x", slack},
+                          Case{AlertChannelKind::Slack, "/services/T1/B2/xyz", slack},
+                          Case{AlertChannelKind::Slack, "hooks.slack.test/services/x", slack},
+                          Case{AlertChannelKind::Teams, "https:///no-host", teams},
+                          Case{AlertChannelKind::Teams, "ftp://example.test/x", teams}}) {
+        try {
+            secrets_.Set(Channel(c.Kind), c.Address);
+            ADD_FAILURE() << "accepted " << c.Address;
+        } catch (const MonitorException& e) {
+            EXPECT_EQ(std::string(e.what()), c.Message) << c.Address;
+        }
+    }
+    EXPECT_TRUE(store_->All().empty());
+}
+
+TEST_F(AlertSecretsTest, StoreFailuresPassThrough) {
+    store_->MakeUnreachable();
+    EXPECT_THROW(secrets_.Set(Channel(AlertChannelKind::Email), "pw"), core::SecureStoreUnavailableException);
+}
+
+}  // namespace
+}  // namespace wrenhold::monitor::alerts
