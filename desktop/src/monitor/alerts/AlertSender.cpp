@@ -4,6 +4,7 @@
 #include "monitor/MonitorException.h"
 #include "monitor/MonitorText.h"
 #include "monitor/alerts/AlertMailText.h"
+#include "monitor/alerts/SmtpAlertMailer.h"
 #include "monitor/alerts/WebhookAddress.h"
 #include "monitor/alerts/WebhookFailure.h"
 #include "monitor/alerts/WebhookPayloads.h"
@@ -51,6 +52,8 @@ std::string AnswerMessage(const AlertChannel& channel, const std::string& host, 
 }
 
 }  // namespace
+
+AlertSender::AlertSender(core::Runtime& runtime) : AlertSender(std::make_shared<SmtpAlertMailer>(runtime)) {}
 
 AlertSender::AlertSender(std::shared_ptr<IAlertMailer> mailer, http::HttpClientOptions clientOptions,
                          std::chrono::seconds timeout)

@@ -5,6 +5,7 @@
 #include "monitor/alerts/IAlertMailer.h"
 #include "core/http/TimedHttpClient.h"
 #include "core/runtime/CancelToken.h"
+#include "core/runtime/Runtime.h"
 
 #include <chrono>
 #include <cstddef>
@@ -23,6 +24,10 @@ public:
     static constexpr std::chrono::seconds DefaultTimeout{30};
     // The most of a webhook's answer that is read; only its start is ever shown.
     static constexpr std::size_t MaxAnswerBytes = 64 * 1024;
+
+    // Sends mail through a new SmtpAlertMailer on the runtime's blocking pool, which must outlive
+    // the sender; webhooks through a client that trusts the system's roots.
+    explicit AlertSender(core::Runtime& runtime);
 
     // The mailer must not be null. The client options and the time limit are there for tests,
     // which trust their own certificate authority and cannot wait half a minute.

@@ -171,5 +171,14 @@ TEST_F(AlertSenderTest, MailFailureNamesTheServerAndIsScrubbed) {
     EXPECT_EQ(error.find("hunter2-planted"), std::string::npos) << error;
 }
 
+TEST_F(AlertSenderTest, MailGoesThroughTheSmtpMailerWhenNoneIsGiven) {
+    const AlertChannel mail{.Name = "mail", .Kind = AlertChannelKind::Email, .SmtpServer = "smtp.example.test",
+                            .Security = SmtpSecurity::None, .User = "alerts"};
+    const AlertSender sender(runtime_);
+    EXPECT_EQ(ErrorOf(sender, mail, "pw"),
+              "smtp.example.test did not take the email: the channel signs in, which is only done over an encrypted "
+              "connection. Set its security to STARTTLS.");
+}
+
 }  // namespace
 }  // namespace wrenhold::monitor::alerts
