@@ -1,7 +1,7 @@
 #include "monitor/alerts/AlertSecrets.h"
 
 #include "monitor/MonitorException.h"
-#include "core/identity/MemorySecretStore.h"
+#include "support/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace wrenhold::monitor::alerts {
 namespace {
 
-using core::identity::testing::MemorySecretStore;
+using wrenhold::testing::MemorySecretStore;
 
 AlertChannel Channel(AlertChannelKind kind, std::string name = "Ops") {
     AlertChannel channel{.Name = std::move(name), .Kind = kind};

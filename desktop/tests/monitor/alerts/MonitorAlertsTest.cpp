@@ -1,7 +1,7 @@
 #include "monitor/alerts/MonitorAlerts.h"
 
 #include "monitor/alerts/AlertTesting.h"
-#include "core/identity/MemorySecretStore.h"
+#include "support/MemorySecretStore.h"
 #include "core/runtime/CancelSource.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ using core::http::testing::Answer;
 using core::http::testing::ServerExchange;
 using core::http::testing::Spawn;
 using core::http::testing::TestHttpServer;
-using core::identity::testing::MemorySecretStore;
+using wrenhold::testing::MemorySecretStore;
 using testing::RecordingMailer;
 
 // A store whose reads fail as a broken keyring's do.
