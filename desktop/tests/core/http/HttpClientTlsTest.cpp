@@ -4,13 +4,11 @@
 #include "core/http/HttpTesting.h"
 #include "core/http/TestCertificates.h"
 #include "core/http/TestHttpServer.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <memory>
 #include <mutex>
@@ -29,6 +27,7 @@ using testing::Get;
 using testing::LeafSpec;
 using testing::ServerExchange;
 using testing::TestCertificateAuthority;
+using testing::TrustedTestRoot;
 using testing::TestHttpServer;
 using testing::TestIdentity;
 
@@ -113,30 +112,20 @@ const CertificateCase Cases[] = {
 // One test root for all the tests here, trusted through a CA file of its own.
 class TlsFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        authority_ = std::make_unique<TestCertificateAuthority>();
-        folder_ = std::make_unique<::wrenhold::testing::TempFolder>();
-        std::ofstream(CaFile()) << authority_->Root().CertificatePem;
-    }
-    static void TearDownTestSuite() {
-        folder_.reset();
-        authority_.reset();
-    }
-    static std::filesystem::path CaFile() { return folder_->Path() / "root.pem"; }
+    static void SetUpTestSuite() { root_ = std::make_unique<TrustedTestRoot>(); }
+    static void TearDownTestSuite() { root_.reset(); }
+    static std::filesystem::path CaFile() { return root_->CaFile(); }
+    static const TestCertificateAuthority& Authority() { return root_->Authority(); }
 
-    static std::unique_ptr<TestCertificateAuthority> authority_;
-    static std::unique_ptr<::wrenhold::testing::TempFolder> folder_;
+    static inline std::unique_ptr<TrustedTestRoot> root_;
     Runtime runtime_;
 };
-
-std::unique_ptr<TestCertificateAuthority> TlsFixture::authority_;
-std::unique_ptr<::wrenhold::testing::TempFolder> TlsFixture::folder_;
 
 class HttpClientTlsTest : public TlsFixture, public ::testing::WithParamInterface<CertificateCase> {};
 
 TEST_P(HttpClientTlsTest, TheValidatorSeesTheHandshakeAndDecides) {
     const CertificateCase& c = GetParam();
-    const TestIdentity leaf = authority_->Issue(c.Leaf);
+    const TestIdentity leaf = Authority().Issue(c.Leaf);
     TestHttpServer server(Hello, leaf);
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "accepted" : "refused");
@@ -169,7 +158,7 @@ TEST_P(HttpClientTlsTest, TheValidatorSeesTheHandshakeAndDecides) {
 
 TEST_P(HttpClientTlsTest, WithoutAValidatorOnlyACertificateWithoutProblemsIsAccepted) {
     const CertificateCase& c = GetParam();
-    TestHttpServer server(Hello, authority_->Issue(c.Leaf));
+    TestHttpServer server(Hello, Authority().Issue(c.Leaf));
     HttpClient client(Options({}, CaFile()));
     try {
         EXPECT_EQ(runtime_.RunSync(FetchAsync(client, Get(server.Url("/", c.Host)))).Body.Bytes, "hello");
@@ -192,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Certificates, HttpClientTlsTest, ::testing::ValuesIn(Ca
 class HttpClientTlsTrustTest : public TlsFixture {};
 
 TEST_F(HttpClientTlsTrustTest, TheSystemStoreDoesNotTrustTheTestRoot) {
-    TestHttpServer server(Hello, authority_->Issue(LocalLeaf));
+    TestHttpServer server(Hello, Authority().Issue(LocalLeaf));
     RecordingValidator validator(false);
     HttpClient client(Options(validator.Callback(), std::nullopt));
     EXPECT_THROW((void)runtime_.RunSync(FetchAsync(client, Get(server.Url("/", "localhost")))), HttpException);
@@ -202,7 +191,7 @@ TEST_F(HttpClientTlsTrustTest, TheSystemStoreDoesNotTrustTheTestRoot) {
 }
 
 TEST_F(HttpClientTlsTrustTest, AReusedConnectionMakesNoNewHandshake) {
-    TestHttpServer server(Hello, authority_->Issue(LocalLeaf));
+    TestHttpServer server(Hello, Authority().Issue(LocalLeaf));
     RecordingValidator validator(true);
     HttpClient client(Options(validator.Callback(), CaFile()));
     for (int i = 0; i < 3; ++i) {
@@ -218,7 +207,7 @@ TEST_F(HttpClientTlsTrustTest, EveryNewConnectionIsCheckedAgain) {
             exchange.CloseAfterwards();
             co_await Hello(exchange);
         },
-        authority_->Issue(LocalLeaf));
+        Authority().Issue(LocalLeaf));
     RecordingValidator validator(true);
     HttpClient client(Options(validator.Callback(), CaFile()));
     for (int i = 0; i < 3; ++i) {
@@ -242,7 +231,7 @@ TEST_F(HttpClientTlsTrustTest, AServerCannotRenegotiateAPooledConnection) {
             }
             co_await Hello(exchange);
         },
-        authority_->Issue(LocalLeaf), testing::ServerTlsVersions::UpToTls12);
+        Authority().Issue(LocalLeaf), testing::ServerTlsVersions::UpToTls12);
     RecordingValidator validator(true);
     HttpClient client(Options(validator.Callback(), CaFile()));
     EXPECT_EQ(runtime_.RunSync(FetchAsync(client, Get(server.Url("/first", "localhost")))).Body.Bytes, "hello");
@@ -262,7 +251,7 @@ TEST_F(HttpClientTlsTrustTest, AServerCannotRenegotiateAPooledConnection) {
 }
 
 TEST_F(HttpClientTlsTrustTest, AValidatorThatThrowsRefuses) {
-    TestHttpServer server(Hello, authority_->Issue(LocalLeaf));
+    TestHttpServer server(Hello, Authority().Issue(LocalLeaf));
     HttpClient client(Options([](const TlsHandshake&) -> bool { throw std::runtime_error("broken"); }, CaFile()));
     try {
         (void)runtime_.RunSync(FetchAsync(client, Get(server.Url("/", "localhost"))));

@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include <atomic>
+#include <fstream>
 #include <stdexcept>
 
 namespace wrenhold::core::http::testing {
@@ -133,6 +134,10 @@ TestIdentity TestCertificateAuthority::Issue(const LeafSpec& spec) const {
     EVP_PKEY* signer = spec.SelfSigned ? key.get() : state_->RootKey.get();
     Check(X509_sign(leaf, signer, EVP_sha256()) > 0, "sign a certificate");
     return IdentityOf(leaf, key.get());
+}
+
+TrustedTestRoot::TrustedTestRoot() {
+    std::ofstream(CaFile()) << authority_.Root().CertificatePem;
 }
 
 }  // namespace wrenhold::core::http::testing

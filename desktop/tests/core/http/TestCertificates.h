@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/TempFolder.h"
+
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +43,20 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+};
+
+// A test certificate authority whose root is trusted through a CA file of its own, for clients
+// that take their trusted roots from a file.
+class TrustedTestRoot {
+public:
+    TrustedTestRoot();
+
+    [[nodiscard]] const TestCertificateAuthority& Authority() const noexcept { return authority_; }
+    [[nodiscard]] std::filesystem::path CaFile() const { return folder_.Path() / "root.pem"; }
+
+private:
+    TestCertificateAuthority authority_;
+    ::wrenhold::testing::TempFolder folder_;
 };
 
 }  // namespace wrenhold::core::http::testing

@@ -120,7 +120,7 @@ TEST_F(AlertSenderTest, UnreachableWebhookNamesTheKindOfFailure) {
     {
         // A server whose certificate the sender does not trust.
         TestHttpServer untrusted(Answering(Answer(200, "OK", "")),
-                                 authority_->Issue({.CommonName = "127.0.0.1", .DnsNames = {},
+                                 root_->Authority().Issue({.CommonName = "127.0.0.1", .DnsNames = {},
                                                     .IpAddresses = {"127.0.0.1"}, .SelfSigned = true}));
         EXPECT_EQ(ErrorOf(sender, Slack, untrusted.Url("/hook")),
                   "Could not reach ops's webhook on 127.0.0.1 (SecureConnectionError).");

@@ -4,12 +4,10 @@
 #include "core/http/HttpTesting.h"
 #include "core/http/TestCertificates.h"
 #include "core/http/TestHttpServer.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,19 +52,12 @@ private:
 // file of its own, and a leaf for 127.0.0.1 that the tests' webhook servers present.
 class WebhookFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        authority_ = std::make_unique<core::http::testing::TestCertificateAuthority>();
-        folder_ = std::make_unique<::wrenhold::testing::TempFolder>();
-        std::ofstream(CaFile()) << authority_->Root().CertificatePem;
-    }
-    static void TearDownTestSuite() {
-        folder_.reset();
-        authority_.reset();
-    }
+    static void SetUpTestSuite() { root_ = std::make_unique<core::http::testing::TrustedTestRoot>(); }
+    static void TearDownTestSuite() { root_.reset(); }
 
-    static std::filesystem::path CaFile() { return folder_->Path() / "root.pem"; }
+    static std::filesystem::path CaFile() { return root_->CaFile(); }
     static core::http::testing::TestIdentity Leaf() {
-        return authority_->Issue({.CommonName = "127.0.0.1", .DnsNames = {}, .IpAddresses = {"127.0.0.1"}});
+        return root_->Authority().Issue({.CommonName = "127.0.0.1", .DnsNames = {}, .IpAddresses = {"127.0.0.1"}});
     }
     static core::http::HttpClientOptions TrustingTestRoot() {
         core::http::HttpClientOptions options;
@@ -74,8 +65,7 @@ protected:
         return options;
     }
 
-    static inline std::unique_ptr<core::http::testing::TestCertificateAuthority> authority_;
-    static inline std::unique_ptr<::wrenhold::testing::TempFolder> folder_;
+    static inline std::unique_ptr<core::http::testing::TrustedTestRoot> root_;
     core::Runtime runtime_;
 };
 
