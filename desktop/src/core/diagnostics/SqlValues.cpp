@@ -33,20 +33,10 @@ const std::vector<SqlValue>& SqlValues() {
     return values;
 }
 
-// The last place the needle (not empty) starts in the text, or npos: a scan from the back for its
-// first byte, checking the rest only there.
-std::size_t LastIndexOf(std::string_view text, std::string_view needle) {
-    for (std::size_t at = text.rfind(needle.front()); at != std::string_view::npos;
-         at = at == 0 ? std::string_view::npos : text.rfind(needle.front(), at - 1)) {
-        if (text.substr(at).starts_with(needle)) return at;
-    }
-    return std::string_view::npos;
-}
-
 // One search for the last closing from the back, then one for the first opening that ends before it:
 // linear, where matching ".*" would scan the rest of the text again from every opening.
 void Remove(const SqlValue& value, std::string& text) {
-    const std::size_t closing = LastIndexOf(text, value.Closing);
+    const std::size_t closing = text.rfind(value.Closing);
     if (closing == std::string_view::npos) return;
     const auto opening = value.Opening.Search(std::string_view(text).substr(0, closing));
     if (!opening) return;

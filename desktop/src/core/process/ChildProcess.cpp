@@ -64,6 +64,14 @@ int ExitCodeOf(int status) noexcept {
     return -1;
 }
 
+// Waits for the program to end and gives its wait status.
+int WaitFor(pid_t pid) noexcept {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 // A started program until it has been reaped. Destroyed before that, it kills the program's process
 // group and reaps it, or leaves it running with a thread that reaps it when it ends.
 class Child {
@@ -80,11 +88,7 @@ public:
             return;
         }
         try {
-            std::thread([pid = pid_] {
-                int status = 0;
-                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-                }
-            }).detach();
+            std::thread([pid = pid_] { WaitFor(pid); }).detach();
         } catch (const std::system_error&) {
             // Without a thread the program stays a zombie until this process ends; nothing worse.
         }
@@ -95,9 +99,7 @@ public:
 
     // Collects the ended program's status; call once its exit has been signalled.
     int Reap() noexcept {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        const int status = WaitFor(pid_);
         pid_ = 0;
         return ExitCodeOf(status);
     }

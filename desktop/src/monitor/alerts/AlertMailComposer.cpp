@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <span>
 
 namespace wrenhold::monitor::alerts {
 
@@ -28,14 +27,9 @@ bool HasControl(std::string_view text) noexcept {
     });
 }
 
-std::string Base64(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    return core::ToBase64(std::span(bytes, text.size()));
-}
-
 // An RFC 2047 encoded word for a header value that is not ASCII.
 std::string EncodedWord(std::string_view text) {
-    return "=?UTF-8?B?" + Base64(text) + "?=";
+    return "=?UTF-8?B?" + core::ToBase64(text) + "?=";
 }
 
 [[noreturn]] void NotAnAddress(std::string_view text) {
@@ -130,7 +124,7 @@ std::string ComposeMail(const MailAddress& from, const std::vector<MailAddress>&
         return mail;
     }
     mail += "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
-    const std::string encoded = Base64(body);
+    const std::string encoded = core::ToBase64(body);
     // Lines of base64 are at most 76 characters long.
     for (std::size_t at = 0; at < encoded.size(); at += 76) {
         mail += encoded.substr(at, 76);
