@@ -10,6 +10,7 @@
 #include "sql/ParameterBinding.h"
 #include "sql/SqlException.h"
 #include "sql/SqlTimeoutException.h"
+#include "sql/SqlTransaction.h"
 
 #include <sqlext.h>
 
@@ -96,13 +97,13 @@ boost::asio::awaitable<SqlReader> SqlConnection::QueryAsync(SqlCommand command, 
     co_return std::move(outcome.Rows);
 }
 
-boost::asio::awaitable<SqlTransaction> SqlConnection::BeginTransactionAsync(core::CancelToken token) {
+boost::asio::awaitable<std::unique_ptr<ISqlTransaction>> SqlConnection::BeginTransactionAsync(core::CancelToken token) {
     auto begin = [state = state_](const core::CancelToken&) {
         const std::lock_guard lock(state->busy);
         state->SetAutoCommit(false);
     };
     co_await core::RunBlockingAsync(*runtime_, std::move(begin), std::move(token));
-    co_return SqlTransaction(*runtime_, state_);
+    co_return std::make_unique<SqlTransaction>(*runtime_, state_);
 }
 
 boost::asio::awaitable<SqlConnection::Outcome> SqlConnection::RunAsync(SqlCommand command, bool readRows,

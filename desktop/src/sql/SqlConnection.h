@@ -3,9 +3,7 @@
 #include "core/runtime/Async.h"
 #include "core/runtime/CancelToken.h"
 #include "core/runtime/Runtime.h"
-#include "sql/SqlCommand.h"
-#include "sql/SqlReader.h"
-#include "sql/SqlTransaction.h"
+#include "sql/ISqlConnection.h"
 
 #include <chrono>
 #include <cstdint>
@@ -22,8 +20,7 @@ struct ConnectionState;
 // An open ODBC connection. Every call runs on the runtime's blocking pool and is awaited; a cancelled
 // token ends the await at once with OperationCanceledException and cancels the running statement
 // (SQLCancel). A command that runs over its time limit throws SqlTimeoutException instead.
-// Calls on one connection run one after another.
-class SqlConnection {
+class SqlConnection final : public ISqlConnection {
 public:
     // The longest an open waits for the server (the driver's login time-out).
     static constexpr std::chrono::seconds OpenTimeout{60};
@@ -37,15 +34,13 @@ public:
                                                                          std::optional<std::string> accessToken,
                                                                          core::CancelToken token);
 
-    // Runs the command; gives the number of rows it changed (0 when the driver cannot tell).
-    [[nodiscard]] boost::asio::awaitable<std::int64_t> ExecuteAsync(SqlCommand command, core::CancelToken token);
-    // Runs the command and reads all the rows it gives.
-    [[nodiscard]] boost::asio::awaitable<SqlReader> QueryAsync(SqlCommand command, core::CancelToken token);
-    // Starts a transaction: the commands that follow, until it commits or rolls back, are its work.
-    [[nodiscard]] boost::asio::awaitable<SqlTransaction> BeginTransactionAsync(core::CancelToken token);
+    [[nodiscard]] boost::asio::awaitable<std::int64_t> ExecuteAsync(SqlCommand command, core::CancelToken token) override;
+    [[nodiscard]] boost::asio::awaitable<SqlReader> QueryAsync(SqlCommand command, core::CancelToken token) override;
+    [[nodiscard]] boost::asio::awaitable<std::unique_ptr<ISqlTransaction>> BeginTransactionAsync(
+        core::CancelToken token) override;
 
-    // The server's version string as its driver gives it (SQL_DBMS_VER), such as "16.00.1000".
-    [[nodiscard]] const std::string& ServerVersion() const noexcept { return serverVersion_; }
+    // As its driver gives it (SQL_DBMS_VER).
+    [[nodiscard]] const std::string& ServerVersion() const noexcept override { return serverVersion_; }
 
 private:
     struct Outcome;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <limits>
+#include <stdexcept>
 #include <type_traits>
 
 namespace wrenhold::sql {
@@ -117,6 +118,16 @@ const char* KindName(const SqlReader::Cell& cell) {
 }
 
 }  // namespace
+
+SqlReader::SqlReader(std::vector<std::string> names, std::vector<std::vector<Cell>> rows)
+    : names_(std::move(names)), rows_(std::move(rows)) {
+    for (const std::vector<Cell>& row : rows_) {
+        if (row.size() != names_.size()) {
+            throw std::invalid_argument(
+                fmt::format("A row has {} cells for {} columns; give one cell per column.", row.size(), names_.size()));
+        }
+    }
+}
 
 SqlReader SqlReader::ReadAll(SQLHSTMT statement) {
     SqlReader reader;

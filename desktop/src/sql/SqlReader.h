@@ -18,6 +18,10 @@ class SqlReader {
 public:
     using Cell = SqlParameter::Value;
 
+    SqlReader() = default;
+    // Rows given whole, one cell per name in each; such as a stand-in connection's answer.
+    SqlReader(std::vector<std::string> names, std::vector<std::vector<Cell>> rows);
+
     // Reads every row of the executed statement.
     [[nodiscard]] static SqlReader ReadAll(SQLHSTMT statement);
 

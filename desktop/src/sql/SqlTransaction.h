@@ -1,13 +1,7 @@
 #pragma once
 
-#include "core/runtime/CancelToken.h"
 #include "core/runtime/Runtime.h"
-
-// GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#include <boost/asio/awaitable.hpp>
-#pragma GCC diagnostic pop
+#include "sql/ISqlTransaction.h"
 
 #include <sqltypes.h>
 
@@ -19,26 +13,23 @@ namespace detail {
 struct ConnectionState;
 }
 
-// A transaction on a connection (SqlConnection::BeginTransactionAsync). Destroying it before it
-// commits rolls its work back, so that a failure between the commands leaves nothing half done.
-class SqlTransaction {
+// A transaction on an ODBC connection, which runs with auto-commit off until the transaction ends.
+class SqlTransaction final : public ISqlTransaction {
 public:
     SqlTransaction(core::Runtime& runtime, std::shared_ptr<detail::ConnectionState> state) noexcept
         : runtime_(&runtime), state_(std::move(state)) {}
-    SqlTransaction(SqlTransaction&&) noexcept = default;
-    SqlTransaction& operator=(SqlTransaction&&) = delete;
     SqlTransaction(const SqlTransaction&) = delete;
     SqlTransaction& operator=(const SqlTransaction&) = delete;
-    ~SqlTransaction();
+    ~SqlTransaction() override;
 
-    [[nodiscard]] boost::asio::awaitable<void> CommitAsync(core::CancelToken token);
-    [[nodiscard]] boost::asio::awaitable<void> RollbackAsync(core::CancelToken token);
+    [[nodiscard]] boost::asio::awaitable<void> CommitAsync(core::CancelToken token) override;
+    [[nodiscard]] boost::asio::awaitable<void> RollbackAsync(core::CancelToken token) override;
 
 private:
     [[nodiscard]] boost::asio::awaitable<void> EndAsync(SQLSMALLINT completion, core::CancelToken token);
 
     core::Runtime* runtime_;
-    std::shared_ptr<detail::ConnectionState> state_;  // empty once ended or moved from
+    std::shared_ptr<detail::ConnectionState> state_;  // empty once ended
 };
 
 }  // namespace wrenhold::sql

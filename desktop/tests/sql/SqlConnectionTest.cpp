@@ -148,17 +148,17 @@ TEST_F(SqlConnectionTest, TransactionsCommitRollBackAndRollBackWhenDropped) {
         Execute({"INSERT INTO t VALUES (?)", {SqlParameter::Int(value)}});
     };
     {
-        SqlTransaction transaction = runtime_.RunSync(connection_.BeginTransactionAsync(CancelToken::None()));
+        const auto transaction = runtime_.RunSync(connection_.BeginTransactionAsync(CancelToken::None()));
         insert(1);
-        runtime_.RunSync(transaction.CommitAsync(CancelToken::None()));
+        runtime_.RunSync(transaction->CommitAsync(CancelToken::None()));
     }
     {
-        SqlTransaction transaction = runtime_.RunSync(connection_.BeginTransactionAsync(CancelToken::None()));
+        const auto transaction = runtime_.RunSync(connection_.BeginTransactionAsync(CancelToken::None()));
         insert(2);
-        runtime_.RunSync(transaction.RollbackAsync(CancelToken::None()));
+        runtime_.RunSync(transaction->RollbackAsync(CancelToken::None()));
     }
     {
-        SqlTransaction transaction = runtime_.RunSync(connection_.BeginTransactionAsync(CancelToken::None()));
+        const auto transaction = runtime_.RunSync(connection_.BeginTransactionAsync(CancelToken::None()));
         insert(3);
     }
     insert(4);  // back in automatic commits
