@@ -48,6 +48,14 @@ std::string BuildOdbcConnectionString(std::string_view driver, const SqlConnecti
     return text;
 }
 
+std::string WithSqlLogin(std::string_view connectionString, const SqlLoginCredential& login) {
+    std::string text(connectionString);
+    if (!text.empty() && !text.ends_with(';')) text += ';';
+    Append(text, "UID", login.UserName);
+    Append(text, "PWD", login.Password);
+    return text;
+}
+
 std::string DriverOf(std::string_view connectionString) {
     if (!text::StartsWithIgnoreCase(connectionString, DriverKeyword)) return {};
     const std::string_view rest = connectionString.substr(DriverKeyword.size());

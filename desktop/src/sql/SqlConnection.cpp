@@ -1,5 +1,6 @@
 #include "sql/SqlConnection.h"
 
+#include "core/crypto/Wiped.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "sql/AccessToken.h"
@@ -43,6 +44,7 @@ bool IsDriverTimeout(const SqlException& failure) { return failure.State() == "H
 
 boost::asio::awaitable<SqlConnection> SqlConnection::OpenAsync(core::Runtime& runtime, std::string connectionString,
                                                                std::optional<std::string> accessToken,
+                                                               std::optional<SqlLoginCredential> login,
                                                                core::CancelToken token) {
     std::vector<std::uint8_t> encodedToken;
     if (accessToken) {
@@ -56,17 +58,28 @@ boost::asio::awaitable<SqlConnection> SqlConnection::OpenAsync(core::Runtime& ru
         }
         encodedToken = EncodeAccessToken(*accessToken);
     }
+    if (login) {
+        connectionString = WithSqlLogin(connectionString, *login);
+        core::Wipe(login->Password);
+    }
     auto state = std::make_shared<detail::ConnectionState>();
     // A cancelled caller stops waiting at once. ODBC cannot interrupt a login from another thread
     // (the driver manager holds the connection for the call), so the abandoned open ends by itself
     // within the login time-out and its state is released then.
-    auto open = [state, text = ToSqlWide(connectionString),
-                 encodedToken = std::move(encodedToken)](const core::CancelToken& jobToken) mutable {
+    SqlWideString wideText = ToSqlWide(connectionString);
+    core::Wipe(connectionString);
+    // The connection text may hold a password and the token is one: both are wiped whichever way the
+    // job ends, also when a cancelled caller leaves it to finish alone.
+    auto open = [state, wideText = core::Wiped<SqlWideString>(std::move(wideText)),
+                 wipedToken = core::Wiped<std::vector<std::uint8_t>>(std::move(encodedToken))](
+                    const core::CancelToken& jobToken) mutable {
+        SqlWideString& text = wideText.Get();
+        std::vector<std::uint8_t>& tokenBytes = wipedToken.Get();
         const std::lock_guard lock(state->busy);
         const OdbcHandle& handle = state->handle;
-        if (!encodedToken.empty()) {
+        if (!tokenBytes.empty()) {
             // The driver reads the token while it connects; the buffer lives until this call returns.
-            handle.Check(SQLSetConnectAttr(handle.Get(), AccessTokenAttribute, encodedToken.data(), SQL_IS_POINTER));
+            handle.Check(SQLSetConnectAttr(handle.Get(), AccessTokenAttribute, tokenBytes.data(), SQL_IS_POINTER));
         }
         handle.Check(SQLSetConnectAttrW(
             handle.Get(), SQL_ATTR_LOGIN_TIMEOUT,

@@ -4,6 +4,7 @@
 #include "core/runtime/CancelToken.h"
 #include "core/runtime/Runtime.h"
 #include "sql/ISqlConnection.h"
+#include "sql/OdbcConnectionString.h"
 
 #include <chrono>
 #include <cstdint>
@@ -27,11 +28,13 @@ public:
 
     // Opens a connection with the connection string (see BuildOdbcConnectionString). An access token
     // (Entra sign-in) goes to the driver through its access-token attribute; a driver other than
-    // Microsoft's fails before connecting, with a sentence naming the driver needed. A driver's login
-    // time-out throws SqlTimeoutException; other failures SqlException.
+    // Microsoft's fails before connecting, with a sentence naming the driver needed. A SQL login goes
+    // to the driver with the connect call only, and its copies are wiped once the call returns. A
+    // driver's login time-out throws SqlTimeoutException; other failures SqlException.
     [[nodiscard]] static boost::asio::awaitable<SqlConnection> OpenAsync(core::Runtime& runtime,
                                                                          std::string connectionString,
                                                                          std::optional<std::string> accessToken,
+                                                                         std::optional<SqlLoginCredential> login,
                                                                          core::CancelToken token);
 
     [[nodiscard]] boost::asio::awaitable<std::int64_t> ExecuteAsync(SqlCommand command, core::CancelToken token) override;

@@ -99,15 +99,19 @@ TEST(OdbcConnectionStringTest, HostileNamesStayOneValueEach) {
         for (const char* driver : {"ODBC Driver 18 for SQL Server", "FreeTDS", "Dri}ver;X=1"}) {
             SCOPED_TRACE(name + " with " + driver);
             const SqlConnectionSettings settings{name, name, false, false, name};
-            const auto pairs = ParseConnectionString(BuildOdbcConnectionString(driver, settings));
+            const std::string built = BuildOdbcConnectionString(driver, settings);
+            // The login, user name and password alike, is as hostile as the names.
+            const auto pairs = ParseConnectionString(WithSqlLogin(built, {name, name}));
             const auto map = AsMap(pairs);
             EXPECT_EQ(map.size(), pairs.size()) << "a keyword appeared twice";
             EXPECT_EQ(map.at("Driver"), driver);
             EXPECT_EQ(map.at("Server"), name);
             EXPECT_EQ(map.at("Database"), name);
             EXPECT_EQ(map.at("APP"), name);
-            EXPECT_EQ(pairs.size(), 6U);
-            EXPECT_EQ(DriverOf(BuildOdbcConnectionString(driver, settings)), driver);
+            EXPECT_EQ(map.at("UID"), name);
+            EXPECT_EQ(map.at("PWD"), name);
+            EXPECT_EQ(pairs.size(), 8U);
+            EXPECT_EQ(DriverOf(built), driver);
         }
     }
 }

@@ -29,7 +29,7 @@ class SqlConnectionTest : public ::testing::Test {
 protected:
     SqlConnectionTest()
         : connection_(runtime_.RunSync(
-              SqlConnection::OpenAsync(runtime_, database_.ConnectionString(), std::nullopt, CancelToken::None()))) {}
+              SqlConnection::OpenAsync(runtime_, database_.ConnectionString(), std::nullopt, std::nullopt, CancelToken::None()))) {}
 
     std::int64_t Execute(SqlCommand command) {
         return runtime_.RunSync(connection_.ExecuteAsync(std::move(command), CancelToken::None()));
@@ -221,7 +221,7 @@ TEST(SqlConnectionOpenTest, AnUnknownDriverFailsWithTheDriverManagersWords) {
     testing::OdbcTestDrivers::Instance().WriteDrivers();
     core::Runtime runtime;
     try {
-        runtime.RunSync(SqlConnection::OpenAsync(runtime, "Driver={No Such Driver};", std::nullopt, CancelToken::None()));
+        runtime.RunSync(SqlConnection::OpenAsync(runtime, "Driver={No Such Driver};", std::nullopt, std::nullopt, CancelToken::None()));
         FAIL() << "no exception";
     } catch (const SqlException& e) {
         EXPECT_FALSE(e.State().empty());
@@ -234,7 +234,7 @@ TEST(SqlConnectionOpenTest, AnAlreadyCancelledOpenDoesNotConnect) {
     core::Runtime runtime;
     CancelSource caller;
     caller.Cancel();
-    EXPECT_THROW(runtime.RunSync(SqlConnection::OpenAsync(runtime, database.ConnectionString(), std::nullopt, caller.Token())),
+    EXPECT_THROW(runtime.RunSync(SqlConnection::OpenAsync(runtime, database.ConnectionString(), std::nullopt, std::nullopt, caller.Token())),
                  OperationCanceledException);
 }
 
@@ -247,7 +247,7 @@ TEST(SqlConnectionOpenTest, TheCallerCancelsAnOpenThatHangsPromptly) {
     caller.CancelAfter(50ms);
     const auto start = std::chrono::steady_clock::now();
     try {
-        runtime.RunSync(SqlConnection::OpenAsync(runtime, connectionString, std::nullopt, caller.Token()));
+        runtime.RunSync(SqlConnection::OpenAsync(runtime, connectionString, std::nullopt, std::nullopt, caller.Token()));
         FAIL() << "no exception";
     } catch (const OperationCanceledException& e) {
         EXPECT_EQ(e.Token(), caller.Token());
@@ -259,7 +259,7 @@ TEST(SqlConnectionOpenTest, AnAccessTokenOnADriverWithoutOneFailsNamingTheDriver
     const testing::SqliteDatabase database;
     core::Runtime runtime;
     try {
-        runtime.RunSync(SqlConnection::OpenAsync(runtime, database.ConnectionString(), "eyJ0eXAi.token", CancelToken::None()));
+        runtime.RunSync(SqlConnection::OpenAsync(runtime, database.ConnectionString(), "eyJ0eXAi.token", std::nullopt, CancelToken::None()));
         FAIL() << "no exception";
     } catch (const SqlException& e) {
         const std::string message = e.what();
