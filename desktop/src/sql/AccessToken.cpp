@@ -1,13 +1,8 @@
 #include "sql/AccessToken.h"
 
-#include "core/text/Text.h"
 #include "sql/OdbcText.h"
 
 namespace wrenhold::sql {
-
-bool TakesAccessToken(std::string_view driver) {
-    return text::StartsWithIgnoreCase(driver, "ODBC Driver") && text::EndsWithIgnoreCase(driver, "for SQL Server");
-}
 
 std::vector<std::uint8_t> EncodeAccessToken(std::string_view token) {
     const SqlWideString units = ToSqlWide(token);

@@ -10,9 +10,6 @@ namespace wrenhold::sql {
 // the connection opens; no other driver does.
 inline constexpr int AccessTokenAttribute = 1256;  // SQL_COPT_SS_ACCESS_TOKEN
 
-// True for Microsoft's drivers ("ODBC Driver 18 for SQL Server" and its kin).
-[[nodiscard]] bool TakesAccessToken(std::string_view driver);
-
 // The attribute's value: the token's length in bytes (4 bytes, little-endian), then the token in
 // UTF-16LE.
 [[nodiscard]] std::vector<std::uint8_t> EncodeAccessToken(std::string_view token);

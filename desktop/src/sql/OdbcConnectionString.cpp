@@ -1,6 +1,7 @@
 #include "sql/OdbcConnectionString.h"
 
 #include "core/text/Text.h"
+#include "sql/OdbcEnvironment.h"
 
 namespace wrenhold::sql {
 
@@ -34,7 +35,7 @@ std::string BuildOdbcConnectionString(std::string_view driver, const SqlConnecti
     Append(text, "Driver", driver);
     Append(text, "Server", settings.Server);
     Append(text, "Database", settings.Database);
-    if (text::StartsWithIgnoreCase(driver, "ODBC Driver")) {
+    if (IsMicrosoftOdbcDriver(driver)) {
         Append(text, "Encrypt", "yes");
         Append(text, "TrustServerCertificate", YesNo(settings.TrustServerCertificate));
         if (settings.IntegratedSecurity) Append(text, "Trusted_Connection", "yes");

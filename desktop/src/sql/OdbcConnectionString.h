@@ -26,7 +26,7 @@ struct SqlLoginCredential {
 // can end the value or start another keyword.
 [[nodiscard]] std::string QuoteOdbcValue(std::string_view value);
 
-// The connection string for the driver. Microsoft's drivers ("ODBC Driver ...") take Encrypt,
+// The connection string for the driver. Microsoft's drivers (IsMicrosoftOdbcDriver) take Encrypt,
 // TrustServerCertificate and, for integrated security only, Trusted_Connection (they refuse it beside
 // an access token); any other driver is given FreeTDS's keywords
 // (Encryption, ClientCharset). Encryption is always required. Every value is quoted.

@@ -42,6 +42,10 @@ SQLHENV SharedOdbcEnvironment() {
     return environment.Get();
 }
 
+bool IsMicrosoftOdbcDriver(std::string_view driver) {
+    return text::StartsWithIgnoreCase(driver, "ODBC Driver") && text::EndsWithIgnoreCase(driver, "for SQL Server");
+}
+
 std::string ChooseOdbcDriver() {
     if (const char* setting = std::getenv(OdbcDriverVariable); setting != nullptr && !text::IsBlank(setting)) {
         return std::string(text::Trim(setting));

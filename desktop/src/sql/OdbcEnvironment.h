@@ -3,6 +3,7 @@
 #include <sql.h>
 
 #include <string>
+#include <string_view>
 
 namespace wrenhold::sql {
 
@@ -16,5 +17,9 @@ inline constexpr const char* OdbcDriverVariable = "WRENHOLD_ODBC_DRIVER";
 inline constexpr const char* MicrosoftOdbcDriver = "ODBC Driver 18 for SQL Server";
 inline constexpr const char* FreeTdsOdbcDriver = "FreeTDS";
 [[nodiscard]] std::string ChooseOdbcDriver();
+
+// True for Microsoft's drivers ("ODBC Driver 18 for SQL Server" and its kin), which speak their own
+// connection keywords and are the only ones that take an access token.
+[[nodiscard]] bool IsMicrosoftOdbcDriver(std::string_view driver);
 
 }  // namespace wrenhold::sql

@@ -29,8 +29,10 @@ OdbcHandle::~OdbcHandle() {
     if (handle_ != SQL_NULL_HANDLE) SQLFreeHandle(type_, handle_);
 }
 
-void OdbcHandle::Check(SQLRETURN result) const {
-    if (!Succeeded(result)) throw SqlException::FromDiagnostics(type_, handle_);
+void OdbcHandle::Check(SQLRETURN result) const { CheckOdbc(type_, handle_, result); }
+
+void CheckOdbc(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN result) {
+    if (!Succeeded(result)) throw SqlException::FromDiagnostics(type, handle);
 }
 
 }  // namespace wrenhold::sql

@@ -34,4 +34,7 @@ private:
 // True for SQL_SUCCESS and SQL_SUCCESS_WITH_INFO.
 [[nodiscard]] inline bool Succeeded(SQLRETURN result) noexcept { return SQL_SUCCEEDED(result); }
 
+// Throws SqlException from the diagnostics of the handle (of the type) when the result is an error.
+void CheckOdbc(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN result);
+
 }  // namespace wrenhold::sql

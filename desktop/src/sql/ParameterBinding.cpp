@@ -97,10 +97,9 @@ ParameterBinding::ParameterBinding(SQLHSTMT statement, const std::vector<SqlPara
                 break;
         }
         if (parameter.IsNull()) buffer.indicator = SQL_NULL_DATA;
-        const SQLRETURN result =
-            SQLBindParameter(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType, columnSize,
-                             digits, data, bufferLength, &buffer.indicator);
-        if (!Succeeded(result)) throw SqlException::FromDiagnostics(SQL_HANDLE_STMT, statement);
+        CheckOdbc(SQL_HANDLE_STMT, statement,
+                  SQLBindParameter(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType,
+                                   columnSize, digits, data, bufferLength, &buffer.indicator));
     }
 }
 

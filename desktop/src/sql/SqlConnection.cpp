@@ -1,8 +1,8 @@
 #include "sql/SqlConnection.h"
 
 #include "core/crypto/Wiped.h"
-#include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
+#include "core/runtime/TimeLimit.h"
 #include "sql/AccessToken.h"
 #include "sql/ConnectionState.h"
 #include "sql/OdbcConnectionString.h"
@@ -49,7 +49,7 @@ boost::asio::awaitable<SqlConnection> SqlConnection::OpenAsync(core::Runtime& ru
     std::vector<std::uint8_t> encodedToken;
     if (accessToken) {
         const std::string driver = DriverOf(connectionString);
-        if (!TakesAccessToken(driver)) {
+        if (!IsMicrosoftOdbcDriver(driver)) {
             throw SqlException(fmt::format("Entra sign-in to SQL Server needs Microsoft's \"{}\", the ODBC driver that "
                                            "accepts an access token, but this connection uses \"{}\". Install "
                                            "Microsoft's driver, or set {} to its name.",
@@ -121,9 +121,7 @@ boost::asio::awaitable<std::unique_ptr<ISqlTransaction>> SqlConnection::BeginTra
 
 boost::asio::awaitable<SqlConnection::Outcome> SqlConnection::RunAsync(SqlCommand command, bool readRows,
                                                                        core::CancelToken token) {
-    const std::chrono::milliseconds timeout = command.Timeout;
-    core::CancelSource limit{token};
-    if (timeout.count() > 0) limit.CancelAfter(timeout);
+    const core::TimeLimit limit(token, command.Timeout);
     auto run = [state = state_, command = std::move(command), readRows](const core::CancelToken& jobToken) {
         const std::lock_guard lock(state->busy);
         const OdbcHandle statement(SQL_HANDLE_STMT, state->handle.Get());
@@ -154,9 +152,7 @@ boost::asio::awaitable<SqlConnection::Outcome> SqlConnection::RunAsync(SqlComman
     try {
         co_return co_await core::RunBlockingAsync(*runtime_, std::move(run), limit.Token());
     } catch (const core::OperationCanceledException&) {
-        if (token.IsCancellationRequested()) throw core::OperationCanceledException(token);
-        if (limit.IsCancellationRequested()) throw SqlTimeoutException(timeout);
-        throw;  // a cancellation from elsewhere, such as the runtime shutting down
+        limit.Rethrow(SqlTimeoutException(limit.Limit()));
     }
 }
 

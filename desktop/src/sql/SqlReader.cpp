@@ -34,9 +34,7 @@ CellKind KindOf(SQLSMALLINT sqlType) {
     }
 }
 
-void Check(SQLHSTMT statement, SQLRETURN result) {
-    if (!Succeeded(result)) throw SqlException::FromDiagnostics(SQL_HANDLE_STMT, statement);
-}
+void Check(SQLHSTMT statement, SQLRETURN result) { CheckOdbc(SQL_HANDLE_STMT, statement, result); }
 
 // A fixed-size value; false when it is NULL.
 template <typename T>

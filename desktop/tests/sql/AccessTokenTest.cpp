@@ -1,4 +1,5 @@
 #include "sql/AccessToken.h"
+#include "sql/OdbcEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,11 @@ TEST(AccessTokenTest, EncodesTheLengthInBytesThenUtf16LittleEndian) {
 }
 
 TEST(AccessTokenTest, OnlyMicrosoftsDriversTakeATokenWhateverTheCase) {
-    EXPECT_TRUE(TakesAccessToken("ODBC Driver 18 for SQL Server"));
-    EXPECT_TRUE(TakesAccessToken("odbc driver 17 for sql server"));
-    EXPECT_FALSE(TakesAccessToken("FreeTDS"));
-    EXPECT_FALSE(TakesAccessToken("SQLite3Test"));
-    EXPECT_FALSE(TakesAccessToken(""));
+    EXPECT_TRUE(IsMicrosoftOdbcDriver("ODBC Driver 18 for SQL Server"));
+    EXPECT_TRUE(IsMicrosoftOdbcDriver("odbc driver 17 for sql server"));
+    EXPECT_FALSE(IsMicrosoftOdbcDriver("FreeTDS"));
+    EXPECT_FALSE(IsMicrosoftOdbcDriver("SQLite3Test"));
+    EXPECT_FALSE(IsMicrosoftOdbcDriver(""));
 }
 
 }  // namespace

@@ -10,16 +10,7 @@
 
 namespace wrenhold::core::http {
 
-RequestTimeLimit::RequestTimeLimit(CancelToken caller, std::chrono::milliseconds limit, std::string host)
-    : caller_(caller), source_{caller}, limit_(limit), host_(std::move(host)) {
-    if (limit_.count() > 0) source_.CancelAfter(limit_);
-}
-
-void RequestTimeLimit::Rethrow() const {
-    if (caller_.IsCancellationRequested()) throw OperationCanceledException(caller_);
-    if (source_.IsCancellationRequested()) throw HttpTimeoutException(host_, limit_);
-    throw;  // a cancellation from elsewhere, such as the runtime shutting down
-}
+void RequestTimeLimit::Rethrow() const { limit_.Rethrow(HttpTimeoutException(host_, limit_.Limit())); }
 
 TimedHttpClient::TimedHttpClient(std::shared_ptr<HttpClient> client, std::chrono::milliseconds timeout)
     : client_(std::move(client)), timeout_(timeout) {

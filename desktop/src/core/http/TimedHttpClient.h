@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/http/HttpClient.h"
-#include "core/runtime/CancelSource.h"
+#include "core/runtime/TimeLimit.h"
 
 #include <chrono>
 #include <cstddef>
@@ -25,9 +25,10 @@ struct FullResponse {
 class RequestTimeLimit {
 public:
     // A limit of zero or less means none: the request is bounded by the caller's token alone.
-    RequestTimeLimit(CancelToken caller, std::chrono::milliseconds limit, std::string host);
+    RequestTimeLimit(CancelToken caller, std::chrono::milliseconds limit, std::string host)
+        : limit_(caller, limit), host_(std::move(host)) {}
 
-    [[nodiscard]] CancelToken Token() const noexcept { return source_.Token(); }
+    [[nodiscard]] CancelToken Token() const noexcept { return limit_.Token(); }
     // The host of the request, as its failures name it; empty when unknown.
     [[nodiscard]] const std::string& Host() const noexcept { return host_; }
 
@@ -37,9 +38,7 @@ public:
     [[noreturn]] void Rethrow() const;
 
 private:
-    CancelToken caller_;
-    CancelSource source_;
-    std::chrono::milliseconds limit_;
+    TimeLimit limit_;
     std::string host_;
 };
 
