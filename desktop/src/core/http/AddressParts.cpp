@@ -16,6 +16,7 @@ std::optional<AddressParts> PartsOf(std::string_view address) {
     if (!parsed) return std::nullopt;
     const boost::urls::url_view& url = *parsed;
     AddressParts parts;
+    parts.Scheme = text::ToLower(url.scheme());
     if (url.has_authority()) parts.Host = text::ToLower(url.encoded_host());
     parts.Path = url.encoded_path();
     if (parts.Path.empty() && url.has_authority()) parts.Path = "/";

@@ -9,6 +9,8 @@ namespace wrenhold::core::http {
 // The parts of a web address that logs and messages may name. The user information, query and
 // fragment are never among them: they may hold passwords, keys or signatures.
 struct AddressParts {
+    // Lower-cased, such as "https".
+    std::string Scheme;
     // Lower-cased; an IPv6 literal keeps its brackets; empty for an address without an authority.
     std::string Host;
     // As escaped in the address; "/" for an address with a host and no path.

@@ -1,18 +1,13 @@
 #include "monitor/alerts/WebhookAddress.h"
 
-#include "core/text/Text.h"
-
-#include <boost/url/parse.hpp>
+#include "core/http/AddressParts.h"
 
 namespace wrenhold::monitor::alerts {
 
 std::optional<std::string> WebhookHost(std::string_view address) {
-    const auto parsed = boost::urls::parse_absolute_uri(address);
-    // The scheme is compared as the parser knows it, whatever its case.
-    if (!parsed || parsed->scheme_id() != boost::urls::scheme::https || parsed->encoded_host().empty()) {
-        return std::nullopt;
-    }
-    return text::ToLower(parsed->encoded_host());
+    std::optional<core::http::AddressParts> parts = core::http::PartsOf(address);
+    if (!parts || parts->Scheme != "https" || parts->Host.empty()) return std::nullopt;
+    return std::move(parts->Host);
 }
 
 }  // namespace wrenhold::monitor::alerts
