@@ -13,7 +13,7 @@ namespace wrenhold::ondrel {
 // Whether a server a project needs can be used. Records compare member by member.
 struct ProjectServerCheck {
     monitor::WatchedServer Server{};
-    bool IsStore = false;                 // the project's history store; the only server tested so far
+    bool IsStore = false;                  // the project's history store, the only server the test tries
     std::optional<std::string> Problem{};  // why the server cannot be used, for the user to read
 
     [[nodiscard]] bool Reached() const noexcept { return !Problem.has_value(); }

@@ -83,7 +83,7 @@ boost::asio::awaitable<OndrelCheck> CheckInTurnAsync(const OndrelProjectChecker:
 boost::asio::awaitable<SharedList<OndrelCheck>> CheckMonitorsAsync(const OndrelProjectChecker::CheckFunction& check,
                                                                    const OndrelProject& project,
                                                                    core::CancelToken token) {
-    // A group of no operations would never complete.
+    // A group of no operations never calls back: its awaiter would be dropped unfinished.
     if (project.Monitors.empty()) co_return SharedList<OndrelCheck>{};
 
     core::AsyncSemaphore slots(static_cast<std::size_t>(std::max(project.Settings.AtATime, 1)));
@@ -99,8 +99,9 @@ boost::asio::awaitable<SharedList<OndrelCheck>> CheckMonitorsAsync(const OndrelP
         turns.push_back(
             boost::asio::co_spawn(strand, CheckInTurnAsync(check, monitor, slots, failure), boost::asio::deferred));
     }
-    // Every turn ends, even after a failure, so that no check outlives the test.
-    auto [order, thrown, checks] =
+    // Waits for every turn, even after a failure, so that no check outlives the test. The turns
+    // record their failures rather than throw, and the group gives their checks in list order.
+    auto [completionOrder, thrown, checks] =
         co_await boost::asio::experimental::make_parallel_group(std::move(turns))
             .async_wait(boost::asio::experimental::wait_for_all(), boost::asio::use_awaitable);
     failure.RethrowIfAny();

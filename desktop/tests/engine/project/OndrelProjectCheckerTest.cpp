@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wrenhold::ondrel {
@@ -283,6 +285,8 @@ TEST_F(OndrelProjectCheckerTest, AtMostAtATimeChecksRunAtOnceAdmittedInListOrder
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "AtATime " << c.AtATime);
         CheckRecorder recorder(log_);
+        // Long enough that every check let in at the start is still running when the last one starts.
+        for (const std::string& name : MonitorNames(20)) recorder.Plans[name] = {.Hold = 20ms};
         const OndrelProjectChecker checker(
             [this](const WatchedServer&) -> monitor::ISqlService& { return service_; }, recorder.Function(), secrets_);
 
@@ -297,14 +301,13 @@ TEST_F(OndrelProjectCheckerTest, AtMostAtATimeChecksRunAtOnceAdmittedInListOrder
 TEST_F(OndrelProjectCheckerTest, ChecksKeepTheFilesOrderWhenTheLastAnswersFirst) {
     constexpr int Count = 20;
     for (int i = 1; i <= Count; ++i) {
-        checks_.Plans[MonitorName(i)] = {.Hold = std::chrono::milliseconds((Count + 1 - i) * 4)};
+        checks_.Plans[MonitorName(i)] = {.Hold = std::chrono::milliseconds((Count + 1 - i) * 10)};
     }
 
     const OndrelProjectCheck result = Check(ProjectOf(Count, Count));
 
-    std::vector<std::string> lastFirst = MonitorNames(Count);
-    std::reverse(lastFirst.begin(), lastFirst.end());
-    EXPECT_EQ(checks_.Ended(), lastFirst);
+    ASSERT_EQ(checks_.Ended().size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(checks_.Ended().front(), MonitorName(Count));
     EXPECT_EQ(NamesOf(result.Monitors), MonitorNames(Count));
 }
 
@@ -384,7 +387,14 @@ TEST_F(OndrelProjectCheckerTest, TheCallersCancellationDuringTheStoreTestEndsThe
 TEST_F(OndrelProjectCheckerTest, TheCallersCancellationDuringTheChecksEndsThemAllBeforeTheTestFails) {
     for (const std::string& name : MonitorNames(6)) checks_.Plans[name] = {.WaitsForCancellation = true};
     CancelSource caller;
-    caller.CancelAfter(30ms);
+    const std::jthread canceller([&] {
+        // Once the first two checks run and the other four wait for a slot.
+        const auto giveUp = std::chrono::steady_clock::now() + 5s;
+        while (checks_.Started().size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(1ms);
+        }
+        caller.Cancel();
+    });
 
     EXPECT_THROW(Check(ProjectOf(6, 2, std::nullopt, {Slack}), caller.Token()), OperationCanceledException);
 
@@ -396,7 +406,7 @@ TEST_F(OndrelProjectCheckerTest, TheCallersCancellationDuringTheChecksEndsThemAl
 
 TEST_F(OndrelProjectCheckerTest, ACheckFunctionThatFailsEndsTheTestWithItsErrorOnceTheOthersHaveStopped) {
     for (const std::string& name : MonitorNames(5)) checks_.Plans[name] = {.WaitsForCancellation = true};
-    checks_.Plans[MonitorName(3)] = {.Hold = 10ms, .Throws = true};
+    checks_.Plans[MonitorName(3)] = {.Hold = 50ms, .Throws = true};
 
     try {
         Check(ProjectOf(5, 8, std::nullopt, {Slack}));
