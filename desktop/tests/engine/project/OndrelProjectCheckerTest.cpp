@@ -27,7 +27,7 @@ using monitor::WatchedServer;
 using monitor::alerts::AlertChannel;
 using monitor::alerts::AlertChannelKind;
 using monitor::alerts::AlertSecrets;
-using namespace testing;
+using namespace wrenhold::ondrel::testing;  // the stand-ins, not GoogleTest
 
 const WatchedServer Store{
     .Name = "History store",
