@@ -1,0 +1,184 @@
+#include "monitor/store/ScriptedSqlService.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace wrenhold::monitor::testing {
+
+namespace {
+
+// How a value would read had it been pasted into a statement; none for NULL and binary data.
+std::optional<std::string> Pasted(const sql::SqlParameter::Value& value) {
+    return std::visit(
+        [](const auto& v) -> std::optional<std::string> {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>) {
+                return fmt::format("{}", v);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return v;
+            } else if constexpr (std::is_same_v<T, sql::SqlDateTime>) {
+                const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(v)};
+                return fmt::format("{}-{:02}-{:02}", static_cast<int>(date.year()),
+                                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+            } else {
+                return std::nullopt;
+            }
+        },
+        value);
+}
+
+void RemoveAll(std::string& text, const std::string& part) {
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+// The one check of every statement: one '?' per parameter, and no parameter's value in the text,
+// except as the bracket-quoted name that CREATE DATABASE needs.
+void ExpectValuesOnlyAsParameters(const sql::SqlCommand& command) {
+    EXPECT_EQ(static_cast<std::size_t>(std::count(command.Text.begin(), command.Text.end(), '?')),
+              command.Parameters.size())
+        << command.Text;
+    for (const sql::SqlParameter& parameter : command.Parameters) {
+        const std::optional<std::string> pasted = Pasted(parameter.Get());
+        if (!pasted || pasted->empty()) continue;
+        std::string text = command.Text;
+        RemoveAll(text, "CREATE DATABASE [" + *pasted + "]");
+        EXPECT_EQ(text.find(*pasted), std::string::npos)
+            << "The value " << *pasted << " is written into the statement: " << command.Text;
+    }
+}
+
+}  // namespace
+
+class ScriptedTransaction final : public sql::ISqlTransaction {
+public:
+    ScriptedTransaction(ScriptedSqlService& service, int connection, std::shared_ptr<bool> inTransaction)
+        : service_(service), connection_(connection), inTransaction_(std::move(inTransaction)) {
+        *inTransaction_ = true;
+    }
+    ScriptedTransaction(const ScriptedTransaction&) = delete;
+    ScriptedTransaction& operator=(const ScriptedTransaction&) = delete;
+    ~ScriptedTransaction() override {
+        if (*inTransaction_) End(SqlCall::Kind::Rollback);
+    }
+
+    boost::asio::awaitable<void> CommitAsync(core::CancelToken) override {
+        End(SqlCall::Kind::Commit);
+        co_return;
+    }
+    boost::asio::awaitable<void> RollbackAsync(core::CancelToken) override {
+        End(SqlCall::Kind::Rollback);
+        co_return;
+    }
+
+private:
+    void End(SqlCall::Kind kind) {
+        *inTransaction_ = false;
+        service_.Record({.What = kind, .Connection = connection_});
+    }
+
+    ScriptedSqlService& service_;
+    int connection_;
+    std::shared_ptr<bool> inTransaction_;
+};
+
+class ScriptedConnection final : public sql::ISqlConnection {
+public:
+    ScriptedConnection(ScriptedSqlService& service, int number) : service_(service), number_(number) {}
+    ScriptedConnection(const ScriptedConnection&) = delete;
+    ScriptedConnection& operator=(const ScriptedConnection&) = delete;
+    ~ScriptedConnection() override {
+        --service_.open_;
+        service_.Record({.What = SqlCall::Kind::Close, .Connection = number_});
+    }
+
+    boost::asio::awaitable<std::int64_t> ExecuteAsync(sql::SqlCommand command, core::CancelToken) override {
+        static_cast<void>(service_.Run(number_, *inTransaction_, command));
+        co_return 0;
+    }
+    boost::asio::awaitable<sql::SqlReader> QueryAsync(sql::SqlCommand command, core::CancelToken) override {
+        co_return service_.Run(number_, *inTransaction_, command);
+    }
+    boost::asio::awaitable<std::unique_ptr<sql::ISqlTransaction>> BeginTransactionAsync(core::CancelToken) override {
+        service_.Record({.What = SqlCall::Kind::Begin, .Connection = number_});
+        if (service_.beginFailure_) std::rethrow_exception(service_.beginFailure_);
+        co_return std::make_unique<ScriptedTransaction>(service_, number_, inTransaction_);
+    }
+    const std::string& ServerVersion() const noexcept override { return version_; }
+
+private:
+    ScriptedSqlService& service_;
+    int number_;
+    std::shared_ptr<bool> inTransaction_ = std::make_shared<bool>(false);
+    std::string version_ = "16.00.1000";
+};
+
+void ScriptedSqlService::FailOpen(const std::string& database, std::exception_ptr failure, int times) {
+    std::vector<std::exception_ptr>& failures = openFailures_[database];
+    failures.insert(failures.end(), static_cast<std::size_t>(times), std::move(failure));
+}
+
+void ScriptedSqlService::Answer(std::string fragment, sql::SqlReader rows) {
+    script_.push_back({std::move(fragment), std::move(rows), nullptr});
+}
+
+void ScriptedSqlService::Fail(std::string fragment, std::exception_ptr failure) {
+    script_.push_back({std::move(fragment), {}, std::move(failure)});
+}
+
+std::vector<SqlCall> ScriptedSqlService::Statements() const {
+    std::vector<SqlCall> statements;
+    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(statements),
+                 [](const SqlCall& call) { return call.What == SqlCall::Kind::Statement; });
+    return statements;
+}
+
+std::size_t ScriptedSqlService::Count(SqlCall::Kind kind) const {
+    return static_cast<std::size_t>(
+        std::count_if(calls_.begin(), calls_.end(), [kind](const SqlCall& call) { return call.What == kind; }));
+}
+
+boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> ScriptedSqlService::OpenAsync(
+    const sql::SqlTarget& target, core::CancelToken) {
+    std::vector<std::exception_ptr>& failures = openFailures_[target.Database];
+    if (!failures.empty()) {
+        const std::exception_ptr failure = failures.front();
+        failures.erase(failures.begin());
+        Record({.What = SqlCall::Kind::Open, .Database = target.Database});
+        std::rethrow_exception(failure);
+    }
+    ++open_;
+    Record({.What = SqlCall::Kind::Open, .Connection = ++opened_, .Database = target.Database});
+    co_return std::make_unique<ScriptedConnection>(*this, opened_);
+}
+
+sql::SqlReader ScriptedSqlService::Run(int connection, bool inTransaction, const sql::SqlCommand& command) {
+    ExpectValuesOnlyAsParameters(command);
+    Record({.What = SqlCall::Kind::Statement,
+            .Connection = connection,
+            .Text = command.Text,
+            .Parameters = command.Parameters,
+            .Timeout = command.Timeout,
+            .InTransaction = inTransaction});
+    const auto entry = std::find_if(script_.rbegin(), script_.rend(), [&](const Entry& candidate) {
+        return command.Text.find(candidate.Fragment) != std::string::npos;
+    });
+    if (entry == script_.rend()) return {};
+    if (entry->Failure) std::rethrow_exception(entry->Failure);
+    return entry->Rows;
+}
+
+sql::SqlReader IntRows(std::vector<std::optional<std::int64_t>> values) {
+    std::vector<std::vector<sql::SqlReader::Cell>> rows;
+    for (const std::optional<std::int64_t>& value : values) {
+        rows.push_back({value ? sql::SqlReader::Cell(*value) : sql::SqlReader::Cell()});
+    }
+    return sql::SqlReader({"value"}, std::move(rows));
+}
+
+}  // namespace wrenhold::monitor::testing

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "monitor/ISqlService.h"
+#include "sql/SqlParameter.h"
+#include "sql/SqlReader.h"
+
+#include <chrono>
+#include <cstddef>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wrenhold::monitor::testing {
+
+// One thing the store asked of SQL Server, as the scripted service saw it.
+struct SqlCall {
+    enum class Kind { Open, Statement, Begin, Commit, Rollback, Close };
+
+    Kind What = Kind::Open;
+    int Connection = 0;        // connections are numbered from 1 in the order they were opened
+    std::string Database{};    // Open: the target's database
+    std::string Text{};        // Statement: its text
+    std::vector<sql::SqlParameter> Parameters{};
+    std::chrono::milliseconds Timeout{};
+    bool InTransaction = false;  // Statement: whether a transaction was open on its connection
+};
+
+// An ISqlService whose connections answer from a script and record every call. Opens succeed unless
+// a failure was scripted for the database; a statement answers with the rows or the failure of the
+// latest script entry whose fragment its text holds (so a test overrides its fixture's answers), and
+// with no result at all when none does. A transaction
+// that goes without a commit records its rollback, as the real one rolls back.
+//
+// Every statement is checked in one place: no parameter's value may appear in its text, but for the
+// bracket-quoted name of CREATE DATABASE, the one name the store writes into SQL.
+class ScriptedSqlService final : public ISqlService {
+public:
+    // The next `times` opens of the database fail with `failure`.
+    void FailOpen(const std::string& database, std::exception_ptr failure, int times = 1);
+    // Statements whose text holds `fragment` give these rows, or fail.
+    void Answer(std::string fragment, sql::SqlReader rows);
+    void Fail(std::string fragment, std::exception_ptr failure);
+    // Beginning a transaction fails.
+    void FailBegin(std::exception_ptr failure) { beginFailure_ = std::move(failure); }
+
+    [[nodiscard]] const std::vector<SqlCall>& Calls() const noexcept { return calls_; }
+    [[nodiscard]] std::vector<SqlCall> Statements() const;
+    [[nodiscard]] std::size_t Count(SqlCall::Kind kind) const;
+    // Connections opened and not yet closed.
+    [[nodiscard]] int OpenConnections() const noexcept { return open_; }
+
+    [[nodiscard]] boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> OpenAsync(
+        const sql::SqlTarget& target, core::CancelToken token) override;
+
+private:
+    friend class ScriptedConnection;
+    friend class ScriptedTransaction;
+
+    struct Entry {
+        std::string Fragment;
+        sql::SqlReader Rows;
+        std::exception_ptr Failure;
+    };
+
+    // Records the statement and gives its scripted rows, or throws its scripted failure.
+    sql::SqlReader Run(int connection, bool inTransaction, const sql::SqlCommand& command);
+    void Record(SqlCall call) { calls_.push_back(std::move(call)); }
+
+    std::map<std::string, std::vector<std::exception_ptr>> openFailures_;
+    std::vector<Entry> script_;
+    std::exception_ptr beginFailure_;
+    std::vector<SqlCall> calls_;
+    int opened_ = 0;
+    int open_ = 0;
+};
+
+// A single-column result of integers (NULL when empty) for ScriptedSqlService::Answer.
+[[nodiscard]] sql::SqlReader IntRows(std::vector<std::optional<std::int64_t>> values);
+
+}  // namespace wrenhold::monitor::testing
