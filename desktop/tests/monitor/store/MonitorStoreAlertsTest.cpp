@@ -131,6 +131,8 @@ struct LimitCase {
     std::int64_t Sent;
 };
 
+void PrintTo(const LimitCase& limit, std::ostream* out) { *out << "limit " << limit.Most; }
+
 class AlertLimitTest : public MonitorStoreAlertsTest, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(AlertLimitTest, RecentAlertsAskForTheRowLimitOfAtLeastOneAndTheStartTime) {

@@ -137,6 +137,8 @@ struct NameCase {
     std::string Name{};
 };
 
+void PrintTo(const NameCase& name, std::ostream* out) { *out << '"' << name.Database << '"'; }
+
 class DatabaseNameTest : public MonitorStoreEnsureTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(DatabaseNameTest, AMissingDatabaseIsMadeOnlyUnderANameThatFitsInBrackets) {
@@ -184,6 +186,14 @@ struct VersionCase {
     bool Created;
     bool Upgraded;
 };
+
+void PrintTo(const VersionCase& version, std::ostream* out) {
+    if (version.Stored) {
+        *out << "version " << *version.Stored;
+    } else {
+        *out << "no version";
+    }
+}
 
 class StoredVersionTest : public MonitorStoreEnsureTest, public ::testing::WithParamInterface<VersionCase> {};
 
