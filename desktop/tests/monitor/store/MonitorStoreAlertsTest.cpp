@@ -7,6 +7,9 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,6 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                             sql.Fail(AlertFragment, SqlError(208, "Invalid object name 'wrenhold.Alert'."));
                         },
                         NotMade, NotMade, 208},
+        ReadFailureCase{"NoSuchColumn",
+                        [](ScriptedSqlService& sql) {
+                            sql.Fail(AlertFragment, SqlError(207, "Invalid column name 'WorstState'."));
+                        },
+                        "Could not read the open alerts in the history store: Invalid column name 'WorstState'.",
+                        "Could not read the alerts in the history store: Invalid column name 'WorstState'.", 207},
         ReadFailureCase{"OtherError",
                         [](ScriptedSqlService& sql) {
                             sql.Fail(AlertFragment, SqlError(245, "Conversion failed when converting the nvarchar "

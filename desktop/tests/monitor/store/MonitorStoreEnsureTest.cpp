@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace wrenhold::monitor::testing {
@@ -310,6 +315,14 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "Could not open the history store, Shop on sql.example.test: Login failed for user 'monitor'.",
                        18456},
+        SqlFailureCase{"StillMissingAfterBeingMade",
+                       [](ScriptedSqlService& sql) {
+                           sql.FailOpen("Shop", SqlError(4060, "Cannot open database \"Shop\" requested by the login."),
+                                        2);
+                       },
+                       "Could not open the history store, Shop on sql.example.test: Cannot open database \"Shop\" "
+                       "requested by the login.",
+                       4060},
         SqlFailureCase{"OpenTimedOut",
                        [](ScriptedSqlService& sql) {
                            sql.FailOpen("Shop", std::make_exception_ptr(sql::SqlTimeoutException(60s)), 2);
@@ -350,6 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "not exist or you do not have permission to use it." +
                            OwnerHint,
                        2760},
+        // Only a read says that the store was not made; while making it, a missing object is a fault.
+        SqlFailureCase{"MissingObjectInAMigration",
+                       [](ScriptedSqlService& sql) {
+                           sql.Fail("wrenhold.QueryStat", SqlError(208, "Invalid object name 'wrenhold.HealthCheck'."));
+                       },
+                       "Could not make the history store in Shop: Invalid object name 'wrenhold.HealthCheck'." +
+                           OwnerHint,
+                       208},
         SqlFailureCase{"QuotedValuesAreLeftOut",
                        [](ScriptedSqlService& sql) {
                            sql.Fail("UPDATE wrenhold.StoreVersion",

@@ -5,8 +5,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 namespace wrenhold::monitor::testing {
