@@ -135,16 +135,27 @@ boost::asio::awaitable<SqlConnection::Outcome> SqlConnection::RunAsync(SqlComman
             statement.Check(result);
         };
         check(SQLExecDirectW(statement.Get(), text.data(), static_cast<SQLINTEGER>(text.size())));
+        // A batch gives one result per statement, and the driver reports a later statement's failure
+        // only when its result is reached: every result is visited, the first with columns is read.
         Outcome outcome;
-        SQLLEN rows = 0;
-        check(SQLRowCount(statement.Get(), &rows));
-        outcome.RowsAffected = rows > 0 ? static_cast<std::int64_t>(rows) : 0;
-        if (readRows) {
-            try {
-                outcome.Rows = SqlReader::ReadAll(statement.Get());
-            } catch (const SqlException&) {
-                jobToken.ThrowIfCancellationRequested();
-                throw;
+        bool rowsRead = false;
+        SQLRETURN next = SQL_SUCCESS;
+        for (; next != SQL_NO_DATA; next = SQLMoreResults(statement.Get())) {
+            check(next);
+            SQLSMALLINT columns = 0;
+            check(SQLNumResultCols(statement.Get(), &columns));
+            if (columns == 0) {
+                SQLLEN rows = 0;
+                check(SQLRowCount(statement.Get(), &rows));
+                if (rows > 0) outcome.RowsAffected += static_cast<std::int64_t>(rows);
+            } else if (readRows && !rowsRead) {
+                try {
+                    outcome.Rows = SqlReader::ReadAll(statement.Get());
+                } catch (const SqlException&) {
+                    jobToken.ThrowIfCancellationRequested();
+                    throw;
+                }
+                rowsRead = true;
             }
         }
         return outcome;

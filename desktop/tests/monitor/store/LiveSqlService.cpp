@@ -16,7 +16,8 @@ boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> LiveSqlService::Ope
                                                                                        core::CancelToken token) {
     std::string connectionString = connectionString_ + ";Database=" + sql::QuoteOdbcValue(target.Database) + ";";
     sql::SqlConnection connection =
-        co_await sql::SqlConnection::OpenAsync(runtime_, std::move(connectionString), std::nullopt, std::move(token));
+        co_await sql::SqlConnection::OpenAsync(runtime_, std::move(connectionString), std::nullopt, std::nullopt,
+                                               std::move(token));
     co_return std::make_unique<sql::SqlConnection>(std::move(connection));
 }
 
