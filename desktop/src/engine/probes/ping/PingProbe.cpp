@@ -4,8 +4,7 @@
 #include "engine/probes/ping/HostLookup.h"
 #include "engine/probes/ping/IcmpSender.h"
 #include "engine/probes/ping/PingException.h"
-#include "engine/project/OndrelCheck.h"
-#include "monitor/HealthRules.h"
+#include "engine/probes/ping/PingReport.h"
 
 // GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
 #pragma GCC diagnostic push
@@ -14,10 +13,6 @@
 #include <boost/system/system_error.hpp>
 #pragma GCC diagnostic pop
 
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <numeric>
 #include <stdexcept>
 #include <vector>
 
@@ -26,36 +21,6 @@ namespace wrenhold::ondrel {
 namespace {
 
 using std::chrono::steady_clock;
-
-std::string Answered(std::size_t answered, std::int32_t count) { return fmt::format("{} of {}", answered, count); }
-
-ProbeResult Answers(std::int32_t count, const std::vector<std::int64_t>& times) {
-    const auto [lowest, highest] = std::ranges::minmax(times);
-    const double average =
-        static_cast<double>(std::accumulate(times.begin(), times.end(), std::int64_t{0})) / static_cast<double>(times.size());
-    const std::string averageWords = OndrelCheck::Milliseconds(average);
-    return ProbeResult{
-        .Up = true,
-        .Summary = Answered(times.size(), count) + " answered, " + averageWords + " on average.",
-        .ResponseMs = average,
-        .Details = SharedList<CheckDetail>{
-            {"Answered", Answered(times.size(), count)},
-            {"Round trip", OndrelCheck::Milliseconds(static_cast<double>(lowest)) + " to " +
-                               OndrelCheck::Milliseconds(static_cast<double>(highest)) + ", " + averageWords +
-                               " on average"}},
-        .Degraded = times.size() < static_cast<std::size_t>(count),
-    };
-}
-
-ProbeResult NoAnswer(std::int32_t count, IcmpStatus last) {
-    const std::string words = PingProbe::Words(last);
-    return ProbeResult{
-        .Up = false,
-        .Summary = "Did not answer " + monitor::HealthRules::Plural(count, "ping") + ". " + words,
-        .Error = words,
-        .Details = SharedList<CheckDetail>{{"Answered", Answered(0, count)}},
-    };
-}
 
 // The name does not resolve: the host cannot be reached, which is the host's state, not this machine's.
 ProbeResult NotPinged(const boost::system::error_code& error) {
@@ -97,7 +62,7 @@ boost::asio::awaitable<ProbeResult> PingProbe::CheckAsync(const OndrelMonitor& m
             last = echo.Status;
             if (echo.RoundTripMs) times.push_back(*echo.RoundTripMs);
         }
-        co_return times.empty() ? NoAnswer(monitor.Count, last) : Answers(monitor.Count, times);
+        co_return PingReport(monitor.Count, times, last);
     } catch (const PingException& error) {
         co_return CannotPing(error);
     }
