@@ -1,0 +1,178 @@
+// The ping probe in the private network that desktop/tests/peers/ping-network sets up: a host that
+// never answers, routes that refuse, ICMPv6 errors, names that do not resolve, and each kind of ICMP
+// socket. Run through that script (CTest does); run alone, every test says it was skipped.
+#include "PingTesting.h"
+
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/OperationCanceledException.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace wrenhold::ondrel {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+using testing::Check;
+using testing::PingMonitor;
+
+constexpr auto SilentHost = "192.0.2.1";
+
+// "datagram", "raw" or "none": the ICMP sockets the script lets this process open; empty outside it.
+std::string AllowedSockets() {
+    const char* sockets = std::getenv("WRENHOLD_PING_NETWORK");
+    return sockets == nullptr ? "" : sockets;
+}
+
+class PingNetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (AllowedSockets().empty()) {
+            GTEST_SKIP() << "skipped: run through desktop/tests/peers/ping-network, which makes the private network "
+                            "these pings need.";
+        }
+        if (AllowedSockets() == "none") GTEST_SKIP() << "skipped: this run allows no ICMP sockets.";
+    }
+
+    core::Runtime runtime_;
+};
+
+TEST_F(PingNetworkTest, SocketIsTheKindTheNetworkAllows) {
+    const auto expected = AllowedSockets() == "datagram" ? IcmpSocketKind::Datagram : IcmpSocketKind::Raw;
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        EXPECT_EQ(runtime_.RunSync(testing::ChooseSocket(address)).Kind, expected) << address;
+    }
+}
+
+TEST_F(PingNetworkTest, LoopbackAnswersThroughThatSocket) {
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        const auto result = Check(runtime_, PingMonitor(address));
+        EXPECT_TRUE(result.Up) << address << ": " << result.Summary;
+        EXPECT_TRUE(result.Summary.starts_with("4 of 4 answered, ")) << address << ": " << result.Summary;
+    }
+}
+
+TEST_F(PingNetworkTest, RefusalsAndErrorsAreWordedByTheirStatus) {
+    struct Case {
+        const char* Address;
+        std::string Words;
+    };
+    const Case cases[] = {
+        {"198.51.100.1", "Its network is unreachable."},           // no route
+        {"203.0.113.1", "The host is unreachable."},               // an "unreachable" route
+        {"203.0.113.200", "The reply was DestinationProhibited."},  // a "prohibit" route
+        {"2001:db8::1", "Its network is unreachable."},            // an ICMPv6 "no route" error
+    };
+    for (const auto& c : cases) {
+        const auto result = Check(runtime_, PingMonitor(c.Address, 3, 5));
+        EXPECT_FALSE(result.Up) << c.Address;
+        EXPECT_FALSE(result.Failed) << c.Address;
+        EXPECT_EQ(result.Summary, "Did not answer 3 pings. " + c.Words) << c.Address;
+        EXPECT_EQ(result.Error, c.Words) << c.Address;
+    }
+}
+
+TEST_F(PingNetworkTest, SilentHostTimesOutEachEcho) {
+    const auto result = Check(runtime_, PingMonitor(SilentHost, 1, 1));
+    EXPECT_FALSE(result.Up);
+    EXPECT_FALSE(result.Failed);
+    EXPECT_EQ(result.Summary, "Did not answer 1 ping. Each timed out.");
+    EXPECT_EQ(result.Error, "Each timed out.");
+}
+
+// The prober cancels a check once its TimeoutSeconds have passed; the echoes to a host that never
+// answers must all end before that, so that the user reads that the host did not answer.
+TEST_F(PingNetworkTest, SilentHostIsReportedWithinTheCheckTimeLimit) {
+    for (const std::int32_t count : {4, 10}) {
+        core::CancelSource limit;
+        limit.CancelAfter(std::chrono::seconds(1));
+        const auto started = steady_clock::now();
+        ProbeResult result;
+        ASSERT_NO_THROW(result = Check(runtime_, PingMonitor(SilentHost, count, 1), limit.Token())) << count;
+        EXPECT_LT(steady_clock::now() - started, std::chrono::seconds(1)) << count;
+        EXPECT_EQ(result.Summary, "Did not answer " + std::to_string(count) + " pings. Each timed out.");
+    }
+}
+
+TEST_F(PingNetworkTest, NameThatDoesNotResolveCannotBePinged) {
+    const auto result = Check(runtime_, PingMonitor("nothing.invalid"));
+    EXPECT_FALSE(result.Up);
+    EXPECT_FALSE(result.Failed);
+    ASSERT_TRUE(result.Error);
+    EXPECT_FALSE(result.Error->empty());
+    std::string reason = *result.Error;
+    while (reason.ends_with('.')) reason.pop_back();
+    EXPECT_EQ(result.Summary, "Could not be pinged. " + reason + ".");
+    EXPECT_EQ(result.Details, std::nullopt);
+}
+
+TEST_F(PingNetworkTest, CancellationEndsAnEchoAtOnce) {
+    core::CancelSource caller;
+    caller.CancelAfter(milliseconds(200));
+    const auto started = steady_clock::now();
+    EXPECT_THROW(Check(runtime_, PingMonitor(SilentHost, 4, 30), caller.Token()), core::OperationCanceledException);
+    EXPECT_LT(steady_clock::now() - started, milliseconds(1500));
+}
+
+// A DNS server that takes questions and never answers, on the private network's resolver address.
+class SilentDnsServer {
+public:
+    SilentDnsServer() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(53);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    SilentDnsServer(const SilentDnsServer&) = delete;
+    SilentDnsServer& operator=(const SilentDnsServer&) = delete;
+    ~SilentDnsServer() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    [[nodiscard]] bool Bound() const noexcept { return bound_; }
+
+private:
+    int fd_;
+    bool bound_ = false;
+};
+
+TEST_F(PingNetworkTest, CancellationEndsANameLookUpAtOnce) {
+    const SilentDnsServer server;
+    ASSERT_TRUE(server.Bound()) << "the silent DNS server could not listen on 127.0.0.1:53";
+    core::CancelSource caller;
+    caller.CancelAfter(milliseconds(200));
+    const auto started = steady_clock::now();
+    EXPECT_THROW(Check(runtime_, PingMonitor("silent.invalid", 4, 30), caller.Token()),
+                 core::OperationCanceledException);
+    EXPECT_LT(steady_clock::now() - started, milliseconds(1500));
+}
+
+TEST(PingNotAllowedTest, MachineThatCannotSendPingsGivesAFailedCheckSayingWhatToDo) {
+    if (AllowedSockets() != "none") {
+        GTEST_SKIP() << "skipped: run through desktop/tests/peers/ping-network none, which takes away every way to "
+                        "send pings.";
+    }
+    core::Runtime runtime;
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        const auto result = Check(runtime, PingMonitor(address));
+        EXPECT_TRUE(result.Failed) << address;
+        EXPECT_FALSE(result.Up) << address;
+        const std::string reason = "This computer does not let the program send pings. Allow them for every group with "
+                                   "sysctl -w net.ipv4.ping_group_range=\"0 2147483647\", or give the program the "
+                                   "right to open raw sockets with setcap cap_net_raw+ep ";
+        ASSERT_TRUE(result.Error) << address;
+        EXPECT_TRUE(result.Error->starts_with(reason)) << *result.Error;
+        EXPECT_TRUE(result.Error->find("engine_ping_network_tests") != std::string::npos) << *result.Error;
+        EXPECT_EQ(result.Summary, "A ping could not be sent from here. " + *result.Error);
+    }
+}
+
+}  // namespace
+}  // namespace wrenhold::ondrel
