@@ -86,7 +86,8 @@ IcmpSender::IcmpSender(const boost::asio::any_io_executor& executor, const boost
     const int family = ipv6_ ? AF_INET6 : AF_INET;
     const int protocol = ipv6_ ? int{IPPROTO_ICMPV6} : int{IPPROTO_ICMP};
     auto socket = OpenSocket(family, SOCK_DGRAM, protocol);
-    if (socket.Get() < 0 && NotAllowed(errno)) {
+    if (socket.Get() < 0) {
+        // Not allowed for this process's group, or a system without datagram ICMP sockets.
         kind_ = IcmpSocketKind::Raw;
         socket = OpenSocket(family, SOCK_RAW, protocol);
     }

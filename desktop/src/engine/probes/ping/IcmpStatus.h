@@ -6,8 +6,8 @@
 
 namespace wrenhold::ondrel {
 
-// The outcome of one echo, numbered as the ICMP status codes that monitors' histories and the ping
-// probe's words are written in. Each ICMP error and each routing verdict of the system maps to one.
+// The outcome of one echo, named and numbered as in the common set of ICMP status codes that the
+// ping probe's words follow. Each ICMP error and each refusal of a send by the system maps to one.
 enum class IcmpStatus : std::int32_t {
     Success = 0,
     DestinationNetworkUnreachable = 11002,
