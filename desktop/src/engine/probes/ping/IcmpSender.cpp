@@ -100,7 +100,10 @@ IcmpSender::IcmpSender(const boost::asio::any_io_executor& executor, const boost
     if (::setsockopt(socket.Get(), ipv6_ ? SOL_IPV6 : SOL_IP, ipv6_ ? IPV6_RECVERR : IP_RECVERR, &on, sizeof on) != 0) {
         throw PingException("The ICMP socket would not report errors: " + SystemMessage(errno) + ".");
     }
-    socket_.assign(ipv6_ ? icmp::v6() : icmp::v4(), socket.Release());
+    boost::system::error_code error;
+    socket_.assign(ipv6_ ? icmp::v6() : icmp::v4(), socket.Get(), error);
+    if (error) throw PingException("The ICMP socket could not be watched: " + error.message() + ".");
+    (void)socket.Release();
 }
 
 boost::asio::awaitable<EchoOutcome> IcmpSender::EchoAsync(std::chrono::milliseconds wait, core::CancelToken cancel) {
