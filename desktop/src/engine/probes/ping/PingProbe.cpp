@@ -14,6 +14,7 @@
 #pragma GCC diagnostic pop
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace wrenhold::ondrel {

@@ -14,6 +14,7 @@
 #pragma GCC diagnostic pop
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
