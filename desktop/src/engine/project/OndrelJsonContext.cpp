@@ -11,11 +11,17 @@ namespace {
 
 constexpr core::JsonReadOptions Strict{.AllowComments = false, .AllowTrailingCommas = false, .MaxDepth = 64};
 
-// The text of a string member or element; JSON null reads as empty text.
-std::string TextAt(std::string_view json, const boost::json::value& value, const core::JsonPath& path) {
-    if (value.is_null()) return {};
+// The text of a detail's member; JSON null reads as none.
+std::optional<std::string> NullableTextAt(std::string_view json, const boost::json::value& value,
+                                          const core::JsonPath& path) {
+    if (value.is_null()) return std::nullopt;
     if (!value.is_string()) core::ThrowJsonValueError(json, path, "The value must be a JSON string.");
     return std::string(value.get_string());
+}
+
+// The text of a string-list element; JSON null reads as empty text.
+std::string TextAt(std::string_view json, const boost::json::value& value, const core::JsonPath& path) {
+    return NullableTextAt(json, value, path).value_or(std::string());
 }
 
 const boost::json::array& ArrayAt(std::string_view json, const boost::json::value& root, std::string_view reason) {
@@ -28,10 +34,15 @@ CheckDetail DetailAt(std::string_view json, const boost::json::value& element, s
     CheckDetail detail;
     // Of a name written twice the parser keeps the later value.
     for (const auto& member : element.get_object()) {
-        if (member.key() == "name") detail.Name = TextAt(json, member.value(), {index, std::string("name")});
-        else if (member.key() == "value") detail.Value = TextAt(json, member.value(), {index, std::string("value")});
+        if (member.key() == "name") detail.Name = NullableTextAt(json, member.value(), {index, std::string("name")});
+        else if (member.key() == "value") detail.Value = NullableTextAt(json, member.value(), {index, std::string("value")});
     }
     return detail;
+}
+
+boost::json::value NullableJson(const std::optional<std::string>& text) {
+    if (!text) return nullptr;
+    return boost::json::string(*text);
 }
 
 // Escapes every character outside ASCII and the characters that matter inside HTML, so the text
@@ -72,8 +83,8 @@ std::string OndrelJsonContext::WriteCheckDetails(std::span<const CheckDetail> de
     for (const CheckDetail& detail : details) {
         // Insertion order is the written order: "name" before "value".
         boost::json::object object;
-        object["name"] = detail.Name;
-        object["value"] = detail.Value;
+        object["name"] = NullableJson(detail.Name);
+        object["value"] = NullableJson(detail.Value);
         array.emplace_back(std::move(object));
     }
     return EscapeConservatively(core::WriteCompactJson(array));

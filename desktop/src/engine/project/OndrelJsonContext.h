@@ -19,7 +19,8 @@ namespace wrenhold::ondrel {
 class OndrelJsonContext {
 public:
     // The details in order; nothing when the text is the JSON null. A missing or null "name" or
-    // "value" reads as empty text; an element that is not an object, null included, is an error.
+    // "value" reads as none, which is written as null; an element that is not an object, null
+    // included, is an error.
     [[nodiscard]] static std::optional<std::vector<CheckDetail>> ReadCheckDetails(std::string_view json);
     [[nodiscard]] static std::string WriteCheckDetails(std::span<const CheckDetail> details);
 

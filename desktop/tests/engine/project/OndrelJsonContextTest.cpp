@@ -21,10 +21,11 @@ TEST(OndrelJsonContextTest, ReadsDetailsOfAnyLayoutAndMemberOrder) {
         {" [ ] ", {}},
         {R"([{"name":"Status","value":"200 OK"}])", {{"Status", "200 OK"}}},
         {"[\r\n  { \"value\" : \"443\" ,\n \"name\": \"Port\" }\n]", {{"Port", "443"}}},
-        {R"([{"name":"Status"}])", {{"Status", ""}}},
-        {R"([{"name":null,"value":null}])", {{"", ""}}},
+        {R"([{"name":"Status"}])", {{"Status", std::nullopt}}},
+        {R"([{"name":null,"value":null}])", {{std::nullopt, std::nullopt}}},
+        {R"([{"name":"","value":""}])", {{"", ""}}},
         {R"([{"name":"A","extra":{"deep":[1,2]},"value":"1","more":true}])", {{"A", "1"}}},
-        {R"([{"Name":"Status","VALUE":"200"}])", {{"", ""}}},
+        {R"([{"Name":"Status","VALUE":"200"}])", {{std::nullopt, std::nullopt}}},
         {R"([{"name":"A","value":"1","value":"2"}])", {{"A", "2"}}},
         {R"([{"name":"Host","value":"a"},{"name":"Host","value":"b"}])", {{"Host", "a"}, {"Host", "b"}}},
         {R"([{"name":"\u00c9t\u00e9 \ud83d\ude00","value":"\u003c\u0026\u003e"}])", {{"Été 😀", "<&>"}}},
@@ -46,6 +47,14 @@ TEST(OndrelJsonContextTest, WritesCompactlyWithConservativeEscapes) {
               R"({"name":"","value":""}])");
     EXPECT_EQ(OndrelJsonContext::ReadCheckDetails(json), details);
     EXPECT_EQ(OndrelJsonContext::WriteCheckDetails({}), "[]");
+}
+
+TEST(OndrelJsonContextTest, AbsentNamesAndValuesAreWrittenBackAsNull) {
+    constexpr std::string_view stored = R"([{"value":"200"},{"name":"Port","value":null},{"name":"","value":""}])";
+    const auto details = OndrelJsonContext::ReadCheckDetails(stored);
+    ASSERT_TRUE(details);
+    EXPECT_EQ(OndrelJsonContext::WriteCheckDetails(*details),
+              R"([{"name":null,"value":"200"},{"name":"Port","value":null},{"name":"","value":""}])");
 }
 
 TEST(OndrelJsonContextTest, StringListsRoundTrip) {
