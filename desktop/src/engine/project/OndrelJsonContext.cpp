@@ -34,8 +34,9 @@ CheckDetail DetailAt(std::string_view json, const boost::json::value& element, s
     CheckDetail detail;
     // Of a name written twice the parser keeps the later value.
     for (const auto& member : element.get_object()) {
-        if (member.key() == "name") detail.Name = NullableTextAt(json, member.value(), {index, std::string("name")});
-        else if (member.key() == "value") detail.Value = NullableTextAt(json, member.value(), {index, std::string("value")});
+        const std::string_view key = member.key();
+        if (key == "name") detail.Name = NullableTextAt(json, member.value(), {index, std::string(key)});
+        else if (key == "value") detail.Value = NullableTextAt(json, member.value(), {index, std::string(key)});
     }
     return detail;
 }

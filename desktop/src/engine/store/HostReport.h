@@ -2,6 +2,7 @@
 
 #include "engine/project/SharedList.h"
 #include "engine/store/MarkedTime.h"
+#include "engine/store/RecordHasher.h"
 
 #include <cstdint>
 #include <optional>
@@ -85,3 +86,23 @@ struct AgentAnswer {
 };
 
 }  // namespace wrenhold::ondrel
+
+// Hashes consistent with the records' equality.
+template <>
+struct std::hash<wrenhold::ondrel::DiskReport>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::DiskReport> {};
+template <>
+struct std::hash<wrenhold::ondrel::ServiceReport>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::ServiceReport> {};
+template <>
+struct std::hash<wrenhold::ondrel::ProcessReport>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::ProcessReport> {};
+template <>
+struct std::hash<wrenhold::ondrel::EventReport>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::EventReport> {};
+template <>
+struct std::hash<wrenhold::ondrel::HostReport>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::HostReport> {};
+template <>
+struct std::hash<wrenhold::ondrel::AgentAnswer>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::AgentAnswer> {};

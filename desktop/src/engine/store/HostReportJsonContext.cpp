@@ -149,7 +149,8 @@ EventReport ReadEvent(std::string_view json, const boost::json::value& value, co
     return event;
 }
 
-std::optional<std::string> ReadName(std::string_view json, const boost::json::value& value, const core::JsonPath& path) {
+std::optional<std::string> ReadName(std::string_view json, const boost::json::value& value,
+                                    const core::JsonPath& path) {
     if (!value.is_string()) core::ThrowJsonValueError(json, path, "The value must be a JSON string or null.");
     return std::string(value.get_string());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/store/RecordHasher.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -17,3 +19,8 @@ struct LastBeat {
 };
 
 }  // namespace wrenhold::ondrel
+
+// Hashes consistent with the records' equality.
+template <>
+struct std::hash<wrenhold::ondrel::LastBeat>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::LastBeat> {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/store/RecordHasher.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -32,3 +34,11 @@ struct StatusDay {
 };
 
 }  // namespace wrenhold::ondrel
+
+// Hashes consistent with the records' equality.
+template <>
+struct std::hash<wrenhold::ondrel::OndrelFigure>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::OndrelFigure> {};
+template <>
+struct std::hash<wrenhold::ondrel::StatusDay>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::StatusDay> {};

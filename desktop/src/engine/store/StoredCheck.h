@@ -2,6 +2,7 @@
 
 #include "engine/project/CheckDetail.h"
 #include "engine/project/SharedList.h"
+#include "engine/store/RecordHasher.h"
 #include "monitor/HealthState.h"
 
 #include <chrono>
@@ -31,3 +32,8 @@ struct StoredCheck {
 };
 
 }  // namespace wrenhold::ondrel
+
+// Hashes consistent with the records' equality.
+template <>
+struct std::hash<wrenhold::ondrel::StoredCheck>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::StoredCheck> {};

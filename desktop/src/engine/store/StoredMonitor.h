@@ -2,6 +2,7 @@
 
 #include "engine/project/MonitorEnums.h"
 #include "engine/store/LastBeat.h"
+#include "engine/store/RecordHasher.h"
 #include "monitor/HealthState.h"
 
 #include <chrono>
@@ -31,3 +32,8 @@ struct StoredMonitor {
 };
 
 }  // namespace wrenhold::ondrel
+
+// Hashes consistent with the records' equality.
+template <>
+struct std::hash<wrenhold::ondrel::StoredMonitor>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::StoredMonitor> {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/HostReport.h"
+#include "engine/store/RecordHasher.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,3 +21,8 @@ struct StoredReport {
 };
 
 }  // namespace wrenhold::ondrel
+
+// Hashes consistent with the records' equality.
+template <>
+struct std::hash<wrenhold::ondrel::StoredReport>
+    : wrenhold::ondrel::detail::RecordHasher<wrenhold::ondrel::StoredReport> {};

@@ -43,13 +43,15 @@ HostReport FullReport() {
         .Disks = SharedList<std::optional<DiskReport>>{DiskReport{.Name = "/", .TotalMb = 100, .FreeMb = 25},
                                                        std::nullopt,
                                                        DiskReport{.Name = "/srv", .TotalMb = 1000, .FreeMb = 100}},
-        .Services = SharedList<std::optional<ServiceReport>>{ServiceReport{.Name = "nginx", .State = "active", .Running = true},
-                                                             ServiceReport{.Name = "cron", .State = "dead"}},
+        .Services = SharedList<std::optional<ServiceReport>>{
+            ServiceReport{.Name = "nginx", .State = "active", .Running = true},
+            ServiceReport{.Name = "cron", .State = "dead"}},
         .Processes = SharedList<std::optional<ProcessReport>>{ProcessReport{.Name = "postgres", .Count = 7}},
-        .Events = SharedList<std::optional<EventReport>>{EventReport{.AtUtc = *MarkedTime::Parse("2026-05-01T12:30:45.12Z"),
-                                                                     .Source = "kernel",
-                                                                     .Id = -4,
-                                                                     .Message = "Zürich: disk \\ full\n"}},
+        .Events = SharedList<std::optional<EventReport>>{
+            EventReport{.AtUtc = *MarkedTime::Parse("2026-05-01T12:30:45.12Z"),
+                        .Source = "kernel",
+                        .Id = -4,
+                        .Message = "Zürich: disk \\ full\n"}},
     };
 }
 
@@ -161,8 +163,10 @@ TEST(HostReportJsonContextTest, DoublesAreWrittenInTheShortestFormThatReadsBack)
 TEST(HostReportJsonContextTest, ANumberThatIsNotFiniteCannotBeWritten) {
     for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity()}) {
-        EXPECT_THROW((void)HostReportJsonContext::WriteHostReport(HostReport{.CpuPercent = bad}), std::invalid_argument);
-        EXPECT_THROW((void)HostReportJsonContext::WriteHostReport(HostReport{.OndrelSeconds = bad}), std::invalid_argument);
+        EXPECT_THROW((void)HostReportJsonContext::WriteHostReport(HostReport{.CpuPercent = bad}),
+                     std::invalid_argument);
+        EXPECT_THROW((void)HostReportJsonContext::WriteHostReport(HostReport{.OndrelSeconds = bad}),
+                     std::invalid_argument);
     }
 }
 
@@ -259,7 +263,8 @@ TEST(HostReportJsonContextTest, ReadsSixtyFourLevels) {
 TEST(HostReportJsonContextTest, ReadsLargeReportsInProportion) {
     std::string json = R"({"host":")" + std::string(4'000'000, 'h') + R"(","disks":[)";
     constexpr int drives = 200'000;
-    for (int i = 0; i < drives; ++i) json += i == 0 ? R"({"totalMb":100,"freeMb":5})" : R"(,{"totalMb":100,"freeMb":50})";
+    json += R"({"totalMb":100,"freeMb":5})";
+    for (int i = 1; i < drives; ++i) json += R"(,{"totalMb":100,"freeMb":50})";
     json += "]}";
     const auto read = HostReportJsonContext::ReadHostReport(json);
     ASSERT_TRUE(read);

@@ -33,7 +33,8 @@ TEST(HostReportTest, MemoryPercentIsRoundedLikeDisks) {
         std::int64_t total;
         double percent;
     } cases[] = {
-        {1, 3, 33.3}, {2, 3, 66.7}, {1, 400, 0.2}, {3, 400, 0.8}, {8192, 16384, 50}, {20, 10, 200}, {5, 0, 0}, {5, -8, 0},
+        {1, 3, 33.3}, {2, 3, 66.7}, {1, 400, 0.2}, {3, 400, 0.8},
+        {8192, 16384, 50}, {20, 10, 200}, {5, 0, 0}, {5, -8, 0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ((HostReport{.MemoryUsedMb = c.used, .MemoryTotalMb = c.total}.MemoryPercent()), c.percent)

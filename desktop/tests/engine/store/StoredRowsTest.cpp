@@ -29,7 +29,8 @@ StoredMonitor MonitorRow() {
                          .LastCheckedUtc = Checked,
                          .LastState = HealthState::Warning,
                          .LastSummary = "Answered 200 in 2,140 ms",
-                         .LastBeat = ondrel::LastBeat{.AtUtc = Checked, .Ok = true, .From = "10.0.0.5", .Message = "ok"}};
+                         .LastBeat = ondrel::LastBeat{
+                             .AtUtc = Checked, .Ok = true, .From = "10.0.0.5", .Message = "ok"}};
 }
 
 StoredCheck CheckRow(SharedList<CheckDetail> details) {
