@@ -1,5 +1,7 @@
 #include "monitor/HealthRules.h"
 
+#include "core/math/Rounding.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -12,13 +14,6 @@ namespace {
 constexpr double TicksPerMinute = 600'000'000.0;
 constexpr double TicksPerHour = 36'000'000'000.0;
 constexpr double TicksPerDay = 864'000'000'000.0;
-
-// Banker's rounding, independent of the floating-point environment's rounding mode.
-double RoundHalfToEven(double value) {
-    const double nearest = std::round(value);  // halves go away from zero
-    if (std::fabs(value - std::trunc(value)) == 0.5) return 2.0 * std::round(value / 2.0);
-    return nearest;
-}
 
 // Saturates at the 32-bit bounds; a value that is not a number becomes 0.
 std::int32_t ToInt32(double value) {
@@ -65,12 +60,12 @@ std::string HealthRules::Age(Ticks span) {
     const auto ticks = static_cast<double>(span.count());
     const double minutes = ticks / TicksPerMinute;
     if (minutes < 90) {
-        const double rounded = RoundHalfToEven(minutes);
+        const double rounded = core::RoundHalfToEven(minutes);
         return Plural(rounded < 0 ? 0 : ToInt32(rounded), "minute");
     }
     const double hours = ticks / TicksPerHour;
-    if (hours < 48) return Plural(ToInt32(RoundHalfToEven(hours)), "hour");
-    return Plural(ToInt32(RoundHalfToEven(ticks / TicksPerDay)), "day");
+    if (hours < 48) return Plural(ToInt32(core::RoundHalfToEven(hours)), "hour");
+    return Plural(ToInt32(core::RoundHalfToEven(ticks / TicksPerDay)), "day");
 }
 
 }  // namespace wrenhold::monitor

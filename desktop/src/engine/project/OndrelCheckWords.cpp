@@ -1,5 +1,6 @@
 #include "engine/project/OndrelCheck.h"
 
+#include "core/math/Rounding.h"
 #include "monitor/HealthRules.h"
 
 #include <fmt/format.h>
@@ -9,12 +10,6 @@
 // The wording helpers of OndrelCheck, used by probes in their summaries and by the screens.
 namespace wrenhold::ondrel {
 namespace {
-
-// Banker's rounding, independent of the floating-point environment's rounding mode.
-double RoundHalfToEven(double value) {
-    if (std::fabs(value - std::trunc(value)) == 0.5) return 2.0 * std::round(value / 2.0);
-    return std::round(value);
-}
 
 // A whole number's digits with thousands grouped by ",".
 std::string Grouped(double whole) {
@@ -32,7 +27,7 @@ std::string Grouped(double whole) {
 std::string OndrelCheck::Milliseconds(double milliseconds) {
     if (std::isnan(milliseconds)) return "NaN ms";
     if (std::isinf(milliseconds)) return milliseconds > 0 ? "∞ ms" : "-∞ ms";
-    return Grouped(RoundHalfToEven(milliseconds)) + " ms";
+    return Grouped(core::RoundHalfToEven(milliseconds)) + " ms";
 }
 
 std::string OndrelCheck::DaysLeftWords(std::int32_t days) {

@@ -1,7 +1,7 @@
 #include "engine/store/HostReport.h"
 
 #include "engine/project/RecordEquality.h"
-#include "engine/store/Percentages.h"
+#include "core/math/Rounding.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace wrenhold::ondrel {
 namespace {
 
 double PercentToOnePlace(std::int64_t part, std::int64_t whole) noexcept {
-    return RoundHalfToEven(static_cast<double>(part) * 100.0 / static_cast<double>(whole), 1);
+    return core::RoundHalfToEven(static_cast<double>(part) * 100.0 / static_cast<double>(whole), 1);
 }
 
 }  // namespace

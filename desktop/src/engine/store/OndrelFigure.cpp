@@ -1,6 +1,6 @@
 #include "engine/store/OndrelFigure.h"
 
-#include "engine/store/Percentages.h"
+#include "core/math/Rounding.h"
 
 namespace wrenhold::ondrel {
 namespace {
@@ -15,7 +15,7 @@ std::optional<double> Share(std::int32_t up, std::int32_t checks) noexcept {
 std::optional<double> OndrelFigure::Percent() const noexcept {
     const auto share = Share(Up, Checks);
     if (!share) return std::nullopt;
-    return RoundHalfToEven(*share, 2);
+    return core::RoundHalfToEven(*share, 2);
 }
 
 std::optional<double> StatusDay::Percent() const noexcept { return Share(Up, Checks); }

@@ -1,8 +1,8 @@
-#include "engine/store/Percentages.h"
+#include "core/math/Rounding.h"
 
 #include <cmath>
 
-namespace wrenhold::ondrel {
+namespace wrenhold::core {
 
 double RoundHalfToEven(double value, int decimals) noexcept {
     if (!(std::fabs(value) < 1e16)) return value;
@@ -13,4 +13,4 @@ double RoundHalfToEven(double value, int decimals) noexcept {
     return rounded / scale;
 }
 
-}  // namespace wrenhold::ondrel
+}  // namespace wrenhold::core
