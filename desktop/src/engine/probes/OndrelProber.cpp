@@ -1,0 +1,90 @@
+#include "engine/probes/OndrelProber.h"
+
+#include "core/diagnostics/SecretScrubber.h"
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/OperationCanceledException.h"
+#include "engine/probes/CollectorProbes.h"
+#include "engine/probes/url/UrlProbe.h"
+#include "engine/project/OndrelProject.h"
+#include "monitor/HealthRules.h"
+
+#include <exception>
+#include <utility>
+
+namespace wrenhold::ondrel {
+
+namespace {
+
+// Why a monitor of a kind without a probe in this build cannot be checked.
+std::string NotInThisBuild(OndrelKind kind) {
+    return "This version of Wrenhold cannot check " + OndrelProject::KindName(kind) +
+           " monitors yet. Check this monitor with another tool, or update Wrenhold.";
+}
+
+ProbeResult TimedOut(const OndrelMonitor& monitor) {
+    return ProbeResult{
+        .Summary = "Did not answer within " + monitor::HealthRules::Plural(monitor.TimeoutSeconds, "second") + ".",
+        .Error = "Timed out.",
+    };
+}
+
+ProbeResult CouldNotBeMade(std::string reason) {
+    reason = core::diagnostics::SecretScrubber::Scrub(reason);
+    return ProbeResult{.Summary = "The check could not be made. " + reason, .Error = reason, .Failed = true};
+}
+
+}  // namespace
+
+OndrelProber::OndrelProber(OndrelProberOptions options)
+    : clock_(options.Clock ? std::move(options.Clock) : [] { return std::chrono::system_clock::now(); }),
+      clients_(certificates_, std::move(options.CaFile)) {
+    if (options.Store != nullptr) {
+        secrets_.emplace(*options.Store);
+    }
+    const OndrelSecrets* secrets = secrets_ ? &*secrets_ : nullptr;
+    UrlProbe::HintFunction hint = [project = std::move(options.ProjectFile),
+                                   service = std::move(options.Service)](const OndrelMonitor& monitor) {
+        return OndrelSecrets::Hint(monitor, project, service);
+    };
+
+    // One line per kind that this build can check.
+    probes_[static_cast<std::size_t>(OndrelKind::Url)] = std::make_unique<UrlProbe>(clients_, secrets, hint);
+    probes_[static_cast<std::size_t>(OndrelKind::Heartbeat)] = std::make_unique<HeartbeatProbe>();
+    probes_[static_cast<std::size_t>(OndrelKind::Host)] = std::make_unique<HostProbe>();
+}
+
+OndrelProber::~OndrelProber() = default;
+
+boost::asio::awaitable<OndrelCheck> OndrelProber::CheckAsync(OndrelMonitor monitor, core::CancelToken cancel) {
+    const std::chrono::system_clock::time_point nowUtc = clock_();
+    ProbeResult result;
+    {
+        core::CancelSource limit{cancel};
+        limit.CancelAfter(std::chrono::seconds(monitor.TimeoutSeconds));
+        try {
+            result = co_await ProbeAsync(monitor, nowUtc, limit.Token());
+        } catch (const core::OperationCanceledException&) {
+            // Only the caller's own cancellation passes; the time limit is a check that timed out.
+            if (cancel.IsCancellationRequested()) {
+                throw;
+            }
+            result = TimedOut(monitor);
+        } catch (...) {
+            result = CouldNotBeMade(UrlProbe::Reason(std::current_exception()));
+        }
+    }
+    co_return OndrelCheck::From(monitor, result, nowUtc);
+}
+
+boost::asio::awaitable<ProbeResult> OndrelProber::ProbeAsync(const OndrelMonitor& monitor,
+                                                             std::chrono::system_clock::time_point nowUtc,
+                                                             core::CancelToken cancel) {
+    const auto kind = static_cast<std::size_t>(monitor.Kind);
+    IOndrelProbe* probe = kind < probes_.size() ? probes_[kind].get() : nullptr;
+    if (probe == nullptr) {
+        co_return CouldNotBeMade(NotInThisBuild(monitor.Kind));
+    }
+    co_return co_await probe->CheckAsync(monitor, nowUtc, std::move(cancel));
+}
+
+}  // namespace wrenhold::ondrel

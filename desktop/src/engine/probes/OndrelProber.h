@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/runtime/CancelToken.h"
+#include "core/secrets/ISecretStore.h"
+#include "engine/probes/IOndrelProbe.h"
+#include "engine/probes/tls/CertificateLog.h"
+#include "engine/probes/url/ProbeHttpClients.h"
+#include "engine/project/OndrelCheck.h"
+#include "engine/project/OndrelMonitor.h"
+#include "engine/project/OndrelSecrets.h"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace wrenhold::ondrel {
+
+struct OndrelProberOptions {
+    // The current UTC time; the system clock when empty.
+    std::function<std::chrono::system_clock::time_point()> Clock;
+    // The secret store the probes read monitor passwords from, or none (no password is ever
+    // found). Must outlive the prober.
+    core::ISecretStore* Store = nullptr;
+    // The project file's name without its folder, and the collector service's name, for the
+    // command that a missing password's hint shows; none leaves them out.
+    std::optional<std::string> ProjectFile;
+    std::optional<std::string> Service;
+    // The only roots the HTTP probes trust instead of the system's, or none.
+    std::optional<std::filesystem::path> CaFile;
+};
+
+// Checks monitors of one project now: picks the probe of the monitor's kind, runs it under the
+// monitor's time limit and makes the check of what it found. One prober serves every check of its
+// project, any number at once; its probes and their one HTTP connection pool are made once and
+// shared. It has no timer and stores nothing.
+//
+// Destroying the prober ends the HTTP requests still under way; do so before the runtime their
+// checks run on.
+class OndrelProber {
+public:
+    explicit OndrelProber(OndrelProberOptions options = {});
+    OndrelProber(const OndrelProber&) = delete;
+    OndrelProber& operator=(const OndrelProber&) = delete;
+    ~OndrelProber();
+
+    // The check of the monitor, taken at the clock's current time. A probe that does not answer
+    // within the monitor's TimeoutSeconds gives a check that is down with "Timed out."; any
+    // other failure a failed check with the reason. Only the caller's own cancellation ends the
+    // task with OperationCanceledException.
+    [[nodiscard]] boost::asio::awaitable<OndrelCheck> CheckAsync(OndrelMonitor monitor, core::CancelToken cancel);
+
+private:
+    static constexpr std::size_t KindCount = static_cast<std::size_t>(OndrelKind::Aws) + 1;
+
+    [[nodiscard]] boost::asio::awaitable<ProbeResult> ProbeAsync(const OndrelMonitor& monitor,
+                                                                 std::chrono::system_clock::time_point nowUtc,
+                                                                 core::CancelToken cancel);
+
+    std::function<std::chrono::system_clock::time_point()> clock_;
+    std::optional<OndrelSecrets> secrets_;
+    CertificateLog certificates_;
+    ProbeHttpClients clients_;
+    // One probe per kind, by the kind's number; empty for a kind this build cannot check.
+    std::array<std::unique_ptr<IOndrelProbe>, KindCount> probes_;
+};
+
+}  // namespace wrenhold::ondrel

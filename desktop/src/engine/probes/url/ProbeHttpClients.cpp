@@ -1,0 +1,28 @@
+#include "engine/probes/url/ProbeHttpClients.h"
+
+#include <chrono>
+#include <utility>
+
+namespace wrenhold::ondrel {
+
+ProbeHttpClients::ProbeHttpClients(CertificateLog& certificates, std::optional<std::filesystem::path> caFile)
+    : certificates_(certificates),
+      caFile_(std::move(caFile)),
+      shared_(std::make_unique<core::http::HttpClient>(Options(std::nullopt))) {}
+
+std::unique_ptr<core::http::HttpClient> ProbeHttpClients::Trusting(CertificateEndpoint trusted) const {
+    return std::make_unique<core::http::HttpClient>(Options(std::move(trusted)));
+}
+
+core::http::HttpClientOptions ProbeHttpClients::Options(std::optional<CertificateEndpoint> trusted) const {
+    core::http::HttpClientOptions options;
+    options.MaxConnectionLifetime = std::chrono::minutes(5);
+    options.CaFile = caFile_;
+    options.ValidateCertificate = [&log = certificates_, trusted = std::move(trusted)](
+                                      const core::http::TlsHandshake& handshake) {
+        return log.Validate(handshake, trusted);
+    };
+    return options;
+}
+
+}  // namespace wrenhold::ondrel
