@@ -1,0 +1,236 @@
+#include "engine/probes/OndrelProber.h"
+#include "engine/probes/url/UrlProbe.h"
+
+#include "ProberTesting.h"
+#include "core/UserException.h"
+#include "core/http/HttpTesting.h"
+#include "core/http/TestHttpServer.h"
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/OperationCanceledException.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace wrenhold::ondrel {
+namespace {
+
+using namespace std::chrono_literals;
+using boost::asio::awaitable;
+using core::http::testing::Answer;
+using core::http::testing::ServerExchange;
+using core::http::testing::Since;
+using core::http::testing::TestHttpServer;
+using monitor::HealthState;
+
+class OndrelProberTest : public testing::ProberTest {};
+
+// Reads the request and never answers.
+awaitable<void> Silence(ServerExchange& exchange) { co_await exchange.WaitForCloseAsync(); }
+
+// Sends the head of a long answer, then nothing.
+awaitable<void> StalledBody(ServerExchange& exchange) {
+    co_await exchange.WriteAsync("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nwel");
+    co_await exchange.WaitForCloseAsync();
+}
+
+struct TimeoutCase {
+    const char* Name;
+    TestHttpServer::Handler Handler;
+    std::int32_t TimeoutSeconds;
+    const char* Summary;
+};
+
+class OndrelProberTimeoutTest : public testing::ProberTest, public ::testing::WithParamInterface<TimeoutCase> {};
+
+TEST_P(OndrelProberTimeoutTest, AServerThatDoesNotAnswerInTimeGivesADownCheckThatTimedOut) {
+    const TimeoutCase& c = GetParam();
+    TestHttpServer server(c.Handler);
+    OndrelMonitor monitor = Url(server.Url("/"));
+    monitor.TimeoutSeconds = c.TimeoutSeconds;
+    monitor.Keyword = "welcome";
+
+    const auto started = std::chrono::steady_clock::now();
+    const OndrelCheck check = Check(monitor);
+
+    EXPECT_GE(Since(started), std::chrono::seconds(c.TimeoutSeconds));
+    EXPECT_LT(Since(started), std::chrono::seconds(c.TimeoutSeconds) + 3s);
+    EXPECT_FALSE(check.Up);
+    EXPECT_FALSE(check.Failed());
+    EXPECT_EQ(check.State, HealthState::Critical);
+    EXPECT_EQ(check.Summary, c.Summary);
+    EXPECT_EQ(check.Error, "Timed out.");
+    EXPECT_FALSE(check.ResponseMs);
+    EXPECT_FALSE(check.DaysLeft);
+    EXPECT_FALSE(check.Details);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, OndrelProberTimeoutTest,
+    ::testing::Values(TimeoutCase{"Silence", Silence, 1, "Did not answer within 1 second."},
+                      TimeoutCase{"SilenceForTwo", Silence, 2, "Did not answer within 2 seconds."},
+                      TimeoutCase{"StalledBody", StalledBody, 1, "Did not answer within 1 second."}),
+    [](const ::testing::TestParamInfo<TimeoutCase>& param) { return std::string(param.param.Name); });
+
+TEST_F(OndrelProberTest, HeadersThatComeSlowlyButInTimeAreAnAnswer) {
+    TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
+        co_await exchange.SleepAsync(400ms);
+        co_await exchange.WriteAsync(Answer(200, "OK", "late"));
+    });
+    OndrelMonitor monitor = Url(server.Url("/"));
+    monitor.TimeoutSeconds = 2;
+
+    const OndrelCheck check = Check(monitor);
+
+    EXPECT_TRUE(check.Up) << check.Summary;
+    ASSERT_TRUE(check.ResponseMs);
+    EXPECT_GE(*check.ResponseMs, 400.0);
+}
+
+TEST_F(OndrelProberTest, TheCallersCancellationEndsTheCheckWithoutAResult) {
+    TestHttpServer server(Silence);
+    core::CancelSource caller;
+    std::jthread canceller([&caller] {
+        std::this_thread::sleep_for(200ms);
+        caller.Cancel();
+    });
+
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        (void)Check(Url(server.Url("/")), caller.Token());
+        ADD_FAILURE() << "the check was not cancelled";
+    } catch (const core::OperationCanceledException&) {
+        EXPECT_TRUE(caller.IsCancellationRequested());
+    }
+    EXPECT_LT(Since(started), 5s);
+}
+
+TEST_F(OndrelProberTest, AHeartbeatMonitorSaysTheCollectorJudgesItsCalls) {
+    const OndrelMonitor monitor{.Name = "Nightly",
+                                .Kind = OndrelKind::Heartbeat,
+                                .Address = "every 15 minutes",
+                                .Schedule = HeartbeatSchedule{.Interval = 15min, .Clock = std::nullopt,
+                                                              .Words = "every 15 minutes", .File = nullptr}};
+
+    const OndrelCheck check = Check(monitor);
+
+    EXPECT_TRUE(check.Up);
+    EXPECT_EQ(check.State, HealthState::Ok);
+    EXPECT_EQ(check.Summary, "Waits for a call every 15 minutes. The collector judges it from the calls it hears.");
+    EXPECT_FALSE(check.Error);
+    EXPECT_FALSE(check.ResponseMs);
+}
+
+TEST_F(OndrelProberTest, AHostMonitorSaysTheCollectorJudgesItsAgentsReports) {
+    const OndrelCheck check = Check(OndrelMonitor{.Name = "Db host", .Kind = OndrelKind::Host, .Address = "db1"});
+
+    EXPECT_TRUE(check.Up);
+    EXPECT_EQ(check.Summary,
+              "Waits for its agent's report every minute. The collector judges it from the reports it hears.");
+}
+
+TEST_F(OndrelProberTest, AKindWithoutAProbeInThisBuildGivesAFailedCheckThatSaysSo) {
+    const OndrelCheck check =
+        Check(OndrelMonitor{.Name = "Queue", .Kind = OndrelKind::Aws, .Address = "arn:aws:sqs:eu-west-1:1:q"});
+
+    EXPECT_TRUE(check.Failed());
+    EXPECT_FALSE(check.Up);
+    EXPECT_EQ(check.Summary, "The check could not be made. This version of Wrenhold cannot check aws monitors yet. "
+                             "Check this monitor with another tool, or update Wrenhold.");
+    EXPECT_EQ(check.Error, "This version of Wrenhold cannot check aws monitors yet. Check this monitor with another "
+                           "tool, or update Wrenhold.");
+}
+
+TEST_F(OndrelProberTest, AnErrorThatTheProbeDoesNotWordGivesAFailedCheckWithTheScrubbedReason) {
+    const OndrelCheck check = Check(Url("ftp://bob:hunter2@files.test/"));
+
+    EXPECT_TRUE(check.Failed());
+    EXPECT_EQ(check.State, HealthState::Failed);
+    EXPECT_EQ(check.Summary.rfind("The check could not be made. The address \"ftp://", 0), 0u) << check.Summary;
+    EXPECT_NE(check.Summary.find("is not an absolute http or https address. Correct it in the project file."),
+              std::string::npos);
+    EXPECT_EQ(check.Summary.find("hunter2"), std::string::npos) << check.Summary;
+    EXPECT_EQ("The check could not be made. " + check.Error.value_or(""), check.Summary);
+}
+
+TEST_F(OndrelProberTest, ABodyCutShortIsAFailedCheck) {
+    TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
+        co_await exchange.WriteAsync("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort");
+        exchange.CloseAfterwards();
+    });
+    OndrelMonitor monitor = Url(server.Url("/"));
+    monitor.Keyword = "welcome";
+
+    const OndrelCheck check = Check(monitor);
+
+    EXPECT_TRUE(check.Failed());
+    EXPECT_EQ(check.Summary.rfind("The check could not be made. ", 0), 0u) << check.Summary;
+    ASSERT_TRUE(check.Error);
+    EXPECT_EQ(check.Error->back(), '.');
+    EXPECT_NE(check.Error->substr(check.Error->size() - 2), "..");
+}
+
+TEST_F(OndrelProberTest, ConcurrentChecksShareTheProberAndEachHasItsOwnTimeLimit) {
+    TestHttpServer quick([](ServerExchange& exchange) -> awaitable<void> {
+        co_await exchange.WriteAsync(Answer(200, "OK", "fine"));
+    });
+    TestHttpServer silent(Silence);
+    OndrelMonitor slow = Url(silent.Url("/"), "Slow");
+    slow.TimeoutSeconds = 1;
+    OndrelMonitor fast = Url(quick.Url("/"), "Fast");
+    fast.TimeoutSeconds = 1;
+
+    auto first = core::http::testing::Spawn(runtime_, prober_.CheckAsync(slow, {}));
+    auto second = core::http::testing::Spawn(runtime_, prober_.CheckAsync(fast, {}));
+
+    EXPECT_EQ(first.get().Error, "Timed out.");
+    EXPECT_TRUE(second.get().Up);
+}
+
+struct ReasonCase {
+    const char* Name;
+    std::exception_ptr Error;
+    const char* Reason;
+};
+
+std::exception_ptr Nested(const std::string& outer, const std::string& inner) {
+    try {
+        try {
+            throw std::runtime_error(inner);
+        } catch (...) {
+            std::throw_with_nested(std::runtime_error(outer));
+        }
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+class UrlProbeReasonTest : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(UrlProbeReasonTest, TakesTheInnermostMessageWithOneFullStop) {
+    EXPECT_EQ(UrlProbe::Reason(GetParam().Error), GetParam().Reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, UrlProbeReasonTest,
+    ::testing::Values(
+        ReasonCase{"NoFullStop", std::make_exception_ptr(std::runtime_error("Refused")), "Refused."},
+        ReasonCase{"OneFullStop", std::make_exception_ptr(std::runtime_error("Refused.")), "Refused."},
+        ReasonCase{"SeveralFullStops", std::make_exception_ptr(std::runtime_error("Refused...")), "Refused."},
+        ReasonCase{"InnerOfAUserError",
+                   std::make_exception_ptr(core::UserException(
+                       "Outer words.", std::make_exception_ptr(core::UserException(
+                                           "Middle.", std::make_exception_ptr(std::runtime_error("Inner M..")))))),
+                   "Inner M."},
+        ReasonCase{"NestedError", Nested("Outer", "The nested one"), "The nested one."},
+        ReasonCase{"SecretMasked",
+                   std::make_exception_ptr(std::runtime_error("Could not open https://bob:hunter2@files.test/")),
+                   "Could not open https://bob:***@files.test/."}),
+    [](const ::testing::TestParamInfo<ReasonCase>& param) { return std::string(param.param.Name); });
+
+}  // namespace
+}  // namespace wrenhold::ondrel
