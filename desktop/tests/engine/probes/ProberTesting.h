@@ -18,6 +18,13 @@
 
 namespace wrenhold::ondrel::testing {
 
+// An answer with the status and the header, written outside the coroutines that send it: GCC 12
+// cannot build a header from literals inside a co_await expression.
+inline std::string AnswerWith(int status, std::string_view reason, std::string name, std::string value,
+                              std::string_view body = "") {
+    return core::http::testing::Answer(status, reason, body, {core::http::HttpHeader{std::move(name), std::move(value)}});
+}
+
 // A prober over an in-memory secret store whose HTTP probes trust the test root, and the runtime
 // its checks run on.
 class ProberTest : public ::testing::Test {

@@ -92,11 +92,11 @@ boost::asio::awaitable<ProbeResult> UrlProbe::CheckAsync(const OndrelMonitor& mo
     }
     core::http::HttpClient& client = trusting ? *trusting : clients_.Shared();
 
+    const int redirects = monitor.FollowRedirects ? 10 : 0;
     std::optional<Answer> answer;
     std::string unreachable;
     try {
-        answer.emplace(co_await SendAsync(client, address, monitor.Method, monitor.FollowRedirects ? 10 : 0, cancel,
-                                          std::move(authorization)));
+        answer.emplace(co_await SendAsync(client, address, monitor.Method, redirects, cancel, std::move(authorization)));
     } catch (const core::http::HttpException&) {
         unreachable = Reason(std::current_exception());
     }

@@ -43,9 +43,10 @@ boost::asio::awaitable<UrlProbe::Answer> UrlProbe::SendAsync(core::http::HttpCli
     const HttpOrigin signIn = HttpAddress::OriginOf(current);
     for (int hops = 0;; ++hops) {
         const HttpOrigin origin = HttpAddress::OriginOf(current);
-        const bool signs = authorization && origin.Scheme == "https" && origin == signIn;
-        core::http::HttpResponse response =
-            co_await client.SendAsync(RequestTo(current, method, signs ? authorization : std::nullopt), cancel);
+        const bool signs = origin.Scheme == "https" && origin == signIn;
+        // Built before the co_await: GCC 12 destroys some temporaries of a co_await expression twice.
+        core::http::HttpRequest request = RequestTo(current, method, signs ? authorization : std::nullopt);
+        core::http::HttpResponse response = co_await client.SendAsync(std::move(request), cancel);
 
         const int status = response.StatusCode();
         const std::optional<std::string> location = response.Headers().Get("Location");
