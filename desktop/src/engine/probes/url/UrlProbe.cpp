@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace wrenhold::ondrel {
@@ -51,6 +52,31 @@ UrlProbe::UrlProbe(ProbeHttpClients& clients, const OndrelSecrets* secrets, Hint
     }
 }
 
+UrlProbe::SignIn UrlProbe::SignInFor(const OndrelMonitor& monitor, const std::string& address) const {
+    if (!monitor.User) {
+        return std::optional<std::string>();
+    }
+    if (BreaksHeader(*monitor.User)) {
+        return CannotBeMade("The user of this monitor holds a line break or a NUL character, which a request "
+                            "cannot carry. Correct the user in the project file.");
+    }
+    const std::optional<std::string> password = secrets_ != nullptr ? secrets_->Get(monitor) : std::nullopt;
+    if (!password) {
+        return ProbeResult{
+            .Summary = SecretScrubber::Scrub(hint_(monitor)), .Error = "The password is not saved.", .Failed = true};
+    }
+    if (BreaksHeader(*password)) {
+        return CannotBeMade("The password saved for this monitor holds a line break or a NUL character, which "
+                            "a request cannot carry. Save the password again without it.");
+    }
+    if (HttpAddress::OriginOf(address).Scheme != "https") {
+        return CannotBeMade(SecretScrubber::Scrub(
+            "The password of " + *monitor.User +
+            " is only ever sent encrypted. Change the monitor's address to an https address, or remove its user."));
+    }
+    return "Basic " + core::ToBase64(*monitor.User + ":" + *password);
+}
+
 boost::asio::awaitable<ProbeResult> UrlProbe::CheckAsync(const OndrelMonitor& monitor,
                                                          std::chrono::system_clock::time_point nowUtc,
                                                          core::CancelToken cancel) {
@@ -60,29 +86,11 @@ boost::asio::awaitable<ProbeResult> UrlProbe::CheckAsync(const OndrelMonitor& mo
         co_return CannotBeMade("The method of this monitor holds a line break or a NUL character, which a request "
                                "cannot carry. Correct the method in the project file.");
     }
-    std::optional<std::string> authorization;
-    if (monitor.User) {
-        if (BreaksHeader(*monitor.User)) {
-            co_return CannotBeMade("The user of this monitor holds a line break or a NUL character, which a request "
-                                   "cannot carry. Correct the user in the project file.");
-        }
-        const std::optional<std::string> password = secrets_ != nullptr ? secrets_->Get(monitor) : std::nullopt;
-        if (!password) {
-            co_return ProbeResult{.Summary = SecretScrubber::Scrub(hint_(monitor)),
-                                  .Error = "The password is not saved.",
-                                  .Failed = true};
-        }
-        if (BreaksHeader(*password)) {
-            co_return CannotBeMade("The password saved for this monitor holds a line break or a NUL character, which "
-                                   "a request cannot carry. Save the password again without it.");
-        }
-        if (HttpAddress::OriginOf(address).Scheme != "https") {
-            co_return CannotBeMade(SecretScrubber::Scrub(
-                "The password of " + *monitor.User +
-                " is only ever sent encrypted. Change the monitor's address to an https address, or remove its user."));
-        }
-        authorization = "Basic " + core::ToBase64(*monitor.User + ":" + *password);
+    SignIn signIn = SignInFor(monitor, address);
+    if (auto* ended = std::get_if<ProbeResult>(&signIn)) {
+        co_return std::move(*ended);
     }
+    std::optional<std::string> authorization = std::get<std::optional<std::string>>(std::move(signIn));
 
     // A certificate trusted anyway is trusted for this check's own connections only.
     std::unique_ptr<core::http::HttpClient> trusting;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace wrenhold::ondrel {
 
@@ -64,6 +65,11 @@ public:
     [[nodiscard]] static std::string Reason(const std::exception_ptr& error);
 
 private:
+    // The Authorization value the check sends (none without a user), or the failed result that
+    // ends the check before anything is sent.
+    using SignIn = std::variant<std::optional<std::string>, ProbeResult>;
+    [[nodiscard]] SignIn SignInFor(const OndrelMonitor& monitor, const std::string& address) const;
+
     ProbeHttpClients& clients_;
     const OndrelSecrets* secrets_;
     HintFunction hint_;
