@@ -59,7 +59,7 @@ protected:
         std::string all = check.Summary + "\n" + check.Error.value_or("");
         if (check.Details) {
             for (const CheckDetail& detail : *check.Details) {
-                all += "\n" + detail.Name + ": " + detail.Value;
+                all += "\n" + detail.Name.value_or("") + ": " + detail.Value.value_or("");
             }
         }
         return all;
