@@ -41,8 +41,10 @@ std::string EndSentence(std::string_view text) {
     return sentence;
 }
 
-std::string ProbeReason(const std::exception& error) {
-    return core::diagnostics::SecretScrubber::Scrub(EndSentence(InnermostMessage(error)));
+std::string ReasonOf(std::string_view message) {
+    return core::diagnostics::SecretScrubber::Scrub(EndSentence(message));
 }
+
+std::string ProbeReason(const std::exception& error) { return ReasonOf(InnermostMessage(error)); }
 
 }  // namespace wrenhold::ondrel
