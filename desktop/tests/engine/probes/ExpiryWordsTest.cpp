@@ -12,7 +12,7 @@ using namespace std::chrono;
 TEST(ExpiryWordsTest, TheDateIsTheUtcDay) {
     EXPECT_EQ(ExpiryDate(sys_days(2026y / March / 1) + 23h + 59min + 59s), "2026-03-01");
     EXPECT_EQ(ExpiryDate(sys_days(2026y / March / 2)), "2026-03-02");
-    EXPECT_EQ(ExpiryDate(sys_days(999y / January / 9)), "0999-01-09");
+    EXPECT_EQ(ExpiryDate(sys_days(1999y / January / 9) + 1h), "1999-01-09");
 }
 
 TEST(ExpiryWordsTest, TheDetailAddsTheDaysLeftInWords) {

@@ -53,6 +53,16 @@ private:
     std::size_t at_ = 0;
 };
 
+// Whether the clock's time points reach the whole day (they count nanoseconds, so they span the
+// years 1678 to 2262); a day beyond them has no time point to be.
+bool Representable(std::chrono::year_month_day date) {
+    using namespace std::chrono;
+    const auto first = floor<days>(system_clock::time_point::min()) + days(1);
+    const auto last = floor<days>(system_clock::time_point::max()) - days(1);
+    const sys_days day(date);
+    return day >= first && day <= last;
+}
+
 // The offset east of UTC after "Z" or a sign, or none when the zone is malformed.
 std::optional<std::chrono::minutes> Offset(Reader& reader) {
     if (reader.Skip('Z') || reader.Skip('z')) return std::chrono::minutes(0);
@@ -83,7 +93,7 @@ std::optional<std::chrono::system_clock::time_point> ParseRdapDate(std::string_v
     const auto d = reader.Digits(2);
     if (!d) return std::nullopt;
     const year_month_day date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
-    if (!date.ok()) return std::nullopt;
+    if (!date.ok() || !Representable(date)) return std::nullopt;
     system_clock::time_point instant = sys_days(date);
     if (reader.AtEnd()) return instant;
 

@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"OffsetOutOfRange", "2026-03-01T04:00:00+15:00", std::nullopt},
                       DateCase{"TextAfterTheZone", "2026-03-01T04:00:00Z soon", std::nullopt},
                       DateCase{"EmptyFraction", "2026-03-01T04:00:00.Z", std::nullopt},
+                      DateCase{"BeyondTheClock", "9999-12-31T23:59:59Z", std::nullopt},
                       DateCase{"ShortYear", "26-03-01", std::nullopt},
                       DateCase{"Words", "next March", std::nullopt},
                       DateCase{"Empty", "", std::nullopt}),
