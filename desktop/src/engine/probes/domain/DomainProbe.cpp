@@ -31,7 +31,7 @@ ProbeResult NoRecord(const std::string& domain) {
                       "No RDAP record.");
 }
 
-ProbeResult Refused(const std::string& domain, int status) {
+ProbeResult OtherStatus(const std::string& domain, int status) {
     return NotLearned(fmt::format("RDAP answered {} for {}, so its expiry could not be read.", status, domain),
                       fmt::format("RDAP answered {}.", status));
 }
@@ -71,11 +71,7 @@ ProbeResult Judged(const std::string& domain, const boost::json::value& root,
     };
 }
 
-}  // namespace
-
-namespace {
-
-// The default check accepts exactly the certificates without problems.
+// The client's default check accepts exactly the certificates without problems.
 core::http::HttpClientOptions StrictOptions(std::optional<std::filesystem::path> caFile) {
     core::http::HttpClientOptions options;
     options.CaFile = std::move(caFile);
@@ -100,7 +96,7 @@ boost::asio::awaitable<ProbeResult> DomainProbe::CheckAsync(const OndrelMonitor&
             co_await GetFollowingRedirectsAsync(*client_, rdapBase_ + text::PercentEncode(domain), MaxRedirects, cancel);
         const int status = response.StatusCode();
         if (status == 404) co_return NoRecord(domain);
-        if (status < 200 || status > 299) co_return Refused(domain, status);
+        if (status < 200 || status > 299) co_return OtherStatus(domain, status);
         core::http::HttpBody read = co_await response.ReadBodyAsync(MaxRecordBytes, cancel);
         if (read.Cut) throw core::http::HttpAnswerTooLargeException(std::string(), MaxRecordBytes);
         body = std::move(read.Bytes);
