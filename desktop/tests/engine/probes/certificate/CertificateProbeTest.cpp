@@ -43,8 +43,12 @@ namespace ssl = boost::asio::ssl;
 // name the client sent, and then waits for the client to end the connection.
 class TlsTestServer {
 public:
-    explicit TlsTestServer(const TestIdentity& identity) {
+    // maxVersion: the newest TLS version the server speaks, such as TLS1_2_VERSION; 0 for any.
+    explicit TlsTestServer(const TestIdentity& identity, int maxVersion = 0) {
         SSL_CTX_set_client_hello_cb(context_.native_handle(), &TlsTestServer::NoteServerName, this);
+        if (SSL_CTX_set_max_proto_version(context_.native_handle(), maxVersion) != 1) {
+            throw std::runtime_error("OpenSSL could not limit the server's TLS version.");
+        }
         context_.use_certificate_chain(boost::asio::buffer(identity.CertificatePem));
         context_.use_private_key(boost::asio::buffer(identity.KeyPem), ssl::context::pem);
     }
@@ -153,6 +157,15 @@ TEST_F(CertificateProbeTest, AnIpAddressIsCheckedButNeverSentAsTheServerName) {
 
     EXPECT_TRUE(result.Up) << result.Summary;
     EXPECT_EQ(server.ServerNames(), std::vector<std::string>{""});
+}
+
+TEST_F(CertificateProbeTest, TheProtocolIsTheNegotiatedVersion) {
+    TlsTestServer server(root_.Authority().Issue(Local), TLS1_2_VERSION);
+
+    const ProbeResult result = Check(CertificateMonitor(server.Port()));
+
+    ASSERT_EQ(DetailsOf(result).size(), 4U) << result.Summary;
+    EXPECT_EQ(DetailsOf(result)[3], (CheckDetail{"Protocol", "Tls12"}));
 }
 
 struct ProblemCase {
