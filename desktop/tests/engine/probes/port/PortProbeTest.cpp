@@ -46,7 +46,7 @@ protected:
 
     static std::string SaidDetail(const ProbeResult& result) {
         return result.Details && result.Details->size() == 1 && (*result.Details)[0].Name == "Said"
-                   ? (*result.Details)[0].Value
+                   ? (*result.Details)[0].Value.value_or("(no value)")
                    : "(no Said detail)";
     }
 
