@@ -1,7 +1,7 @@
 #include "engine/status/MaintenanceWindow.h"
 
-#include "core/text/Text.h"
 #include "engine/project/OndrelMonitor.h"
+#include "engine/status/MonitorSelection.h"
 #include "core/time/TimeZones.h"
 
 #include <date/tz.h>
@@ -9,19 +9,9 @@
 #include <algorithm>
 
 namespace wrenhold::ondrel {
-namespace {
-
-bool Holds(const SharedList<std::string>& names, std::string_view name) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& item) { return text::EqualsIgnoreCase(item, name); });
-}
-
-}  // namespace
 
 bool MaintenanceWindow::Covers(const OndrelMonitor& monitor) const {
-    if (Monitors.empty() && Groups.empty()) return true;
-    if (Holds(Monitors, monitor.Name)) return true;
-    return monitor.Group && Holds(Groups, *monitor.Group);
+    return Selects(Monitors, Groups, monitor);
 }
 
 const date::time_zone& MaintenanceWindow::Zone() const {

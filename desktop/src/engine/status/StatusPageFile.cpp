@@ -3,6 +3,7 @@
 #include "core/text/Text.h"
 #include "engine/project/MonitorNames.h"
 #include "engine/project/OndrelMonitor.h"
+#include "engine/status/MonitorSelection.h"
 #include "monitor/MonitorProjectException.h"
 
 #include <fmt/format.h>
@@ -11,19 +12,9 @@
 #include <filesystem>
 
 namespace wrenhold::ondrel {
-namespace {
-
-bool Holds(const SharedList<std::string>& names, std::string_view name) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& item) { return text::EqualsIgnoreCase(item, name); });
-}
-
-}  // namespace
 
 bool StatusPageSettings::Shows(const OndrelMonitor& monitor) const {
-    if (Monitors.empty() && Groups.empty()) return true;
-    if (Holds(Monitors, monitor.Name)) return true;
-    return monitor.Group && Holds(Groups, *monitor.Group);
+    return Selects(Monitors, Groups, monitor);
 }
 
 std::optional<StatusPageSettings> StatusPageFile::Read(const std::optional<OndrelProjectStatusPage>& section,
