@@ -123,7 +123,12 @@ void ReplaceFile(const fs::path& path, std::string_view bytes, FileAccess access
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (file.Get() < 0) Fail("Could not create the file", temporary);
     RemoveUnlessReleased cleanup(temporary);
-    if (destination.Existing) KeepOwnerAndMode(file, *destination.Existing, access, temporary);
+    if (destination.Existing) {
+        KeepOwnerAndMode(file, *destination.Existing, access, temporary);
+    } else if (access == FileAccess::Public && ::fchmod(file.Get(), 0644) != 0) {
+        // The umask narrows the mode open() gives; a public file must stay readable by others.
+        Fail("Could not give the file its permissions", temporary);
+    }
     WriteAll(file, bytes, temporary, token);
     if (::fsync(file.Get()) != 0) Fail("Could not write the file to the disk", temporary);
     if (file.Close() != 0) Fail("Could not write the file", temporary);

@@ -13,6 +13,7 @@ namespace wrenhold::core {
 enum class FileAccess {
     Default,   // as the process's umask allows
     UserOnly,  // the owner only (logs, crash reports, records)
+    Public,    // everyone, whatever the umask: a new file is 0644 (pages a web server hands out)
 };
 
 // The whole file's bytes. Fails with std::filesystem::filesystem_error as the system reports it.

@@ -71,6 +71,28 @@ TEST(FileIoTest, UserOnlyFilesCanBeReadByTheOwnerAlone) {
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// Sets the process's umask for a while and puts the old one back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+    ~ScopedUmask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+TEST(FileIoTest, PublicFilesAreReadableByEveryoneWhateverTheUmask) {
+    const testing::TempFolder folder;
+    const fs::path path = folder.Path() / "status.html";
+    {
+        const ScopedUmask narrow(077);
+        ReplaceFile(path, "x", FileAccess::Public);
+    }
+    EXPECT_EQ(ModeOf(path), 0644U);
+}
+
 TEST(FileIoTest, ASaveKeepsLinksAndTheModeOfTheFileItReplaces) {
     const SaveCase cases[] = {
         {"owner-only file", {{"a.json", nullptr, 0600}}, "a.json", FileAccess::Default, "a.json", 0600},
@@ -102,6 +124,12 @@ TEST(FileIoTest, ASaveKeepsLinksAndTheModeOfTheFileItReplaces) {
         {"link that leads nowhere yet", {{"a.json", "real/new.json", 0}}, "a.json", FileAccess::Default,
          "real/new.json", std::nullopt},
         {"new file", {}, "a.json", FileAccess::Default, "a.json", std::nullopt},
+        {"public access keeps the mode of the file it replaces",
+         {{"a.html", nullptr, 0640}},
+         "a.html",
+         FileAccess::Public,
+         "a.html",
+         0640},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.Name);
