@@ -11,8 +11,8 @@ namespace wrenhold::ondrel {
 namespace {
 
 using namespace std::chrono;
-using testing::SamplePage;
-using testing::SampleTexts;
+using sample::SamplePage;
+using sample::SampleTexts;
 
 std::size_t Count(std::string_view text, std::string_view piece) {
     std::size_t count = 0;

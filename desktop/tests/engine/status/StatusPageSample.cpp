@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace wrenhold::ondrel::testing {
+namespace wrenhold::ondrel::sample {
 namespace {
 
 using namespace std::chrono;
@@ -83,4 +83,4 @@ StatusPageData SamplePage(const SampleTexts& texts) {
     };
 }
 
-}  // namespace wrenhold::ondrel::testing
+}  // namespace wrenhold::ondrel::sample

@@ -5,7 +5,7 @@
 // A fixed status page with every kind of piece: two incidents (one open, one resolved), a window in
 // force and a planned one, and two groups whose monitors have days of every class, no checks at
 // all, and every level but Down. Shared by the rendering tests and the browser test.
-namespace wrenhold::ondrel::testing {
+namespace wrenhold::ondrel::sample {
 
 // The page's texts; the sample puts them where the page shows data.
 struct SampleTexts {
@@ -20,4 +20,4 @@ struct SampleTexts {
 
 [[nodiscard]] StatusPageData SamplePage(const SampleTexts& texts = {});
 
-}  // namespace wrenhold::ondrel::testing
+}  // namespace wrenhold::ondrel::sample
