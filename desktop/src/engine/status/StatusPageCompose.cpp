@@ -22,18 +22,18 @@ constexpr auto Week = std::chrono::days{7};
 
 // The monitor's figures on each of the page's days, oldest first: the first figure of each date,
 // or a day without checks. Figures of other dates are left out.
-std::vector<StatusDay> PageDays(const std::vector<StatusDay>* figures, std::chrono::sys_days first) {
+std::vector<StatusDay> PageDays(std::span<const StatusDay> figures, std::chrono::sys_days first) {
+    constexpr std::chrono::days Shown{StatusMonitor::DayCount};
     std::vector<StatusDay> days;
     days.reserve(StatusMonitor::DayCount);
-    for (std::size_t i = 0; i < StatusMonitor::DayCount; ++i) {
-        days.push_back(StatusDay{.Date = first + std::chrono::days{static_cast<int>(i)}, .Checks = 0, .Up = 0});
+    for (std::chrono::sys_days date = first; date < first + Shown; date += std::chrono::days{1}) {
+        days.push_back(StatusDay{.Date = date, .Checks = 0, .Up = 0});
     }
-    if (figures == nullptr) return days;
     std::array<bool, StatusMonitor::DayCount> taken{};
-    for (const StatusDay& figure : *figures) {
-        const auto index = (std::chrono::sys_days(figure.Date) - first).count();
-        if (index < 0 || index >= static_cast<long>(StatusMonitor::DayCount)) continue;
-        const auto slot = static_cast<std::size_t>(index);
+    for (const StatusDay& figure : figures) {
+        const std::chrono::days offset = std::chrono::sys_days(figure.Date) - first;
+        if (offset < std::chrono::days{0} || offset >= Shown) continue;
+        const auto slot = static_cast<std::size_t>(offset.count());
         if (taken[slot]) continue;
         taken[slot] = true;
         days[slot] = figure;
@@ -58,8 +58,9 @@ StatusMonitor MonitorOnPage(const OndrelProject& project, const OndrelMonitor& m
                             std::chrono::sys_days first, UtcTime now) {
     const std::string key = OndrelProject::KeyOf(project, monitor);
     const auto figures = daily.find(key);
-    StatusMonitor onPage{.Name = monitor.Name,
-                         .Days = PageDays(figures == daily.end() ? nullptr : &figures->second, first)};
+    StatusMonitor onPage{
+        .Name = monitor.Name,
+        .Days = PageDays(figures == daily.end() ? std::span<const StatusDay>() : figures->second, first)};
     if (const MaintenanceWindow* window = MaintenanceWindow::Find(windows, monitor, now)) {
         onPage.Level = StatusLevel::Maintenance;
         onPage.Maintenance = window->Name;

@@ -64,11 +64,11 @@ private:
 
 using Encoded = Document::Encoded;
 
-// About 120 bytes a day bar, the bulk of the page.
+// Enough for the page in one allocation as a rule: the day bars, some 65 bytes each, are its bulk.
 std::size_t ExpectedSize(const StatusPageData& data) {
     std::size_t monitors = 0;
     for (const StatusGroup& group : data.Groups) monitors += group.Monitors.size();
-    return 8192 + monitors * (StatusMonitor::DayCount * 120 + 512) + data.Incidents.size() * 2048 +
+    return 8192 + monitors * (StatusMonitor::DayCount * 80 + 512) + data.Incidents.size() * 2048 +
            data.Maintenance.size() * 512;
 }
 
@@ -115,9 +115,9 @@ void RenderMonitor(Document& page, const StatusMonitor& monitor) {
                                   : 0;
     for (std::size_t i = 0; i < monitor.Days.size(); ++i) {
         const StatusDay& day = monitor.Days[i];
+        const std::optional<double> percent = day.Percent();
         page << "<span class=\"" << StatusPage::DayClass(day) << (i < older ? " old" : "") << "\" title=\"" << day.Date
-             << ": " << (day.Checks > 0 ? StatusPage::Percent(day.Percent()) + " up" : std::string("no checks"))
-             << "\"></span>";
+             << ": " << (percent ? StatusPage::Percent(percent) + " up" : std::string("no checks")) << "\"></span>";
     }
     page << "</div><div class=\"ends muted\"><span class=\"wide\">90 days ago</span><span class=\"narrow\">30 days "
             "ago</span><span>Today</span></div></div>\n";
