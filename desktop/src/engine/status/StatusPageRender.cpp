@@ -1,8 +1,8 @@
 #include "engine/status/StatusPage.h"
 
+#include "core/math/Rounding.h"
 #include "engine/status/HtmlText.h"
 #include "engine/status/StatusPageStyle.h"
-#include "engine/store/Percentages.h"
 
 #include <fmt/format.h>
 
@@ -162,7 +162,7 @@ std::string StatusPage::Percent(std::optional<double> share) {
     const double x = *share;
     // Rounding would show a share just short of 100 as 100%, as if nothing had failed.
     if (x >= 99.995 && x < 100) return "99.99%";
-    std::string text = fmt::format("{:.2f}", RoundHalfToEven(x, 2));
+    std::string text = fmt::format("{:.2f}", core::RoundHalfToEven(x, 2));
     // "0.##": at most two decimals, without trailing zeros or a lone point.
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
