@@ -46,6 +46,9 @@ struct TextProtocolState {
     std::optional<asio::ssl::context> Context;
     std::optional<asio::ssl::stream<tcp::socket&>> TlsStream;
     std::string Buffer;
+    // The stream has ended. Asio's reactor waits for a new readiness edge before a read that
+    // follows one that found the end, so a second read there would wait for ever.
+    bool Ended = false;
     bool Secure = false;
     std::optional<std::string> Protocol;
     std::optional<SeenCertificate> Certificate;
@@ -206,10 +209,17 @@ asio::awaitable<void> WriteToAsync(Stream& stream, asio::const_buffer bytes, cor
 // Reads what the stream has, up to the buffer's size; 0 at its end.
 asio::awaitable<std::size_t> ReadSomeAsync(State& state, asio::mutable_buffer buffer,
                                            core::CancelToken cancel) {
-    if (state.TlsStream) {
-        co_return co_await ReadSomeFromAsync(*state.TlsStream, buffer, std::move(cancel));
+    if (state.Ended) {
+        co_return 0;
     }
-    co_return co_await ReadSomeFromAsync(state.Socket, buffer, std::move(cancel));
+    std::size_t count = 0;
+    if (state.TlsStream) {
+        count = co_await ReadSomeFromAsync(*state.TlsStream, buffer, std::move(cancel));
+    } else {
+        count = co_await ReadSomeFromAsync(state.Socket, buffer, std::move(cancel));
+    }
+    state.Ended = count == 0;
+    co_return count;
 }
 
 std::string_view WithoutTrailing(std::string_view text, std::string_view characters) {
