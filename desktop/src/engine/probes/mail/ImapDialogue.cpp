@@ -17,7 +17,7 @@ bool GreetsOk(std::string_view line) {
 
 bool OffersStartTls(const MailProbe::Tagged& capability) {
     return std::any_of(capability.Untagged.begin(), capability.Untagged.end(),
-                       [](const std::string& line) { return text::FoldCase(line).find("starttls") != std::string::npos; });
+                       [](const std::string& line) { return text::ToLower(line).find("starttls") != std::string::npos; });
 }
 
 }  // namespace

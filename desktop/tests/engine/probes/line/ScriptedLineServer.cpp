@@ -13,6 +13,7 @@
 #pragma GCC diagnostic pop
 
 #include <array>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,8 @@ struct Notes {
     std::vector<std::string> Received;
     std::vector<std::string> Failures;
     int Connections = 0;
+    int Finished = 0;
+    std::condition_variable Changed;
 };
 
 class Peer final : public LinePeer {
@@ -128,10 +131,12 @@ asio::awaitable<void> ScriptedLineServer::State::ServeAsync(tcp::socket socket) 
     } catch (const std::exception& error) {
         failure = error.what();
     }
+    const std::lock_guard lock(Noted.Mutex);
     if (!failure.empty()) {
-        const std::lock_guard lock(Noted.Mutex);
         Noted.Failures.push_back(std::move(failure));
     }
+    ++Noted.Finished;
+    Noted.Changed.notify_all();
 }
 
 ScriptedLineServer::ScriptedLineServer(Script script, std::optional<core::http::testing::TestIdentity> identity,
@@ -162,6 +167,11 @@ std::vector<std::string> ScriptedLineServer::Received() const {
 std::vector<std::string> ScriptedLineServer::Failures() const {
     const std::lock_guard lock(state_->Noted.Mutex);
     return state_->Noted.Failures;
+}
+
+bool ScriptedLineServer::WaitForScripts(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(state_->Noted.Mutex);
+    return state_->Noted.Changed.wait_for(lock, limit, [this] { return state_->Noted.Finished == state_->Noted.Connections; });
 }
 
 int ScriptedLineServer::Connections() const {

@@ -7,6 +7,7 @@
 #include <boost/asio/awaitable.hpp>
 #pragma GCC diagnostic pop
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     [[nodiscard]] std::vector<std::string> Failures() const;
     // Connections accepted so far.
     [[nodiscard]] int Connections() const;
+    // Waits until the scripts of every connection accepted so far have ended, or the limit passes;
+    // false when it passed.
+    [[nodiscard]] bool WaitForScripts(std::chrono::milliseconds limit) const;
 
 private:
     struct State;
