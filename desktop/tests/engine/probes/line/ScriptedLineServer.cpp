@@ -31,6 +31,7 @@ struct Notes {
     std::mutex Mutex;
     std::vector<std::string> Received;
     std::vector<std::string> Failures;
+    std::vector<std::string> ServerNames;
     int Connections = 0;
     int Finished = 0;
     std::condition_variable Changed;
@@ -70,6 +71,9 @@ public:
         buffer_.clear();
         tls_.emplace(socket_, ssl_);
         co_await tls_->async_handshake(asio::ssl::stream_base::server, asio::use_awaitable);
+        const char* name = SSL_get_servername(tls_->native_handle(), TLSEXT_NAMETYPE_host_name);
+        const std::lock_guard lock(notes_.Mutex);
+        notes_.ServerNames.emplace_back(name == nullptr ? "" : name);
     }
 
     asio::awaitable<void> WaitForCloseAsync() override {
@@ -172,6 +176,11 @@ std::vector<std::string> ScriptedLineServer::Failures() const {
 bool ScriptedLineServer::WaitForScripts(std::chrono::milliseconds limit) const {
     std::unique_lock lock(state_->Noted.Mutex);
     return state_->Noted.Changed.wait_for(lock, limit, [this] { return state_->Noted.Finished == state_->Noted.Connections; });
+}
+
+std::vector<std::string> ScriptedLineServer::ServerNames() const {
+    const std::lock_guard lock(state_->Noted.Mutex);
+    return state_->Noted.ServerNames;
 }
 
 int ScriptedLineServer::Connections() const {

@@ -58,6 +58,8 @@ public:
     // What made a script stop early, such as a client that refused the certificate; empty when
     // every script ran to its end.
     [[nodiscard]] std::vector<std::string> Failures() const;
+    // The server name each TLS handshake asked for, in order; empty for a handshake that named none.
+    [[nodiscard]] std::vector<std::string> ServerNames() const;
     // Connections accepted so far.
     [[nodiscard]] int Connections() const;
     // Waits until the scripts of every connection accepted so far have ended, or the limit passes;

@@ -268,6 +268,22 @@ TEST_F(TextProtocolTlsTest, ACertificateForAnotherNameIsRefusedUnlessTrustedAndK
     }
 }
 
+TEST_F(TextProtocolTlsTest, NamesTheServerInTheHandshakeUnlessItIsAnAddress) {
+    ScriptedLineServer server(
+        [](LinePeer& peer) -> boost::asio::awaitable<void> {
+            co_await peer.StartTlsAsync();
+            co_await peer.WaitForCloseAsync();
+        },
+        root_.Authority().Issue(LeafSpec{.CommonName = "localhost", .DnsNames = {"localhost"}, .IpAddresses = {"127.0.0.1"}}));
+    const TextProtocolTls tls{.CaFile = root_.CaFile()};
+    for (const char* host : {"localhost", "127.0.0.1"}) {
+        TextProtocol protocol = runtime_.RunSync(TextProtocol::ConnectAsync(host, server.Port(), true, tls, {}));
+        EXPECT_TRUE(protocol.Secure());
+    }
+    ASSERT_TRUE(server.WaitForScripts(5s));
+    EXPECT_THAT(server.ServerNames(), ::testing::ElementsAre("localhost", ""));
+}
+
 TEST_F(TextProtocolTlsTest, AServerThatDoesNotSpeakTlsOrClosesFailsTheHandshakeByKind) {
     ScriptedLineServer plain([](LinePeer& peer) -> boost::asio::awaitable<void> {
         co_await peer.SendAsync("220 this is no TLS server at all\r\n");

@@ -6,6 +6,7 @@
 #include "core/runtime/Runtime.h"
 #include "engine/probes/line/ScriptedLineServer.h"
 #include "engine/probes/mail/MailTesting.h"
+#include "engine/project/OndrelException.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnull-dereference"
@@ -65,6 +66,18 @@ TEST_F(MailProbeConnectionTest, ARefusedConnectionIsDownNotFailed) {
     EXPECT_EQ(result.Error, "Connection refused");
     EXPECT_FALSE(result.Up);
     EXPECT_FALSE(result.Failed);
+}
+
+TEST_F(MailProbeConnectionTest, APortOutsideTheTcpRangeIsRefused) {
+    for (const std::int32_t port : {0, 65536}) {
+        try {
+            (void)Check(MailMonitor("smtp", port, OndrelSecurity::Auto));
+            FAIL() << "checked port " << port;
+        } catch (const OndrelException& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "The port " + std::to_string(port) + " is not a TCP port; give the mail monitor a port from 1 to 65535.");
+        }
+    }
 }
 
 TEST_F(MailProbeConnectionTest, ACertificateForAnotherNameFailsTheHandshakeUnlessTrusted) {

@@ -63,6 +63,8 @@ struct DialogueCase {
     std::string Summary{};
     bool Up = false;
     bool Failed = false;
+    // The error of a failed result, when the case looks at it; a down result's error is its summary.
+    std::optional<std::string> Error{};
     // The lines the server got, when the case looks at them; an empty list also means that no
     // connection was made.
     std::optional<std::vector<std::string>> Received{};
@@ -94,8 +96,8 @@ TEST_P(MailProbeDialogueTest, WordsWhatTheServerDid) {
     if (c.Up) {
         EXPECT_FALSE(result.Error);
         EXPECT_TRUE(result.ResponseMs);
-    } else if (!c.Failed) {
-        EXPECT_EQ(result.Error, summary);
+    } else {
+        EXPECT_EQ(result.Error, c.Failed ? c.Error.value_or(summary) : summary);
         EXPECT_FALSE(result.ResponseMs);
         EXPECT_FALSE(result.Details);
     }
@@ -129,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                      .Summary = "Answered on port {port} in {ms}, no TLS.", .Up = true},
         DialogueCase{.Name = "Greeting554", .Protocol = "smtp", .Steps = {"554 No service for you", "<<"},
                      .Summary = "{ep} greeted with 554 No service for you, not 220."},
+        DialogueCase{.Name = "GreetingIsScrubbed", .Protocol = "smtp",
+                     .Steps = {"554 Not now; password=hunter3", "<<"},
+                     .Summary = "{ep} greeted with 554 Not now; password=***, not 220."},
         DialogueCase{.Name = "Ehlo502", .Protocol = "smtp",
                      .Steps = {"220 mail.test", "<", "502 Command not implemented", "<<"},
                      .Summary = "The server answered EHLO with 502 Command not implemented, not 250.",
@@ -186,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .Failed = true, .Received = std::vector<std::string>{}},
         DialogueCase{.Name = "PasswordNotSaved", .Protocol = "smtp", .User = "probe", .Steps = {"220 mail.test", "<<"},
                      .Summary = "Save the password of Mail smtp.", .Failed = true,
-                     .Received = std::vector<std::string>{}}),
+                     .Error = "The password is not saved.", .Received = std::vector<std::string>{}}),
     [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
