@@ -144,6 +144,8 @@ asio::awaitable<void> TextProtocol::SecureAsync(core::CancelToken cancel) {
     state.TlsStream.reset();
 
     state.Context.emplace(asio::ssl::context::tls_client);
+    // Roots that cannot be loaded leave the store empty: every chain is then reported as not trusted,
+    // which names the problem better than a failure here would.
     boost::system::error_code ignored;
     if (state.Tls.CaFile) {
         state.Context->load_verify_file(state.Tls.CaFile->string(), ignored);
