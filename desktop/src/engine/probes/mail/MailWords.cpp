@@ -126,7 +126,9 @@ ProbeResult Concealed(ProbeResult result, const OndrelMonitor& monitor, const st
     if (result.Details) {
         std::vector<CheckDetail> details;
         for (const CheckDetail& detail : *result.Details) {
-            details.push_back(CheckDetail{.Name = detail.Name, .Value = hide(detail.Value)});
+            std::optional<std::string> value;
+            if (detail.Value) value = hide(*detail.Value);
+            details.push_back(CheckDetail{.Name = detail.Name, .Value = std::move(value)});
         }
         result.Details = SharedList<CheckDetail>(std::move(details));
     }
