@@ -220,7 +220,8 @@ TEST(StatusPageComposeTest, IncidentsOpenOrResolvedWithinTheWeekThatTouchAShownM
     EXPECT_EQ(IncidentsOf(Compose(Shop, Settings({"A", "B"}), in))[1],
               (std::pair<std::string, std::string>{"resolved 6 days ago", "everything"}));
 
-    const StatusIncident& first = Compose(Shop, Settings(), in).Incidents[0];
+    const StatusPageData page = Compose(Shop, Settings(), in);
+    const StatusIncident& first = page.Incidents[0];
     EXPECT_EQ(first.State, IncidentState::Investigating);
     EXPECT_EQ(first.StartedUtc, Now - 240h);
     EXPECT_EQ(first.ResolvedUtc, std::nullopt);
