@@ -31,6 +31,8 @@ public:
     bool Read() noexcept;
 
     [[nodiscard]] bool IsNull(std::size_t column) const;
+    // The column's value whatever its type, for a caller that converts it itself.
+    [[nodiscard]] const Cell& GetValue(std::size_t column) const { return At(column); }
     [[nodiscard]] std::int32_t GetInt32(std::size_t column) const;
     [[nodiscard]] std::int64_t GetInt64(std::size_t column) const;
     [[nodiscard]] std::uint8_t GetByte(std::size_t column) const;

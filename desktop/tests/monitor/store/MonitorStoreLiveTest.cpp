@@ -1,7 +1,7 @@
 #include "monitor/store/MonitorStore.h"
 
 #include "core/runtime/Runtime.h"
-#include "monitor/store/LiveSqlService.h"
+#include "support/LiveSqlService.h"
 #include "sql/SqlParameter.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "core/runtime/Runtime.h"
 #include "monitor/MonitorException.h"
 #include "monitor/store/MonitorStore.h"
-#include "monitor/store/ScriptedSqlService.h"
+#include "support/ScriptedSqlService.h"
 #include "sql/SqlException.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "monitor/store/LiveSqlService.h"
+#include "support/LiveSqlService.h"
 
 #include "sql/OdbcConnectionString.h"
 #include "sql/SqlConnection.h"

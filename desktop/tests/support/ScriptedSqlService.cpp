@@ -1,4 +1,4 @@
-#include "monitor/store/ScriptedSqlService.h"
+#include "support/ScriptedSqlService.h"
 
 #include <gtest/gtest.h>
 

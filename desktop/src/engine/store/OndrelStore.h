@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/runtime/CancelToken.h"
+#include "monitor/ISqlService.h"
+#include "monitor/store/MonitorStore.h"
+#include "sql/ISqlConnection.h"
+#include "sql/SqlCommand.h"
+#include "sql/SqlException.h"
+#include "sql/SqlParameter.h"
+#include "sql/SqlReader.h"
+#include "sql/SqlTarget.h"
+
+// GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <boost/asio/awaitable.hpp>
+#pragma GCC diagnostic pop
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace wrenhold::ondrel {
+
+// A project's history store as this program uses it: the product's tables in the schema `wrenhold`,
+// beside the base tables of MonitorStore, which it makes ready first.
+//
+// Holds no connection, transaction or cache: every operation opens its own connection and closes it
+// before it returns, so one store may serve concurrent calls. The SQL service must outlive the store
+// and every operation must end before the store is destroyed.
+//
+// Failures the user can act on are OndrelException, SQL Server's error as their inner error (the
+// desktop looks there for 208, a missing table, or 207, a missing column, to make or upgrade the
+// store). A SQL login password that must be asked for, a missing sign-in, a stored JSON text that does
+// not parse and cancellation pass unchanged.
+class OndrelStore {
+public:
+    // The time limit of every command.
+    static constexpr std::chrono::seconds CommandTimeout{120};
+
+    OndrelStore(monitor::ISqlService& sql, sql::SqlTarget target);
+
+    [[nodiscard]] const sql::SqlTarget& Target() const noexcept { return target_; }
+
+    // A connection to the target, signed in as the target says. SQL Server's failure to open it is
+    // OndrelException "Could not open the history store, ...".
+    [[nodiscard]] boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> OpenAsync(
+        core::CancelToken token) const;
+
+    // Runs a public operation's whole body, from opening its connection to closing it, wording SQL
+    // Server's failures for the user: a missing table (208) as a store not made yet, any other error
+    // as "Could not {activity} in the history store: ..." without the row values SQL Server quotes.
+    // Every other failure, OndrelException from OpenAsync included, passes unchanged.
+    template <typename T>
+    [[nodiscard]] boost::asio::awaitable<T> StoreCallAsync(boost::asio::awaitable<T> body,
+                                                           std::string_view activity) const {
+        try {
+            co_return co_await std::move(body);
+        } catch (const sql::SqlException& failure) {
+            Reword(failure, activity);
+        }
+    }
+
+    // The primitives every statement runs through. They use nothing of the store: the caller gives
+    // the connection, and a transaction begun on it holds every command the connection runs until
+    // it ends. Parameters are '?' in the text, in order.
+
+    // The statement with its parameters and CommandTimeout.
+    [[nodiscard]] static sql::SqlCommand Command(std::string_view text, std::vector<sql::SqlParameter> parameters = {});
+
+    // Runs a statement that gives no rows.
+    [[nodiscard]] static boost::asio::awaitable<void> ExecuteAsync(sql::ISqlConnection& connection,
+                                                                   std::string_view text,
+                                                                   std::vector<sql::SqlParameter> parameters,
+                                                                   core::CancelToken token);
+
+    // The first column of the first row as T: std::int64_t (0 without a value) or
+    // std::optional<std::int32_t> (none without a value). No row and NULL are no value. A value of
+    // another type is converted: a number exactly, a text as invariant digits; one that does not fit
+    // fails with std::out_of_range, a text of no whole number with std::invalid_argument.
+    template <typename T>
+    [[nodiscard]] static boost::asio::awaitable<T> ScalarAsync(sql::ISqlConnection& connection,
+                                                               std::string_view text,
+                                                               std::vector<sql::SqlParameter> parameters,
+                                                               core::CancelToken token);
+
+    // Every row of the result, in the server's order, each turned into a Row by `read`.
+    template <typename Row>
+    [[nodiscard]] static boost::asio::awaitable<std::vector<Row>> ListAsync(
+        sql::ISqlConnection& connection, std::string_view text, std::vector<sql::SqlParameter> parameters,
+        Row (*read)(const sql::SqlReader&), core::CancelToken token) {
+        sql::SqlCommand command = Command(text, std::move(parameters));
+        sql::SqlReader reader = co_await connection.QueryAsync(std::move(command), std::move(token));
+        std::vector<Row> rows;
+        rows.reserve(reader.RowCount());
+        while (reader.Read()) rows.push_back(read(reader));
+        co_return rows;
+    }
+
+    // The column's time as stored, which is UTC; none when it is NULL.
+    [[nodiscard]] static std::optional<std::chrono::system_clock::time_point> Utc(const sql::SqlReader& reader,
+                                                                                  std::size_t column);
+
+private:
+    [[noreturn]] void Reword(const sql::SqlException& failure, std::string_view activity) const;
+
+    monitor::ISqlService& sql_;
+    sql::SqlTarget target_;
+    monitor::MonitorStore base_;
+};
+
+extern template boost::asio::awaitable<std::int64_t> OndrelStore::ScalarAsync<std::int64_t>(
+    sql::ISqlConnection&, std::string_view, std::vector<sql::SqlParameter>, core::CancelToken);
+extern template boost::asio::awaitable<std::optional<std::int32_t>>
+OndrelStore::ScalarAsync<std::optional<std::int32_t>>(sql::ISqlConnection&, std::string_view,
+                                                      std::vector<sql::SqlParameter>, core::CancelToken);
+
+}  // namespace wrenhold::ondrel
