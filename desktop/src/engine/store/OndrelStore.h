@@ -3,6 +3,7 @@
 #include "core/runtime/CancelToken.h"
 #include "monitor/ISqlService.h"
 #include "monitor/store/MonitorStore.h"
+#include "monitor/store/StoreStatus.h"
 #include "sql/ISqlConnection.h"
 #include "sql/SqlCommand.h"
 #include "sql/SqlException.h"
@@ -45,6 +46,13 @@ public:
     OndrelStore(monitor::ISqlService& sql, sql::SqlTarget target);
 
     [[nodiscard]] const sql::SqlTarget& Target() const noexcept { return target_; }
+
+    // Makes the base tables ready through MonitorStore (its failures pass unchanged), then creates or
+    // migrates the product's tables to OndrelSql::LatestVersion in one transaction under the exclusive
+    // application lock "wrenhold.ondrel": a failure leaves them as they were. Gives the status of the
+    // product's tables. Failures are OndrelException "Could not make the history store ready in ...",
+    // or one that names the newer version of a store made by a newer program.
+    [[nodiscard]] boost::asio::awaitable<monitor::StoreStatus> EnsureAsync(core::CancelToken token) const;
 
     // A connection to the target, signed in as the target says. SQL Server's failure to open it is
     // OndrelException "Could not open the history store, ...".
@@ -106,6 +114,10 @@ public:
                                                                                   std::size_t column);
 
 private:
+    // Inside EnsureAsync's transaction: takes the lock, reads the version, runs the missing steps and
+    // writes the version; gives the version read, -1 for none.
+    [[nodiscard]] boost::asio::awaitable<std::int32_t> MigrateAsync(sql::ISqlConnection& connection,
+                                                                    core::CancelToken token) const;
     [[noreturn]] void Reword(const sql::SqlException& failure, std::string_view activity) const;
 
     monitor::ISqlService& sql_;
