@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/runtime/CancelToken.h"
+#include "engine/store/OndrelFigure.h"
+#include "engine/store/StoredCheck.h"
+#include "engine/store/StoredMonitor.h"
+#include "engine/store/StoredReport.h"
 #include "monitor/ISqlService.h"
 #include "monitor/store/MonitorStore.h"
 #include "monitor/store/StoreStatus.h"
@@ -21,7 +25,9 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,6 +64,40 @@ public:
     // OndrelException "Could not open the history store, ...".
     [[nodiscard]] boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> OpenAsync(
         core::CancelToken token) const;
+
+    // The reads of what the collector writes, each on its own connection without a transaction. Time
+    // ranges are half-open: from `fromUtc` up to but not including `toUtc`. A check counts towards
+    // availability when its state is at most Critical and it was made outside maintenance; the history
+    // returns every check. A stored JSON text that does not parse fails the whole read.
+
+    // The stored monitors of the project, or of every project for none, by project, then group (none
+    // first), then name.
+    [[nodiscard]] boost::asio::awaitable<std::vector<StoredMonitor>> MonitorsAsync(std::optional<std::string> project,
+                                                                                  core::CancelToken token) const;
+    // The monitor's checks in the range, newest first, at most `most` of them (at least one).
+    [[nodiscard]] boost::asio::awaitable<std::vector<StoredCheck>> HistoryAsync(
+        std::string key, std::chrono::system_clock::time_point fromUtc, std::chrono::system_clock::time_point toUtc,
+        std::int32_t most, core::CancelToken token) const;
+    // How many of the monitor's checks in the range count, and how many of those were up.
+    [[nodiscard]] boost::asio::awaitable<OndrelFigure> OndrelAsync(std::string key,
+                                                                   std::chrono::system_clock::time_point fromUtc,
+                                                                   std::chrono::system_clock::time_point toUtc,
+                                                                   core::CancelToken token) const;
+    // The same count per UTC day for each monitor of the project, by monitor key (compared exactly),
+    // oldest day first; a monitor without a counted check in the range has no entry.
+    [[nodiscard]] boost::asio::awaitable<std::unordered_map<std::string, std::vector<StatusDay>>> DailyAsync(
+        std::optional<std::string> project, std::chrono::system_clock::time_point fromUtc,
+        std::chrono::system_clock::time_point toUtc, core::CancelToken token) const;
+    // The monitor's host reports in the range, newest first, at most `most` of them (at least one); a
+    // report stored as the JSON null reads as an empty report.
+    [[nodiscard]] boost::asio::awaitable<std::vector<StoredReport>> ReportsAsync(
+        std::string key, std::chrono::system_clock::time_point fromUtc, std::chrono::system_clock::time_point toUtc,
+        std::int32_t most, core::CancelToken token) const;
+
+    // The row readers of any query that selects the columns of OndrelSql::Monitors or
+    // OndrelSql::History, in their order. Kind and state numbers are carried as they are stored.
+    [[nodiscard]] static StoredMonitor MonitorFrom(const sql::SqlReader& reader);
+    [[nodiscard]] static StoredCheck CheckFrom(const sql::SqlReader& reader);
 
     // Runs a public operation's whole body, from opening its connection to closing it, wording SQL
     // Server's failures for the user: a missing table (208) as a store not made yet, any other error

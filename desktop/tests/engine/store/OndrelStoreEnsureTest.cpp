@@ -59,7 +59,7 @@ std::vector<std::string> Labels(const std::vector<SqlCall>& statements) {
     return found;
 }
 
-const std::vector<std::string> Steps{"v1 schema",   "v1 tables",           "v2 heartbeat",  "v3 reports",
+const std::vector<std::string> Steps{"v1 schema",  "v1 tables",      "v2 heartbeat", "v3 reports",
                                      "v4 maintenance column", "v4 maintenance", "v5 incidents"};
 
 std::vector<std::string> RunOf(std::vector<std::string> steps) {
