@@ -24,7 +24,8 @@ struct StoreValues {
     static constexpr std::size_t TitleWidth = 200;  // an incident title
     static constexpr std::size_t NoteWidth = 4000;  // an incident note
 
-    // nvarchar(width) holding at most the text's first `width` UTF-16 units; NULL for none.
+    // nvarchar(width) holding at most the text's first `width` UTF-16 units; NULL for none. Width is
+    // above 0: an nvarchar(max) value is never cut.
     [[nodiscard]] static sql::SqlParameter Text(std::optional<std::string_view> value, std::size_t width);
     [[nodiscard]] static sql::SqlParameter Key(std::optional<std::string_view> key) { return Text(key, KeyWidth); }
     [[nodiscard]] static sql::SqlParameter Name(std::optional<std::string_view> name) { return Text(name, NameWidth); }
