@@ -53,18 +53,18 @@ awaitable<monitor::StoreStatus> OndrelStore::EnsureAsync(core::CancelToken token
 awaitable<std::int32_t> OndrelStore::MigrateAsync(sql::ISqlConnection& connection, core::CancelToken token) const {
     // A lock that was not granted (timed out, or chosen as a deadlock victim) must not let two
     // programs migrate the same tables at once: stop, and the caller rolls back.
-    std::vector<sql::SqlParameter> none;
-    const std::optional<std::int32_t> lockStatus =
-        co_await ScalarAsync<std::optional<std::int32_t>>(connection, OndrelSql::TakeLock, std::move(none), token);
+    std::vector<sql::SqlParameter> lockParameters;
+    const std::optional<std::int32_t> lockStatus = co_await ScalarAsync<std::optional<std::int32_t>>(
+        connection, OndrelSql::TakeLock, std::move(lockParameters), token);
     if (!lockStatus || *lockStatus < 0) {
         throw OndrelException(fmt::format("Could not make the history store ready in {}: another Wrenhold is making "
                                           "it ready and did not finish within a minute. Run again when it has.",
                                           target_.Database));
     }
 
-    none.clear();
-    const std::optional<std::int32_t> version =
-        co_await ScalarAsync<std::optional<std::int32_t>>(connection, OndrelSql::ReadVersion, std::move(none), token);
+    std::vector<sql::SqlParameter> versionParameters;
+    const std::optional<std::int32_t> version = co_await ScalarAsync<std::optional<std::int32_t>>(
+        connection, OndrelSql::ReadVersion, std::move(versionParameters), token);
     const std::int32_t stored = version.value_or(NoStore);
     if (stored > OndrelSql::LatestVersion) {
         throw OndrelException(fmt::format(
@@ -74,8 +74,8 @@ awaitable<std::int32_t> OndrelStore::MigrateAsync(sql::ISqlConnection& connectio
     for (const OndrelSql::Migration& migration : OndrelSql::Migrations) {
         if (migration.Version <= stored) continue;
         for (const std::string_view batch : migration.Batches) {
-            none.clear();
-            co_await ExecuteAsync(connection, batch, std::move(none), token);
+            std::vector<sql::SqlParameter> batchParameters;
+            co_await ExecuteAsync(connection, batch, std::move(batchParameters), token);
         }
     }
     // Written on every run, also when nothing was migrated.
