@@ -54,16 +54,21 @@ std::string OndrelIncident::CheckedNote(const std::optional<std::string>& note) 
     return std::move(trimmed);
 }
 
-OndrelIncident::Subject OndrelIncident::Checked(const OndrelProject& project, const std::optional<std::string>& title,
-                                                std::span<const std::string> monitors,
-                                                std::span<const std::string> groups) {
+std::string OndrelIncident::CheckedTitle(const std::optional<std::string>& title) {
     auto [trimmed, fits] = TrimmedWithin(title, MaxTitle);
     if (!fits) {
         throw OndrelException("An incident needs a title of 1 to " + std::to_string(MaxTitle) +
                               " characters, such as Checkout is slow.");
     }
+    return std::move(trimmed);
+}
+
+OndrelIncident::Subject OndrelIncident::Checked(const OndrelProject& project, const std::optional<std::string>& title,
+                                                std::span<const std::string> monitors,
+                                                std::span<const std::string> groups) {
+    std::string checkedTitle = CheckedTitle(title);
     CheckedNames names = CheckNames(project, monitors, groups);
-    return Subject{std::move(trimmed), std::move(names.Monitors), std::move(names.Groups)};
+    return Subject{std::move(checkedTitle), std::move(names.Monitors), std::move(names.Groups)};
 }
 
 }  // namespace wrenhold::ondrel

@@ -73,7 +73,10 @@ struct OndrelIncident {
     // The note trimmed, when it holds 1 to MaxNote units; otherwise an OndrelException.
     [[nodiscard]] static std::string CheckedNote(const std::optional<std::string>& note);
 
-    // What a new incident stores: the trimmed title (1 to MaxTitle units) and the monitor and group
+    // The title trimmed, when it holds 1 to MaxTitle units; otherwise an OndrelException.
+    [[nodiscard]] static std::string CheckedTitle(const std::optional<std::string>& title);
+
+    // What a new incident stores: the trimmed title (see CheckedTitle) and the monitor and group
     // names checked against the project (see CheckNames). The first problem, in that order, fails
     // with an OndrelException worded for the user.
     struct Subject {

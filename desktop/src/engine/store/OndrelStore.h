@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/runtime/CancelToken.h"
+#include "engine/status/MaintenanceWindow.h"
+#include "engine/status/OndrelIncident.h"
 #include "engine/store/OndrelFigure.h"
 #include "engine/store/StoredCheck.h"
 #include "engine/store/StoredMonitor.h"
@@ -23,6 +25,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,11 +156,77 @@ public:
     [[nodiscard]] static std::optional<std::chrono::system_clock::time_point> Utc(const sql::SqlReader& reader,
                                                                                   std::size_t column);
 
+    // Maintenance windows started by hand and status incidents with their notes: the only rows this
+    // program writes, and their reads. Times given are UTC. Project names, window names and authors
+    // are cut to their columns (the filters alike, so a long project name still finds its rows).
+
+    // Stores the window (its FromUtc and ToUtc must be set) and gives it back with its new Id.
+    [[nodiscard]] boost::asio::awaitable<MaintenanceWindow> StartMaintenanceAsync(std::string project,
+                                                                                MaintenanceWindow window, UtcTime now,
+                                                                                core::CancelToken token) const;
+    // The project's windows that end after `after`, running and future alike, earliest start first.
+    [[nodiscard]] boost::asio::awaitable<std::vector<MaintenanceWindow>> MaintenanceAsync(
+        std::string project, UtcTime after, core::CancelToken token) const;
+    // Deletes the project's window when it has not begun, or ends it now when it is running; false,
+    // changing nothing, for a window that has ended or is not the project's.
+    [[nodiscard]] boost::asio::awaitable<bool> EndMaintenanceAsync(std::string project, std::int64_t id,
+                                                                   UtcTime now, core::CancelToken token) const;
+
+    // Stores a new incident with its first note, both or neither, and gives it as stored. A title
+    // or note that OndrelIncident::CheckedTitle or CheckedNote refuses fails with their
+    // OndrelException before anything is stored. Once stored, the incident is the result even when
+    // reading it back fails: then it is given as written, so that no one opens it twice.
+    [[nodiscard]] boost::asio::awaitable<OndrelIncident> OpenIncidentAsync(
+        std::string project, std::string title, IncidentState state, std::vector<std::string> monitors,
+        std::vector<std::string> groups, std::string note, std::optional<std::string> by, UtcTime now,
+        core::CancelToken token) const;
+    // Sets the incident's state with a note, both or neither, and gives it with all its notes; none
+    // when the project has no incident with that id. Resolving keeps an earlier resolution time; any
+    // other state opens the incident again. A note stored but not read back fails with an
+    // OndrelException that says it was added.
+    [[nodiscard]] boost::asio::awaitable<std::optional<OndrelIncident>> UpdateIncidentAsync(
+        std::string project, std::int64_t id, IncidentState state, std::string note, std::optional<std::string> by,
+        UtcTime now, core::CancelToken token) const;
+    // The project's open incidents and those resolved at or after `since`, newest first, each with
+    // its notes, newest first.
+    [[nodiscard]] boost::asio::awaitable<std::vector<OndrelIncident>> IncidentsAsync(std::string project,
+                                                                                    UtcTime since,
+                                                                                    core::CancelToken token) const;
+
 private:
     // Inside EnsureAsync's transaction: takes the lock, reads the version, runs the missing steps and
     // writes the version; gives the version read, -1 for none.
     [[nodiscard]] boost::asio::awaitable<std::int32_t> MigrateAsync(sql::ISqlConnection& connection,
                                                                     core::CancelToken token) const;
+    // The bodies of the maintenance and incident operations, each run inside StoreCallAsync.
+    [[nodiscard]] boost::asio::awaitable<MaintenanceWindow> StartMaintenanceBodyAsync(std::string project,
+                                                                                    MaintenanceWindow window,
+                                                                                    UtcTime now,
+                                                                                    core::CancelToken token) const;
+    [[nodiscard]] boost::asio::awaitable<std::vector<MaintenanceWindow>> MaintenanceBodyAsync(
+        std::string project, UtcTime after, core::CancelToken token) const;
+    [[nodiscard]] boost::asio::awaitable<bool> EndMaintenanceBodyAsync(std::string project, std::int64_t id,
+                                                                       UtcTime now, core::CancelToken token) const;
+    [[nodiscard]] boost::asio::awaitable<OndrelIncident> OpenIncidentBodyAsync(std::string project,
+                                                                             OndrelIncident incident,
+                                                                             std::string note,
+                                                                             core::CancelToken token) const;
+    [[nodiscard]] boost::asio::awaitable<std::optional<OndrelIncident>> UpdateIncidentBodyAsync(
+        std::string project, std::int64_t id, IncidentUpdate update, core::CancelToken token) const;
+    [[nodiscard]] boost::asio::awaitable<std::vector<OndrelIncident>> IncidentsBodyAsync(
+        std::string project, UtcTime since, core::CancelToken token) const;
+
+    // Writes one note in the transaction open on the connection; gives its id.
+    [[nodiscard]] static boost::asio::awaitable<std::int64_t> AddNoteAsync(sql::ISqlConnection& connection,
+                                                                           std::int64_t incidentId,
+                                                                           IncidentUpdate note,
+                                                                           core::CancelToken token);
+    // The incident read shared by IncidentsAsync and the incident writes: the project's incidents,
+    // only the one with `id` when given, only those open or resolved at or after `since` when given.
+    [[nodiscard]] static boost::asio::awaitable<std::vector<OndrelIncident>> IncidentsOnAsync(
+        sql::ISqlConnection& connection, std::string project, std::optional<std::int64_t> id,
+        std::optional<UtcTime> since, core::CancelToken token);
+
     [[noreturn]] void Reword(const sql::SqlException& failure, std::string_view activity) const;
 
     monitor::ISqlService& sql_;
