@@ -23,6 +23,7 @@ class Runtime;
 
 namespace wrenhold::ondrel {
 
+class OndrelStore;
 struct MaintenanceWindow;
 struct OndrelMonitor;
 struct OndrelProject;
@@ -31,6 +32,17 @@ struct StatusPageSettings;
 // A project's public status page: composed from what the history store holds, rendered as one
 // self-contained HTML file and written over its target in one step.
 struct StatusPage {
+    // Gathering. The page's data at `nowUtc` from the history store: the project's stored monitors
+    // and their daily figures since the first of the 90 days, the windows started by hand that end
+    // after now (after the project's planned ones), and the incidents open or resolved within the
+    // week; then Compose. The store's reads run one at a time; a failure of any ends the build as
+    // the store words it. The project, settings and store must outlive the call.
+    [[nodiscard]] static boost::asio::awaitable<StatusPageData> BuildAsync(const OndrelProject& project,
+                                                                           const StatusPageSettings& settings,
+                                                                           const OndrelStore& store,
+                                                                           std::chrono::system_clock::time_point nowUtc,
+                                                                           core::CancelToken token);
+
     // Composition. Free of side effects.
 
     // The page's data at `nowUtc`: the shown monitors grouped (ungrouped ones last, under
