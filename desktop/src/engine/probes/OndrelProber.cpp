@@ -37,7 +37,7 @@ ProbeResult CouldNotBeMade(std::string reason) {
 
 OndrelProber::OndrelProber(OndrelProberOptions options)
     : clock_(options.Clock ? std::move(options.Clock) : [] { return std::chrono::system_clock::now(); }),
-      clients_(certificates_, std::move(options.CaFile)) {
+      clients_(ProbeTls{.Certificates = certificates_, .CaFile = std::move(options.CaFile)}) {
     if (options.Store != nullptr) {
         secrets_.emplace(*options.Store);
     }

@@ -29,7 +29,7 @@ struct OndrelProberOptions {
     // command that a missing password's hint shows; none leaves them out.
     std::optional<std::string> ProjectFile;
     std::optional<std::string> Service;
-    // The only roots the HTTP probes trust instead of the system's, or none.
+    // The only roots that every TLS connection of the probes trusts instead of the system's, or none.
     std::optional<std::filesystem::path> CaFile;
 };
 

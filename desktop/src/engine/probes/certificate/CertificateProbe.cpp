@@ -120,7 +120,7 @@ ProbeResult Judged(const OndrelMonitor& monitor, const SeenCertificate& seen, co
 
 }  // namespace
 
-CertificateProbe::CertificateProbe(std::optional<std::filesystem::path> caFile) : context_(NewContext(caFile)) {}
+CertificateProbe::CertificateProbe(ProbeTls tls) : context_(NewContext(tls.CaFile)), certificates_(tls.Certificates) {}
 
 CertificateProbe::~CertificateProbe() = default;
 
@@ -163,7 +163,9 @@ boost::asio::awaitable<ProbeResult> CertificateProbe::CheckAsync(const OndrelMon
         };
     }
     const auto problems = CertificateLog::ProblemsOf(certificate, SSL_get_verify_result(tls), monitor.Address);
-    co_return Judged(monitor, CertificateLog::Describe(*certificate, problems), ProtocolName(tls), ms, nowUtc);
+    const SeenCertificate seen = CertificateLog::Describe(*certificate, problems);
+    certificates_.Record(monitor.Address, static_cast<std::uint16_t>(monitor.Port), seen);
+    co_return Judged(monitor, seen, ProtocolName(tls), ms, nowUtc);
 }
 
 }  // namespace wrenhold::ondrel

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/probes/IOndrelProbe.h"
+#include "engine/probes/tls/ProbeTls.h"
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
-#include <optional>
 
 namespace boost::asio::ssl {
 class context;
@@ -17,11 +16,11 @@ namespace wrenhold::ondrel {
 // a TLS handshake that accepts any certificate so that it can look at it, and reports to whom and
 // by whom it was issued, when it expires, the negotiated protocol and what is wrong with it. The
 // address is the server name sent (unless it is an IP address) and the name the certificate must
-// carry. Each check keeps its certificate to itself; the probe keeps nothing between checks.
+// carry. Each certificate seen is recorded in the prober's certificate log under the address and
+// port; the probe itself keeps nothing between checks.
 class CertificateProbe final : public IOndrelProbe {
 public:
-    // `caFile`: a PEM file of the only roots to trust instead of the system's store.
-    explicit CertificateProbe(std::optional<std::filesystem::path> caFile = std::nullopt);
+    explicit CertificateProbe(ProbeTls tls);
     CertificateProbe(const CertificateProbe&) = delete;
     CertificateProbe& operator=(const CertificateProbe&) = delete;
     ~CertificateProbe() override;
@@ -33,6 +32,7 @@ public:
 private:
     // Shared by every check: made once, never changed afterwards, so handshakes may use it at once.
     std::unique_ptr<boost::asio::ssl::context> context_;
+    CertificateLog& certificates_;
 };
 
 }  // namespace wrenhold::ondrel

@@ -15,9 +15,8 @@
 
 namespace wrenhold::ondrel {
 
-MailProbe::MailProbe(const OndrelSecrets* secrets, HintFunction hint, CertificateLog* log,
-                     std::optional<std::filesystem::path> caFile)
-    : secrets_(secrets), hint_(std::move(hint)), log_(log), caFile_(std::move(caFile)) {}
+MailProbe::MailProbe(ProbeTls tls, const OndrelSecrets* secrets, HintFunction hint)
+    : tls_(std::move(tls)), secrets_(secrets), hint_(std::move(hint)) {}
 
 boost::asio::awaitable<ProbeResult> MailProbe::CheckAsync(const OndrelMonitor& monitor,
                                                           std::chrono::system_clock::time_point nowUtc,
@@ -41,7 +40,7 @@ boost::asio::awaitable<ProbeResult> MailProbe::CheckAsync(const OndrelMonitor& m
 
     const bool implicitTls = monitor.Security == OndrelSecurity::Tls ||
                              (monitor.Security == OndrelSecurity::Auto && OndrelMonitor::IsTlsPort(monitor.Port));
-    const TextProtocolTls tls{.Trust = monitor.TrustCertificate, .CaFile = caFile_, .Log = log_};
+    const TextProtocolTls tls{.Trust = monitor.TrustCertificate, .CaFile = tls_.CaFile, .Log = &tls_.Certificates};
     std::optional<ProbeResult> result;
     std::exception_ptr failure;
     try {

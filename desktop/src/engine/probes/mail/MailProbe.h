@@ -3,19 +3,17 @@
 #include "engine/probes/IOndrelProbe.h"
 #include "engine/probes/line/NumberedReply.h"
 #include "engine/probes/line/TextProtocol.h"
+#include "engine/probes/tls/ProbeTls.h"
 #include "engine/project/OndrelSecrets.h"
 #include "engine/project/SharedList.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace wrenhold::ondrel {
-
-class CertificateLog;
 
 // Checks a mail server (monitors of kind Mail): connects with TLS at once or after the protocol's
 // upgrade command, reads the greeting, signs in when the monitor names a user, asks an SMTP server
@@ -54,11 +52,10 @@ public:
     static constexpr std::string_view HeloName = "probe.wrenhold-ondrel.internal";
     static constexpr std::string_view ProbeSender = "probe@wrenhold-ondrel.internal";
 
-    // `secrets` reads saved passwords (none when the prober has no secret store); `log`, when given,
-    // records each handshake's certificate under the host and port; `caFile` replaces the system's
-    // trusted roots. The secrets and the log must outlive the probe.
-    MailProbe(const OndrelSecrets* secrets, HintFunction hint, CertificateLog* log = nullptr,
-              std::optional<std::filesystem::path> caFile = std::nullopt);
+    // `tls` records each handshake's certificate under the host and port and names the roots to
+    // trust; `secrets` reads saved passwords (none when the prober has no secret store) and must
+    // outlive the probe.
+    MailProbe(ProbeTls tls, const OndrelSecrets* secrets, HintFunction hint);
 
     [[nodiscard]] boost::asio::awaitable<ProbeResult> CheckAsync(const OndrelMonitor& monitor,
                                                                  std::chrono::system_clock::time_point nowUtc,
@@ -104,10 +101,9 @@ public:
                                               std::chrono::system_clock::time_point nowUtc);
 
 private:
+    ProbeTls tls_;
     const OndrelSecrets* secrets_;
     HintFunction hint_;
-    CertificateLog* log_;
-    std::optional<std::filesystem::path> caFile_;
 };
 
 }  // namespace wrenhold::ondrel

@@ -68,6 +68,10 @@ public:
     [[nodiscard]] static std::optional<std::string> Problem(core::http::CertificateProblems errors,
                                                             std::string_view host);
 
+    // Keeps the certificate as the one last seen for the host and port (or host without port), for
+    // a probe that judges certificates itself rather than accepting or refusing them.
+    void Record(std::string_view host, std::optional<std::uint16_t> port, SeenCertificate seen);
+
     // Whether an endpoint trusted anyway covers the host and port of a connection.
     [[nodiscard]] static bool Covers(const CertificateEndpoint& trusted, std::string_view host,
                                      std::optional<std::uint16_t> port);
@@ -75,7 +79,6 @@ public:
 private:
     using Key = std::pair<std::string, std::optional<std::uint16_t>>;
 
-    void Record(std::string_view host, std::optional<std::uint16_t> port, SeenCertificate seen);
     [[nodiscard]] static bool Decide(std::string_view host, std::optional<std::uint16_t> port,
                                      core::http::CertificateProblems problems,
                                      const std::optional<CertificateEndpoint>& trustedAnyway);

@@ -5,9 +5,8 @@
 
 namespace wrenhold::ondrel {
 
-ProbeHttpClients::ProbeHttpClients(CertificateLog& certificates, std::optional<std::filesystem::path> caFile)
-    : certificates_(certificates),
-      caFile_(std::move(caFile)),
+ProbeHttpClients::ProbeHttpClients(ProbeTls tls)
+    : tls_(std::move(tls)),
       shared_(std::make_unique<core::http::HttpClient>(Options(std::nullopt))) {}
 
 std::unique_ptr<core::http::HttpClient> ProbeHttpClients::Trusting(CertificateEndpoint trusted) const {
@@ -17,8 +16,8 @@ std::unique_ptr<core::http::HttpClient> ProbeHttpClients::Trusting(CertificateEn
 core::http::HttpClientOptions ProbeHttpClients::Options(std::optional<CertificateEndpoint> trusted) const {
     core::http::HttpClientOptions options;
     options.MaxConnectionLifetime = std::chrono::minutes(5);
-    options.CaFile = caFile_;
-    options.ValidateCertificate = [&log = certificates_, trusted = std::move(trusted)](
+    options.CaFile = tls_.CaFile;
+    options.ValidateCertificate = [&log = tls_.Certificates, trusted = std::move(trusted)](
                                       const core::http::TlsHandshake& handshake) {
         return log.Validate(handshake, trusted);
     };

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/http/HttpClient.h"
-#include "engine/probes/tls/CertificateLog.h"
+#include "engine/probes/tls/ProbeTls.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -19,8 +18,7 @@ namespace wrenhold::ondrel {
 // monitor accepted.
 class ProbeHttpClients {
 public:
-    // `caFile` names the only roots to trust instead of the system's, or none.
-    ProbeHttpClients(CertificateLog& certificates, std::optional<std::filesystem::path> caFile);
+    explicit ProbeHttpClients(ProbeTls tls);
     ProbeHttpClients(const ProbeHttpClients&) = delete;
     ProbeHttpClients& operator=(const ProbeHttpClients&) = delete;
 
@@ -29,13 +27,12 @@ public:
     // A new client that also accepts the certificate of `trusted`, whatever its problems.
     [[nodiscard]] std::unique_ptr<core::http::HttpClient> Trusting(CertificateEndpoint trusted) const;
 
-    [[nodiscard]] CertificateLog& Certificates() const noexcept { return certificates_; }
+    [[nodiscard]] CertificateLog& Certificates() const noexcept { return tls_.Certificates; }
 
 private:
     [[nodiscard]] core::http::HttpClientOptions Options(std::optional<CertificateEndpoint> trusted) const;
 
-    CertificateLog& certificates_;
-    std::optional<std::filesystem::path> caFile_;
+    ProbeTls tls_;
     std::unique_ptr<core::http::HttpClient> shared_;
 };
 

@@ -127,7 +127,8 @@ protected:
 
     core::Runtime runtime_;
     TrustedTestRoot root_;
-    CertificateProbe probe_{root_.CaFile()};
+    CertificateLog log_;
+    CertificateProbe probe_{ProbeTls{.Certificates = log_, .CaFile = root_.CaFile()}};
     system_clock::time_point now_ = system_clock::now();
 };
 
@@ -148,6 +149,10 @@ TEST_F(CertificateProbeTest, AGoodCertificateIsUpWithItsFacts) {
                                                           {"Expires", date + ", in 40 days"},
                                                           {"Protocol", "Tls13"}}));
     EXPECT_EQ(server.ServerNames(), std::vector<std::string>{"localhost"});
+    const std::optional<SeenCertificate> logged = log_.Get("localhost", server.Port());
+    ASSERT_TRUE(logged.has_value());
+    EXPECT_EQ(logged->Subject, "localhost");
+    EXPECT_FALSE(log_.Get("localhost", static_cast<std::uint16_t>(server.Port() + 1)).has_value());
 }
 
 TEST_F(CertificateProbeTest, AnIpAddressIsCheckedButNeverSentAsTheServerName) {

@@ -151,6 +151,7 @@ TEST_F(MailProbeConnectionTest, StartTlsUpgradesAndReportsTheCertificate) {
                                        CheckDetail{"Signed in as", "probe"},
                                        CheckDetail{"Accepts mail for", "postmaster@mail.test"},
                                        CheckDetail{"Certificate expires", expiry}));
+    EXPECT_TRUE(rig_.Certificates().Get("127.0.0.1", server.Port()).has_value());
     ASSERT_TRUE(server.WaitForScripts(5s));
     EXPECT_EQ(server.Received(),
               (std::vector<std::string>{"EHLO probe.wrenhold-ondrel.internal", "STARTTLS",

@@ -37,18 +37,20 @@ inline std::string WithoutTime(const std::string& summary) {
 class MailProbeRig {
 public:
     explicit MailProbeRig(std::optional<std::filesystem::path> caFile = std::nullopt)
-        : probe_(&secrets_, [](const OndrelMonitor& monitor) { return "Save the password of " + monitor.Name + "."; },
-                 nullptr, std::move(caFile)) {}
+        : probe_(ProbeTls{.Certificates = log_, .CaFile = std::move(caFile)}, &secrets_,
+                 [](const OndrelMonitor& monitor) { return "Save the password of " + monitor.Name + "."; }) {}
 
     void SavePassword(const OndrelMonitor& monitor, const std::string& password) {
         store_.Set(OndrelSecrets::Key(monitor.Name), password);
     }
 
     [[nodiscard]] MailProbe& Probe() noexcept { return probe_; }
+    [[nodiscard]] const CertificateLog& Certificates() const noexcept { return log_; }
 
 private:
     wrenhold::testing::MemorySecretStore store_;
     OndrelSecrets secrets_{store_};
+    CertificateLog log_;
     MailProbe probe_;
 };
 
