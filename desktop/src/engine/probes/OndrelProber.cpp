@@ -4,6 +4,11 @@
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "engine/probes/CollectorProbes.h"
+#include "engine/probes/certificate/CertificateProbe.h"
+#include "engine/probes/domain/DomainProbe.h"
+#include "engine/probes/mail/MailProbe.h"
+#include "engine/probes/ping/PingProbe.h"
+#include "engine/probes/port/PortProbe.h"
 #include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelProject.h"
 #include "monitor/HealthRules.h"
@@ -37,20 +42,30 @@ ProbeResult CouldNotBeMade(std::string reason) {
 
 OndrelProber::OndrelProber(OndrelProberOptions options)
     : clock_(options.Clock ? std::move(options.Clock) : [] { return std::chrono::system_clock::now(); }),
-      clients_(ProbeTls{.Certificates = certificates_, .CaFile = std::move(options.CaFile)}) {
+      clients_(ProbeTls{.Certificates = certificates_, .CaFile = options.CaFile}) {
     if (options.Store != nullptr) {
         secrets_.emplace(*options.Store);
     }
     const OndrelSecrets* secrets = secrets_ ? &*secrets_ : nullptr;
-    UrlProbe::HintFunction hint = [project = std::move(options.ProjectFile),
-                                   service = std::move(options.Service)](const OndrelMonitor& monitor) {
+    const UrlProbe::HintFunction hint = [project = std::move(options.ProjectFile),
+                                         service = std::move(options.Service)](const OndrelMonitor& monitor) {
         return OndrelSecrets::Hint(monitor, project, service);
     };
+    const ProbeTls tls{.Certificates = certificates_, .CaFile = std::move(options.CaFile)};
 
     // One line per kind that this build can check.
-    probes_[static_cast<std::size_t>(OndrelKind::Url)] = std::make_unique<UrlProbe>(clients_, secrets, hint);
-    probes_[static_cast<std::size_t>(OndrelKind::Heartbeat)] = std::make_unique<HeartbeatProbe>();
-    probes_[static_cast<std::size_t>(OndrelKind::Host)] = std::make_unique<HostProbe>();
+    Add(OndrelKind::Url, std::make_unique<UrlProbe>(clients_, secrets, hint));
+    Add(OndrelKind::Certificate, std::make_unique<CertificateProbe>(tls));
+    Add(OndrelKind::Domain, std::make_unique<DomainProbe>(std::move(options.RdapBase), tls.CaFile));
+    Add(OndrelKind::Ping, std::make_unique<PingProbe>());
+    Add(OndrelKind::Port, std::make_unique<PortProbe>());
+    Add(OndrelKind::Mail, std::make_unique<MailProbe>(tls, secrets, hint));
+    Add(OndrelKind::Heartbeat, std::make_unique<HeartbeatProbe>());
+    Add(OndrelKind::Host, std::make_unique<HostProbe>());
+}
+
+void OndrelProber::Add(OndrelKind kind, std::unique_ptr<IOndrelProbe> probe) {
+    probes_[static_cast<std::size_t>(kind)] = std::move(probe);
 }
 
 OndrelProber::~OndrelProber() = default;

@@ -3,6 +3,7 @@
 #include "core/runtime/CancelToken.h"
 #include "core/secrets/ISecretStore.h"
 #include "engine/probes/IOndrelProbe.h"
+#include "engine/probes/domain/RdapBase.h"
 #include "engine/probes/tls/CertificateLog.h"
 #include "engine/probes/url/ProbeHttpClients.h"
 #include "engine/project/OndrelCheck.h"
@@ -22,6 +23,8 @@ namespace wrenhold::ondrel {
 struct OndrelProberOptions {
     // The current UTC time; the system clock when empty.
     std::function<std::chrono::system_clock::time_point()> Clock;
+    // Where domain look-ups start; the desktop passes RdapBaseFromEnvironment().
+    std::string RdapBase{DefaultRdapBase};
     // The secret store the probes read monitor passwords from, or none (no password is ever
     // found). Must outlive the prober.
     core::ISecretStore* Store = nullptr;
@@ -55,6 +58,8 @@ public:
 
 private:
     static constexpr std::size_t KindCount = static_cast<std::size_t>(OndrelKind::Aws) + 1;
+
+    void Add(OndrelKind kind, std::unique_ptr<IOndrelProbe> probe);
 
     [[nodiscard]] boost::asio::awaitable<ProbeResult> ProbeAsync(const OndrelMonitor& monitor,
                                                                  std::chrono::system_clock::time_point nowUtc,

@@ -2,11 +2,13 @@
 #include "engine/probes/url/UrlProbe.h"
 
 #include "ProberTesting.h"
+#include "TcpTestServer.h"
 #include "core/UserException.h"
 #include "core/http/HttpTesting.h"
 #include "core/http/TestHttpServer.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
+#include "engine/project/OndrelProject.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace wrenhold::ondrel {
 namespace {
@@ -131,6 +134,57 @@ TEST_F(OndrelProberTest, AHostMonitorSaysTheCollectorJudgesItsAgentsReports) {
     EXPECT_TRUE(check.Up);
     EXPECT_EQ(check.Summary,
               "Waits for its agent's report every minute. The collector judges it from the reports it hears.");
+}
+
+struct KindCase {
+    OndrelMonitor Monitor;
+    // The start of the summary that only the kind's own probe gives.
+    std::string Summary;
+};
+
+// A monitor of the kind whose check ends at once without a server: each probe words the closed port
+// or the value it refuses in its own way.
+std::vector<KindCase> KindCases() {
+    const std::uint16_t closed = testing::ClosedPort();
+    const std::string port = std::to_string(closed);
+    auto monitor = [closed](OndrelKind kind, std::string address) {
+        return OndrelMonitor{.Name = "Target", .Kind = kind, .Address = std::move(address), .Port = closed};
+    };
+    OndrelMonitor ping = monitor(OndrelKind::Ping, "127.0.0.1");
+    ping.Count = 0;
+    OndrelMonitor mail = monitor(OndrelKind::Mail, "127.0.0.1");
+    mail.Port = 70000;
+    std::vector<KindCase> cases{
+        {monitor(OndrelKind::Url, "http://127.0.0.1:" + port + "/"), "Could not be reached. "},
+        {monitor(OndrelKind::Certificate, "127.0.0.1"), "Could not connect to 127.0.0.1:" + port + ". "},
+        {monitor(OndrelKind::Domain, "example.test"),
+         "RDAP could not be reached, so the expiry of example.test could not be read. "},
+        {ping, "The check could not be made. A ping monitor needs a count and a time limit of at least 1."},
+        {monitor(OndrelKind::Port, "127.0.0.1"), "Could not connect to port " + port + ". "},
+        {mail, "The check could not be made. The port 70000 is not a TCP port; give the mail monitor a port from 1 to 65535."},
+    };
+    for (const OndrelKind kind : {OndrelKind::Dns, OndrelKind::Ftp, OndrelKind::Blacklist, OndrelKind::Snmp,
+                                  OndrelKind::Azure, OndrelKind::Aws}) {
+        const std::string name = OndrelProject::KindName(kind);
+        cases.push_back({monitor(kind, "target.test"),
+                         "The check could not be made. This version of Wrenhold cannot check " + name + " monitors yet."});
+    }
+    return cases;
+}
+
+TEST_F(OndrelProberTest, EachKindReachesItsOwnProbe) {
+    const std::uint16_t rdap = testing::ClosedPort();
+    OndrelProber prober(OndrelProberOptions{.Clock = {},
+                                            .RdapBase = "http://127.0.0.1:" + std::to_string(rdap) + "/domain/",
+                                            .Store = &store_,
+                                            .ProjectFile = std::nullopt,
+                                            .Service = std::nullopt,
+                                            .CaFile = root_.CaFile()});
+    for (const KindCase& c : KindCases()) {
+        const OndrelCheck check = runtime_.RunSync(prober.CheckAsync(c.Monitor, {}));
+        EXPECT_EQ(check.Summary.substr(0, c.Summary.size()), c.Summary)
+            << OndrelProject::KindName(c.Monitor.Kind) << ": " << check.Summary;
+    }
 }
 
 TEST_F(OndrelProberTest, AKindWithoutAProbeInThisBuildGivesAFailedCheckThatSaysSo) {
