@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace wrenhold::ondrel {
@@ -281,10 +282,25 @@ INSTANTIATE_TEST_SUITE_P(
                                            "Middle.", std::make_exception_ptr(std::runtime_error("Inner M..")))))),
                    "Inner M."},
         ReasonCase{"NestedError", Nested("Outer", "The nested one"), "The nested one."},
+        ReasonCase{"WithoutCause", std::make_exception_ptr(std::runtime_error("Name not found")), "Name not found."},
         ReasonCase{"SecretMasked",
                    std::make_exception_ptr(std::runtime_error("Could not open https://bob:hunter2@files.test/")),
                    "Could not open https://bob:***@files.test/."}),
     [](const ::testing::TestParamInfo<ReasonCase>& param) { return std::string(param.param.Name); });
+
+TEST(UrlProbeReasonOfMessageTest, EndsTheMessageWithExactlyOneFullStopAndMasksSecrets) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Connection refused", "Connection refused."},
+        {"Connection refused.", "Connection refused."},
+        {"Connection refused...", "Connection refused."},
+        {"v1.2 refused. ", "v1.2 refused. ."},
+        {"", "."},
+        {"Sign-in to https://probe:hunter2@host.test/ failed", "Sign-in to https://probe:***@host.test/ failed."},
+    };
+    for (const auto& [message, reason] : cases) {
+        EXPECT_EQ(UrlProbe::Reason(message), reason) << message;
+    }
+}
 
 }  // namespace
 }  // namespace wrenhold::ondrel

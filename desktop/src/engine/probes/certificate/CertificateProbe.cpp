@@ -3,8 +3,8 @@
 #include "core/net/IpAddress.h"
 #include "core/runtime/WithCancel.h"
 #include "engine/probes/ExpiryWords.h"
-#include "engine/probes/ProbeReason.h"
 #include "engine/probes/tls/CertificateLog.h"
+#include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelCheck.h"
 
 // GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
@@ -89,7 +89,7 @@ bool IsTlsFailure(const boost::system::error_code& error) {
 }
 
 ProbeResult HandshakeFailed(const OndrelMonitor& monitor, const boost::system::error_code& error) {
-    std::string reason = ReasonOf(error.message());
+    std::string reason = UrlProbe::Reason(error.message());
     std::string summary =
         IsTlsFailure(error)
             ? fmt::format("The TLS handshake with {} failed. {}", Endpoint(monitor), reason)
@@ -138,7 +138,7 @@ boost::asio::awaitable<ProbeResult> CertificateProbe::CheckAsync(const OndrelMon
         co_await boost::asio::async_connect(connection, endpoints, core::WithCancel(cancel));
     } catch (const boost::system::system_error& e) {
         const std::string message = e.code().message();
-        co_return Down(fmt::format("Could not connect to {}. {}", Endpoint(monitor), EndSentence(message)), message);
+        co_return Down(fmt::format("Could not connect to {}. {}", Endpoint(monitor), UrlProbe::Reason(message)), message);
     }
 
     ssl::stream<tcp::socket&> stream(connection, *context_);

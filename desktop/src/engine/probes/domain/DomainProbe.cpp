@@ -6,9 +6,9 @@
 #include "core/json/JsonText.h"
 #include "core/text/Text.h"
 #include "engine/probes/ExpiryWords.h"
-#include "engine/probes/ProbeReason.h"
 #include "engine/probes/domain/RdapRequest.h"
 #include "engine/probes/tls/CertificateLog.h"
+#include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelCheck.h"
 
 #include <boost/json/value.hpp>
@@ -36,8 +36,8 @@ ProbeResult OtherStatus(const std::string& domain, int status) {
                       fmt::format("RDAP answered {}.", status));
 }
 
-ProbeResult Unreachable(const std::string& domain, const std::exception& error) {
-    std::string reason = ProbeReason(error);
+ProbeResult Unreachable(const std::string& domain, const std::exception_ptr& error) {
+    std::string reason = UrlProbe::Reason(error);
     std::string summary = fmt::format("RDAP could not be reached, so the expiry of {} could not be read. {}", domain, reason);
     return NotLearned(std::move(summary), std::move(reason));
 }
@@ -100,8 +100,8 @@ boost::asio::awaitable<ProbeResult> DomainProbe::CheckAsync(const OndrelMonitor&
         core::http::HttpBody read = co_await response.ReadBodyAsync(MaxRecordBytes, cancel);
         if (read.Cut) throw core::http::HttpAnswerTooLargeException(std::string(), MaxRecordBytes);
         body = std::move(read.Bytes);
-    } catch (const core::http::HttpException& e) {
-        co_return Unreachable(domain, e);
+    } catch (const core::http::HttpException&) {
+        co_return Unreachable(domain, std::current_exception());
     }
 
     boost::json::value root;

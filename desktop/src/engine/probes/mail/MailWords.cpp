@@ -4,6 +4,7 @@
 #include "core/text/Base64.h"
 #include "engine/probes/line/LineFailures.h"
 #include "engine/probes/mail/MailProbe.h"
+#include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelException.h"
 
 #include <algorithm>
@@ -22,18 +23,6 @@ bool HoldsLineEnd(std::string_view value) {
 
 bool HoldsNonAscii(std::string_view value) {
     return std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
-}
-
-std::string_view WithoutFinalStops(std::string_view text) {
-    while (!text.empty() && text.back() == '.') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// A failure's reason for the user: its message with exactly one full stop at its end, scrubbed.
-std::string Reason(std::string_view message) {
-    return SecretScrubber::Scrub(std::string(WithoutFinalStops(message)) + ".");
 }
 
 ProbeResult Down(std::string summary, std::string error) {
@@ -90,13 +79,13 @@ std::optional<ProbeResult> DownResult(const OndrelMonitor& monitor, const std::e
     try {
         std::rethrow_exception(failure);
     } catch (const LineConnectException& error) {
-        return Down("Could not connect to " + server + ". " + std::string(WithoutFinalStops(error.what())) + ".",
+        return Down("Could not connect to " + server + ". " + UrlProbe::Reason(error.what()),
                     error.what());
     } catch (const LineTlsException& error) {
-        std::string reason = Reason(error.what());
+        std::string reason = UrlProbe::Reason(error.what());
         return Down("The TLS handshake with " + server + " failed. " + reason, reason);
     } catch (const LineBrokenException& error) {
-        std::string reason = Reason(error.what());
+        std::string reason = UrlProbe::Reason(error.what());
         return Down(server + " closed the connection. " + reason, reason);
     } catch (const OndrelException& error) {
         return Down(error.what(), error.what());

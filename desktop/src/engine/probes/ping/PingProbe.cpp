@@ -5,6 +5,7 @@
 #include "engine/probes/ping/IcmpSender.h"
 #include "engine/probes/ping/PingException.h"
 #include "engine/probes/ping/PingReport.h"
+#include "engine/probes/url/UrlProbe.h"
 
 // GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
 #pragma GCC diagnostic push
@@ -25,9 +26,9 @@ using std::chrono::steady_clock;
 
 // The name does not resolve: the host cannot be reached, which is the host's state, not this machine's.
 ProbeResult NotPinged(const boost::system::error_code& error) {
-    const std::string message = error.message();
-    const std::string_view reason(message.data(), message.find_last_not_of('.') + 1);
-    return ProbeResult{.Up = false, .Summary = "Could not be pinged. " + std::string(reason) + ".", .Error = message};
+    std::string message = error.message();
+    std::string summary = "Could not be pinged. " + UrlProbe::Reason(message);
+    return ProbeResult{.Up = false, .Summary = std::move(summary), .Error = std::move(message)};
 }
 
 ProbeResult CannotPing(const PingException& error) {

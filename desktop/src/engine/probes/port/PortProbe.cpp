@@ -4,7 +4,7 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/WithCancel.h"
 #include "core/text/Text.h"
-#include "engine/probes/ProbeReason.h"
+#include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelCheck.h"
 
 // GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
@@ -31,7 +31,7 @@ using boost::asio::ip::tcp;
 ProbeResult NotConnected(std::int32_t port, const std::string& message) {
     return ProbeResult{
         .Up = false,
-        .Summary = fmt::format("Could not connect to port {}. {}", port, EndSentence(message)),
+        .Summary = fmt::format("Could not connect to port {}. {}", port, UrlProbe::Reason(message)),
         .Error = message,
     };
 }

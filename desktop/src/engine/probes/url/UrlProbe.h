@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace wrenhold::ondrel {
@@ -60,9 +61,12 @@ public:
     [[nodiscard]] static boost::asio::awaitable<std::optional<std::string>> KeywordProblemAsync(
         core::http::HttpResponse& response, const OndrelMonitor& monitor, core::CancelToken cancel);
 
-    // A failure's reason for the user: the message of the innermost error of the chain, ending in
-    // exactly one full stop, with secrets masked.
+    // A failure's reason for the user: the message of the innermost error of the chain (a
+    // UserException's inner error or a nested exception), ending in exactly one full stop, with
+    // secrets masked. Every probe words its failures' reasons through it.
     [[nodiscard]] static std::string Reason(const std::exception_ptr& error);
+    // The same for a failure that comes as a message of its own, such as a socket error's.
+    [[nodiscard]] static std::string Reason(std::string_view message);
 
 private:
     // The Authorization value the check sends (none without a user), or the failed result that

@@ -28,12 +28,13 @@ std::string InnermostMessage(const std::exception_ptr& error) {
 
 }  // namespace
 
-std::string UrlProbe::Reason(const std::exception_ptr& error) {
-    std::string message = InnermostMessage(error);
-    while (!message.empty() && message.back() == '.') {
-        message.pop_back();
+std::string UrlProbe::Reason(const std::exception_ptr& error) { return Reason(InnermostMessage(error)); }
+
+std::string UrlProbe::Reason(std::string_view message) {
+    while (message.ends_with('.')) {
+        message.remove_suffix(1);
     }
-    return core::diagnostics::SecretScrubber::Scrub(message + ".");
+    return core::diagnostics::SecretScrubber::Scrub(std::string(message) + ".");
 }
 
 }  // namespace wrenhold::ondrel
