@@ -1,6 +1,6 @@
 #include "core/http/TlsVerification.h"
 
-#include "core/net/IpAddress.h"
+#include "core/http/CertificateNames.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -46,15 +46,6 @@ std::string Der(X509* certificate) {
     auto* out = reinterpret_cast<unsigned char*>(der.data());
     i2d_X509(certificate, &out);
     return der;
-}
-
-bool NamesHost(X509* certificate, const std::string& host) {
-    if (core::IsIpAddress(host)) {
-        return X509_check_ip_asc(certificate, host.c_str(), 0) == 1;
-    }
-    // A wildcard stands for a whole label only ("*.example.org"), as browsers and curl itself
-    // allow; "w*.example.org" could name hosts its owner never meant to.
-    return X509_check_host(certificate, host.data(), host.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
 }
 
 std::string ChainWords(int error) {
@@ -124,7 +115,7 @@ int VerifyOrThrow(X509_STORE_CTX* store, TlsCheck& check) {
             handshake.ChainProblem = ChainWords(findings.FirstError);
             refusal = findings.FirstError;
         }
-        if (!NamesHost(leaf, check.Host)) {
+        if (!NamesHost(*leaf, check.Host)) {
             handshake.Problems = handshake.Problems | CertificateProblems::NameMismatch;
             if (refusal == X509_V_OK) {
                 refusal = X509_V_ERR_HOSTNAME_MISMATCH;

@@ -2,7 +2,7 @@
 // problems of a handshake made by a TLS stream of a probe's own.
 #include "engine/probes/tls/CertificateLog.h"
 
-#include "core/net/IpAddress.h"
+#include "core/http/CertificateNames.h"
 #include "core/text/Text.h"
 
 #include <openssl/asn1.h>
@@ -82,15 +82,6 @@ std::chrono::system_clock::time_point Utc(const ASN1_TIME* time) {
     return std::chrono::system_clock::from_time_t(timegm(&parts));
 }
 
-bool NamesHost(X509& certificate, std::string_view host) {
-    const std::string name(host);
-    if (core::IsIpAddress(name)) {
-        return X509_check_ip_asc(&certificate, name.c_str(), 0) == 1;
-    }
-    // A wildcard stands for a whole label only, as the HTTP client allows it too.
-    return X509_check_host(&certificate, name.data(), name.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
-}
-
 }  // namespace
 
 SeenCertificate CertificateLog::Describe(const X509& certificate, CertificateProblems errors) {
@@ -121,7 +112,7 @@ CertificateProblems CertificateLog::ProblemsOf(X509* certificate, long verifyRes
         verifyResult != X509_V_ERR_IP_ADDRESS_MISMATCH) {
         problems = problems | CertificateProblems::ChainErrors;
     }
-    if (!NamesHost(*certificate, host)) {
+    if (!core::http::NamesHost(*certificate, host)) {
         problems = problems | CertificateProblems::NameMismatch;
     }
     return problems;
