@@ -56,7 +56,7 @@ OndrelProber::OndrelProber(OndrelProberOptions options)
     // One line per kind that this build can check.
     Add(OndrelKind::Url, std::make_unique<UrlProbe>(clients_, secrets, hint));
     Add(OndrelKind::Certificate, std::make_unique<CertificateProbe>(tls));
-    Add(OndrelKind::Domain, std::make_unique<DomainProbe>(std::move(options.RdapBase), tls.CaFile));
+    Add(OndrelKind::Domain, std::make_unique<DomainProbe>(clients_.Shared(), std::move(options.RdapBase)));
     Add(OndrelKind::Ping, std::make_unique<PingProbe>());
     Add(OndrelKind::Port, std::make_unique<PortProbe>());
     Add(OndrelKind::Mail, std::make_unique<MailProbe>(tls, secrets, hint));

@@ -188,6 +188,34 @@ TEST_F(OndrelProberTest, EachKindReachesItsOwnProbe) {
     }
 }
 
+// The domain probe shares the URL probe's client; a URL monitor that trusts its server's certificate
+// anyway must not make that server trusted for RDAP look-ups, before, during or after its own check.
+TEST_F(OndrelProberTest, AUrlMonitorsTrustInACertificateNeverReachesDomainLookUps) {
+    const core::http::testing::TestCertificateAuthority stranger;
+    TestHttpServer server(
+        [](ServerExchange& exchange) -> awaitable<void> {
+            co_await exchange.WriteAsync(Answer(200, "OK", R"({"events": []})"));
+        },
+        stranger.Issue({.CommonName = "127.0.0.1", .DnsNames = {}, .IpAddresses = {"127.0.0.1"}}));
+    OndrelProber prober(OndrelProberOptions{.Clock = {},
+                                            .RdapBase = server.Url("/domain/"),
+                                            .Store = &store_,
+                                            .ProjectFile = std::nullopt,
+                                            .Service = std::nullopt,
+                                            .CaFile = root_.CaFile()});
+    OndrelMonitor trusting = Url(server.Url("/"));
+    trusting.TrustCertificate = true;
+    const OndrelMonitor domain{.Name = "Domain", .Kind = OndrelKind::Domain, .Address = "example.test"};
+
+    const OndrelCheck site = runtime_.RunSync(prober.CheckAsync(trusting, {}));
+    const OndrelCheck lookUp = runtime_.RunSync(prober.CheckAsync(domain, {}));
+
+    EXPECT_TRUE(site.Up) << site.Summary;
+    EXPECT_TRUE(lookUp.Failed());
+    EXPECT_TRUE(lookUp.Summary.starts_with("RDAP could not be reached, so the expiry of example.test could not be read."))
+        << lookUp.Summary;
+}
+
 TEST_F(OndrelProberTest, AKindWithoutAProbeInThisBuildGivesAFailedCheckThatSaysSo) {
     const OndrelCheck check =
         Check(OndrelMonitor{.Name = "Queue", .Kind = OndrelKind::Aws, .Address = "arn:aws:sqs:eu-west-1:1:q"});

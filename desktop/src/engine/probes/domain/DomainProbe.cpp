@@ -6,7 +6,6 @@
 #include "core/json/JsonText.h"
 #include "core/text/Text.h"
 #include "engine/probes/ExpiryWords.h"
-#include "engine/probes/domain/RdapRequest.h"
 #include "engine/probes/tls/CertificateLog.h"
 #include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelCheck.h"
@@ -71,20 +70,10 @@ ProbeResult Judged(const std::string& domain, const boost::json::value& root,
     };
 }
 
-// The client's default check accepts exactly the certificates without problems.
-core::http::HttpClientOptions StrictOptions(std::optional<std::filesystem::path> caFile) {
-    core::http::HttpClientOptions options;
-    options.CaFile = std::move(caFile);
-    return options;
-}
-
 }  // namespace
 
-DomainProbe::DomainProbe(std::string rdapBase, std::optional<std::filesystem::path> caFile)
-    : rdapBase_(std::move(rdapBase)),
-      client_(std::make_unique<core::http::HttpClient>(StrictOptions(std::move(caFile)))) {}
-
-DomainProbe::~DomainProbe() = default;
+DomainProbe::DomainProbe(core::http::HttpClient& client, std::string rdapBase)
+    : client_(client), rdapBase_(std::move(rdapBase)) {}
 
 boost::asio::awaitable<ProbeResult> DomainProbe::CheckAsync(const OndrelMonitor& monitor,
                                                             std::chrono::system_clock::time_point nowUtc,
@@ -92,8 +81,12 @@ boost::asio::awaitable<ProbeResult> DomainProbe::CheckAsync(const OndrelMonitor&
     const std::string& domain = monitor.Address;
     std::string body;
     try {
-        core::http::HttpResponse response =
-            co_await GetFollowingRedirectsAsync(*client_, rdapBase_ + text::PercentEncode(domain), MaxRedirects, cancel);
+        // Named before the co_await: GCC 12 destroys some temporaries of a co_await expression twice.
+        std::string address = rdapBase_ + text::PercentEncode(domain);
+        std::string method = "GET";
+        UrlProbe::Answer answer =
+            co_await UrlProbe::SendAsync(client_, std::move(address), std::move(method), MaxRedirects, cancel, {});
+        core::http::HttpResponse& response = answer.Response;
         const int status = response.StatusCode();
         if (status == 404) co_return NoRecord(domain);
         if (status < 200 || status > 299) co_return OtherStatus(domain, status);

@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,21 +22,19 @@ namespace wrenhold::ondrel {
 // expiry from being learned is a failed check, never a down one: the probe says nothing of
 // whether the domain itself answers.
 //
-// The probe makes its own HTTP client, which accepts only certificates without problems: RDAP
-// servers are public services, and no monitor's trust in a certificate of its own server may reach
-// them through a shared client. Safe for concurrent checks; it keeps nothing between them.
+// Look-ups go through the prober's shared HTTP client and follow redirects as the URL probe does.
+// That client accepts only certificates without problems: a monitor that trusts its server's
+// certificate anyway does so on a client of its own (see ProbeHttpClients), so no such trust can
+// reach an RDAP server. Safe for concurrent checks; it keeps nothing between them.
 class DomainProbe final : public IOndrelProbe {
 public:
     static constexpr int MaxRedirects = 10;
     // The longest RDAP answer read. Records are a few kilobytes; one far longer is no RDAP record.
     static constexpr std::size_t MaxRecordBytes = 4 * 1024 * 1024;
 
-    // `rdapBase` is the address the domain is appended to, ending in "/domain/" (see RdapBase.h).
-    // `caFile`: a PEM file of the only roots to trust instead of the system's store.
-    explicit DomainProbe(std::string rdapBase, std::optional<std::filesystem::path> caFile = std::nullopt);
-    DomainProbe(const DomainProbe&) = delete;
-    DomainProbe& operator=(const DomainProbe&) = delete;
-    ~DomainProbe() override;
+    // `client` must outlive the probe; `rdapBase` is the address the domain is appended to, ending
+    // in "/domain/" (see RdapBase.h).
+    DomainProbe(core::http::HttpClient& client, std::string rdapBase);
 
     [[nodiscard]] boost::asio::awaitable<ProbeResult> CheckAsync(const OndrelMonitor& monitor,
                                                                  std::chrono::system_clock::time_point nowUtc,
@@ -57,8 +53,8 @@ public:
     [[nodiscard]] static std::vector<std::string> Statuses(const boost::json::value& root);
 
 private:
+    core::http::HttpClient& client_;
     std::string rdapBase_;
-    std::unique_ptr<core::http::HttpClient> client_;
 };
 
 }  // namespace wrenhold::ondrel

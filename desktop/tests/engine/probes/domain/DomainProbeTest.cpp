@@ -1,5 +1,6 @@
 #include "engine/probes/domain/DomainProbe.h"
 
+#include "core/http/HttpClient.h"
 #include "core/http/HttpTesting.h"
 #include "core/http/TestCertificates.h"
 #include "core/http/TestHttpServer.h"
@@ -93,7 +94,8 @@ protected:
     std::string answer_ = Answer(200, "OK", Record, {{"Content-Type", "application/rdap+json"}});
     TestHttpServer registry_{[this](ServerExchange& exchange) { return ServeRegistry(exchange); }};
     TestHttpServer redirector_{[this](ServerExchange& exchange) { return ServeRedirect(exchange); }};
-    DomainProbe probe_{redirector_.Url("/domain/")};
+    core::http::HttpClient client_;
+    DomainProbe probe_{client_, redirector_.Url("/domain/")};
 };
 
 TEST_F(DomainProbeTest, FollowsTheRedirectServiceToTheRegistryAndReadsTheExpiry) {
@@ -192,7 +194,8 @@ TEST(DomainProbeRedirectTest, ARelativeLocationIsResolvedAgainstTheAddressThatGa
             co_await exchange.WriteAsync(Answer(200, "OK", Record));
         }
     });
-    DomainProbe probe(server.Url("/domain/"));
+    core::http::HttpClient client;
+    DomainProbe probe(client, server.Url("/domain/"));
 
     const ProbeResult result = runtime.RunSync(probe.CheckAsync(DomainMonitor(), Now, {}));
 
@@ -206,13 +209,30 @@ TEST(DomainProbeRedirectTest, AfterTenRedirectsTheEleventhIsTheAnswer) {
     TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
         co_await exchange.WriteAsync(Redirect(302, "/domain/example.com"));
     });
-    DomainProbe probe(server.Url("/domain/"));
+    core::http::HttpClient client;
+    DomainProbe probe(client, server.Url("/domain/"));
 
     const ProbeResult result = runtime.RunSync(probe.CheckAsync(DomainMonitor(), Now, {}));
 
     EXPECT_TRUE(result.Failed);
     EXPECT_EQ(result.Summary, "RDAP answered 302 for example.com, so its expiry could not be read.");
     EXPECT_EQ(server.Requests().size(), 11U);
+}
+
+// Only http and https addresses are followed: any other redirect is the answer.
+TEST(DomainProbeRedirectTest, ARedirectToAnythingButHttpIsNotFollowed) {
+    core::Runtime runtime;
+    TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
+        co_await exchange.WriteAsync(Redirect(302, "file:///etc/passwd"));
+    });
+    core::http::HttpClient client;
+    DomainProbe probe(client, server.Url("/domain/"));
+
+    const ProbeResult result = runtime.RunSync(probe.CheckAsync(DomainMonitor(), Now, {}));
+
+    EXPECT_TRUE(result.Failed);
+    EXPECT_EQ(result.Summary, "RDAP answered 302 for example.com, so its expiry could not be read.");
+    EXPECT_EQ(server.Requests().size(), 1U);
 }
 
 TEST(DomainProbeReachTest, AServerThatCannotBeReachedFailsTheCheckWithTheReason) {
@@ -222,7 +242,8 @@ TEST(DomainProbeReachTest, AServerThatCannotBeReachedFailsTheCheckWithTheReason)
         TestHttpServer gone([](ServerExchange&) -> awaitable<void> { co_return; });
         base = gone.Url("/domain/");
     }
-    DomainProbe probe(base);
+    core::http::HttpClient client;
+    DomainProbe probe(client, base);
 
     const ProbeResult result = runtime.RunSync(probe.CheckAsync(DomainMonitor(), Now, {}));
 
@@ -235,8 +256,8 @@ TEST(DomainProbeReachTest, AServerThatCannotBeReachedFailsTheCheckWithTheReason)
     EXPECT_TRUE(result.Error->ends_with(".") && !result.Error->ends_with("..")) << *result.Error;
 }
 
-// RDAP servers are checked strictly, whatever the probe's other users trust: a registry whose
-// certificate does not lead to a trusted root is not reached.
+// RDAP servers are checked strictly by the client given: a registry whose certificate does not lead
+// to a trusted root is not reached.
 TEST(DomainProbeReachTest, OnlyCertificatesWithoutProblemsAreAccepted) {
     core::Runtime runtime;
     const TrustedTestRoot root;
@@ -248,8 +269,11 @@ TEST(DomainProbeReachTest, OnlyCertificatesWithoutProblemsAreAccepted) {
     TestHttpServer trusted(serve, root.Authority().Issue(leaf));
     TestHttpServer untrusted(serve, stranger.Issue(leaf));
 
-    DomainProbe good(trusted.Url("/domain/"), root.CaFile());
-    DomainProbe bad(untrusted.Url("/domain/"), root.CaFile());
+    core::http::HttpClientOptions strict;
+    strict.CaFile = root.CaFile();
+    core::http::HttpClient client(std::move(strict));
+    DomainProbe good(client, trusted.Url("/domain/"));
+    DomainProbe bad(client, untrusted.Url("/domain/"));
 
     EXPECT_TRUE(runtime.RunSync(good.CheckAsync(DomainMonitor(), Now, {})).Up);
     const ProbeResult refused = runtime.RunSync(bad.CheckAsync(DomainMonitor(), Now, {}));
