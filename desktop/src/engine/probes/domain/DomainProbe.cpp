@@ -48,19 +48,20 @@ ProbeResult Unreadable(const std::string& domain) {
 
 ProbeResult Judged(const std::string& domain, const boost::json::value& root,
                    std::chrono::system_clock::time_point nowUtc) {
-    const auto expires = DomainProbe::Event(root, "expiration");
-    if (!expires) {
+    const auto event = DomainProbe::Event(root, "expiration");
+    if (!event) {
         return NotLearned(fmt::format("The RDAP record for {} gives no expiry date.", domain), "No expiry in RDAP.");
     }
-    const std::int32_t days = CertificateLog::DaysLeft(*expires, nowUtc);
+    const auto expires = std::chrono::floor<std::chrono::seconds>(*event);
+    const std::int32_t days = CertificateLog::DaysLeft(expires, nowUtc);
     const std::optional<std::string> registrar = DomainProbe::Registrar(root);
     const std::vector<std::string> statuses = DomainProbe::Statuses(root);
 
-    std::vector<CheckDetail> details{{.Name = "Expires", .Value = ExpiryDetail(*expires, days)}};
+    std::vector<CheckDetail> details{{.Name = "Expires", .Value = ExpiryDetail(expires, days)}};
     if (registrar) details.push_back({.Name = "Registrar", .Value = *registrar});
     if (!statuses.empty()) details.push_back({.Name = "Status", .Value = fmt::format("{}", fmt::join(statuses, ", "))});
 
-    std::string summary = fmt::format("Expires {}, on {}.", OndrelCheck::DaysLeftWords(days), ExpiryDate(*expires));
+    std::string summary = fmt::format("Expires {}, on {}.", OndrelCheck::DaysLeftWords(days), ExpiryDate(expires));
     if (registrar) summary += fmt::format(" Registered with {}.", *registrar);
     return ProbeResult{
         .Up = true,

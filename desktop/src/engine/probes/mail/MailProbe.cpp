@@ -1,12 +1,11 @@
 #include "engine/probes/mail/MailProbe.h"
 
 #include "core/diagnostics/SecretScrubber.h"
+#include "engine/probes/ExpiryWords.h"
 #include "engine/probes/mail/MailWords.h"
 #include "engine/probes/tls/CertificateLog.h"
 #include "engine/project/OndrelCheck.h"
 #include "engine/project/OndrelException.h"
-
-#include <date/date.h>
 
 #include <chrono>
 #include <exception>
@@ -120,8 +119,7 @@ ProbeResult MailProbe::Describe(const OndrelMonitor& monitor, const TextProtocol
     if (const std::optional<SeenCertificate>& certificate = protocol.Certificate()) {
         daysLeft = CertificateLog::DaysLeft(certificate->NotAfter, nowUtc);
         details.push_back({.Name = "Certificate expires",
-                           .Value = date::format("%F", std::chrono::floor<date::days>(certificate->NotAfter)) + ", " +
-                                    OndrelCheck::DaysLeftWords(*daysLeft)});
+                           .Value = ExpiryDetail(certificate->NotAfter, *daysLeft)});
     }
     std::string summary;
     for (const std::string& part : parts) {

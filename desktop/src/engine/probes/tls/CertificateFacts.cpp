@@ -74,12 +74,12 @@ std::string SimpleName(const X509_NAME* name) {
     return DistinguishedName(*name);
 }
 
-std::chrono::system_clock::time_point Utc(const ASN1_TIME* time) {
+std::chrono::sys_seconds Utc(const ASN1_TIME* time) {
     std::tm parts{};
     if (time == nullptr || ASN1_TIME_to_tm(time, &parts) != 1) {
         return {};
     }
-    return std::chrono::system_clock::from_time_t(timegm(&parts));
+    return std::chrono::sys_seconds(std::chrono::seconds(timegm(&parts)));
 }
 
 }  // namespace

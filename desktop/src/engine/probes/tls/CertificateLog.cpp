@@ -2,7 +2,6 @@
 
 #include "core/text/Text.h"
 
-#include <cmath>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -56,11 +55,11 @@ bool CertificateLog::Covers(const CertificateEndpoint& trusted, std::string_view
     return text::EqualsIgnoreCase(trusted.Host, host) && (!trusted.Port || trusted.Port == port);
 }
 
-std::int32_t CertificateLog::DaysLeft(std::chrono::system_clock::time_point notAfter,
-                                      std::chrono::system_clock::time_point nowUtc) {
-    // Two time points of the system clock lie less than 600 years apart, so the count always fits.
-    const std::chrono::duration<double, std::ratio<86400>> left = notAfter - nowUtc;
-    return static_cast<std::int32_t>(std::floor(left.count()));
+std::int32_t CertificateLog::DaysLeft(std::chrono::sys_seconds notAfter, std::chrono::system_clock::time_point nowUtc) {
+    // Counted in whole seconds, which reach the year 9999 where nanoseconds would overflow. As
+    // notAfter is a whole second, rounding now up to one keeps the count exact.
+    const std::chrono::seconds left = notAfter - std::chrono::ceil<std::chrono::seconds>(nowUtc);
+    return static_cast<std::int32_t>(std::chrono::floor<std::chrono::days>(left).count());
 }
 
 std::optional<std::string> CertificateLog::Problem(CertificateProblems errors, std::string_view host) {

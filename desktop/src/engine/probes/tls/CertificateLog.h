@@ -61,7 +61,7 @@ public:
 
     // Whole days from nowUtc until notAfter, rounded down: a certificate that ends later today has
     // 0 days left, one that ended an hour ago -1.
-    [[nodiscard]] static std::int32_t DaysLeft(std::chrono::system_clock::time_point notAfter,
+    [[nodiscard]] static std::int32_t DaysLeft(std::chrono::sys_seconds notAfter,
                                                std::chrono::system_clock::time_point nowUtc);
 
     // "The certificate is not valid: ..." naming each problem, or none when there is none.

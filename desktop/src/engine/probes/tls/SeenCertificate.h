@@ -15,8 +15,9 @@ struct SeenCertificate {
     std::string Subject;
     // The issuer, named the same way.
     std::string Issuer;
-    // The end of the certificate's validity.
-    std::chrono::system_clock::time_point NotAfter{};
+    // The end of the certificate's validity, to the second. Certificates may be valid until the
+    // year 9999, beyond what the system clock's nanoseconds can hold.
+    std::chrono::sys_seconds NotAfter{};
     // What the TLS layer found wrong with it when it was seen.
     core::http::CertificateProblems Errors = core::http::CertificateProblems::None;
 

@@ -4,6 +4,7 @@
 #include "core/http/HttpException.h"
 #include "core/text/Base64.h"
 #include "core/text/Text.h"
+#include "engine/probes/ExpiryWords.h"
 #include "engine/probes/url/HttpAddress.h"
 #include "engine/project/OndrelCheck.h"
 
@@ -28,12 +29,6 @@ bool BreaksHeader(std::string_view value) {
 
 ProbeResult CannotBeMade(const std::string& reason) {
     return ProbeResult{.Summary = "The check could not be made. " + reason, .Error = reason, .Failed = true};
-}
-
-std::string Date(std::chrono::system_clock::time_point at) {
-    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(at)};
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                       static_cast<unsigned>(day.day()));
 }
 
 bool Accepted(const OndrelMonitor& monitor, int status) {
@@ -132,7 +127,7 @@ boost::asio::awaitable<ProbeResult> UrlProbe::CheckAsync(const OndrelMonitor& mo
     if (final.Scheme == "https") {
         if (const std::optional<SeenCertificate> seen = clients_.Certificates().Get(final.Host, final.Port)) {
             const std::int32_t days = CertificateLog::DaysLeft(seen->NotAfter, nowUtc);
-            details.push_back({"Certificate expires", Date(seen->NotAfter) + ", " + OndrelCheck::DaysLeftWords(days)});
+            details.push_back({"Certificate expires", ExpiryDetail(seen->NotAfter, days)});
             result.DaysLeft = days;
         }
     }

@@ -6,6 +6,7 @@
 #include "core/runtime/Runtime.h"
 #include "engine/probes/ExpiryWords.h"
 #include "engine/probes/TcpTestServer.h"
+#include "engine/project/OndrelCheck.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnull-dereference"
@@ -153,6 +154,26 @@ TEST_F(CertificateProbeTest, AGoodCertificateIsUpWithItsFacts) {
     ASSERT_TRUE(logged.has_value());
     EXPECT_EQ(logged->Subject, "localhost");
     EXPECT_FALSE(log_.Get("localhost", static_cast<std::uint16_t>(server.Port() + 1)).has_value());
+}
+
+// Self-signed certificates are often made valid until the last day of the year 9999, past what the
+// system clock's nanoseconds reach.
+TEST_F(CertificateProbeTest, ACertificateValidUntilTheYear9999IsWordedWithItsDate) {
+    const sys_days lastDay = sys_days(9999y / December / 31);
+    LeafSpec spec = Local;
+    spec.NotAfter = lastDay + 12h - floor<seconds>(now_);
+    TlsTestServer server(root_.Authority().Issue(spec));
+
+    const ProbeResult result = Check(CertificateMonitor(server.Port(), "localhost"));
+
+    EXPECT_TRUE(result.Up) << result.Summary;
+    ASSERT_TRUE(result.DaysLeft.has_value());
+    const auto whole = (lastDay - floor<days>(now_)).count();
+    EXPECT_GE(*result.DaysLeft, whole - 1);
+    EXPECT_LE(*result.DaysLeft, whole);
+    EXPECT_EQ(DetailsOf(result).at(2), (CheckDetail{"Expires", "9999-12-31, " + OndrelCheck::DaysLeftWords(*result.DaysLeft)}));
+    ASSERT_TRUE(log_.Get("localhost", server.Port()).has_value());
+    EXPECT_EQ(log_.Get("localhost", server.Port())->NotAfter, lastDay + 12h);
 }
 
 TEST_F(CertificateProbeTest, AnIpAddressIsCheckedButNeverSentAsTheServerName) {

@@ -23,6 +23,9 @@ using core::http::TlsHandshake;
 using core::http::testing::LeafSpec;
 using core::http::testing::TestCertificateAuthority;
 using Clock = std::chrono::system_clock;
+using std::chrono::December;
+using std::chrono::January;
+using std::chrono::March;
 
 using CertificatePtr = std::unique_ptr<X509, decltype(&X509_free)>;
 
@@ -169,15 +172,30 @@ TEST(CertificateDescribeTest, BytesThatAreNoCertificateAreRefused) {
 }
 
 TEST(CertificateDaysLeftTest, CountsWholeDaysRoundedDown) {
-    const Clock::time_point now = Clock::now();
+    const std::chrono::sys_seconds now = std::chrono::floor<std::chrono::seconds>(Clock::now());
     struct Case {
-        Clock::duration Offset;
+        std::chrono::seconds Offset;
         std::int32_t Days;
     };
     for (const Case& c : {Case{36h, 1}, Case{-1h, -1}, Case{0h, 0}, Case{23h, 0}, Case{24h, 1}, Case{-24h, -1},
                           Case{-25h, -2}, Case{24h * 400, 400}}) {
         EXPECT_EQ(CertificateLog::DaysLeft(now + c.Offset, now), c.Days) << c.Offset.count();
     }
+}
+
+TEST(CertificateDaysLeftTest, APartSecondOfNowCountsAgainstTheDaysLeft) {
+    const std::chrono::sys_seconds notAfter = std::chrono::sys_days(2026y / March / 2);
+    EXPECT_EQ(CertificateLog::DaysLeft(notAfter, notAfter - 24h), 1);
+    EXPECT_EQ(CertificateLog::DaysLeft(notAfter, notAfter - 24h + 1ms), 0);
+    EXPECT_EQ(CertificateLog::DaysLeft(notAfter, notAfter + 1ms), -1);
+}
+
+// Self-signed certificates are often made valid until the last day of the year 9999.
+TEST(CertificateDaysLeftTest, ReachesTheYear9999) {
+    const std::chrono::sys_seconds notAfter = std::chrono::sys_days(9999y / December / 31) + 23h + 59min + 59s;
+    const Clock::time_point now = std::chrono::sys_days(2026y / January / 1) + 12h;
+    const auto whole = (std::chrono::sys_days(9999y / December / 31) - std::chrono::sys_days(2026y / January / 1)).count();
+    EXPECT_EQ(CertificateLog::DaysLeft(notAfter, now), whole);
 }
 
 TEST(CertificateProblemTest, NamesEachProblemInOrder) {
