@@ -3,6 +3,8 @@
 #include "core/net/IpAddress.h"
 #include "core/runtime/WithCancel.h"
 #include "engine/probes/ExpiryWords.h"
+#include "engine/probes/net/HostLookup.h"
+#include "engine/probes/net/TcpPort.h"
 #include "engine/probes/tls/CertificateLog.h"
 #include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelCheck.h"
@@ -127,14 +129,12 @@ CertificateProbe::~CertificateProbe() = default;
 boost::asio::awaitable<ProbeResult> CertificateProbe::CheckAsync(const OndrelMonitor& monitor,
                                                                  std::chrono::system_clock::time_point nowUtc,
                                                                  core::CancelToken cancel) {
+    const std::uint16_t port = TcpPort(monitor);
     const auto started = std::chrono::steady_clock::now();
-    const auto executor = co_await boost::asio::this_coro::executor;
     // The stream only borrows the connection, so the connection outlives it on every path.
-    tcp::socket connection(executor);
+    tcp::socket connection(co_await boost::asio::this_coro::executor);
     try {
-        tcp::resolver resolver(executor);
-        const auto endpoints =
-            co_await resolver.async_resolve(monitor.Address, std::to_string(monitor.Port), core::WithCancel(cancel));
+        const auto endpoints = co_await ResolveEndpointsAsync(monitor.Address, port, cancel);
         co_await boost::asio::async_connect(connection, endpoints, core::WithCancel(cancel));
     } catch (const boost::system::system_error& e) {
         const std::string message = e.code().message();
@@ -164,7 +164,7 @@ boost::asio::awaitable<ProbeResult> CertificateProbe::CheckAsync(const OndrelMon
     }
     const auto problems = CertificateLog::ProblemsOf(certificate, SSL_get_verify_result(tls), monitor.Address);
     const SeenCertificate seen = CertificateLog::Describe(*certificate, problems);
-    certificates_.Record(monitor.Address, static_cast<std::uint16_t>(monitor.Port), seen);
+    certificates_.Record(monitor.Address, port, seen);
     co_return Judged(monitor, seen, ProtocolName(tls), ms, nowUtc);
 }
 

@@ -4,6 +4,7 @@
 #include "core/runtime/WithCancel.h"
 #include "core/text/Text.h"
 #include "engine/probes/line/LineFailures.h"
+#include "engine/probes/net/HostLookup.h"
 #include "engine/probes/tls/CertificateLog.h"
 #include "engine/project/OndrelException.h"
 
@@ -120,12 +121,9 @@ const std::optional<SeenCertificate>& TextProtocol::Certificate() const noexcept
 
 asio::awaitable<TextProtocol> TextProtocol::ConnectAsync(std::string host, std::uint16_t port, bool secure,
                                                          TextProtocolTls tls, core::CancelToken cancel) {
-    const auto executor = co_await asio::this_coro::executor;
-    tcp::socket socket(executor);
+    tcp::socket socket(co_await asio::this_coro::executor);
     try {
-        tcp::resolver resolver(executor);
-        const auto endpoints = co_await resolver.async_resolve(host, std::to_string(port),
-                                                               tcp::resolver::numeric_service, core::WithCancel(cancel));
+        const auto endpoints = co_await ResolveEndpointsAsync(host, port, cancel);
         co_await asio::async_connect(socket, endpoints, core::WithCancel(cancel));
     } catch (const boost::system::system_error& error) {
         throw LineConnectException(error.code().message());

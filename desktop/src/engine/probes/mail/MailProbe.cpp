@@ -3,6 +3,7 @@
 #include "core/diagnostics/SecretScrubber.h"
 #include "engine/probes/ExpiryWords.h"
 #include "engine/probes/mail/MailWords.h"
+#include "engine/probes/net/TcpPort.h"
 #include "engine/probes/tls/CertificateLog.h"
 #include "engine/project/OndrelCheck.h"
 #include "engine/project/OndrelException.h"
@@ -32,10 +33,7 @@ boost::asio::awaitable<ProbeResult> MailProbe::CheckAsync(const OndrelMonitor& m
     if (std::optional<std::string> refusal = mail::Unsendable(monitor, password)) {
         co_return ProbeResult{.Up = false, .Summary = *refusal, .Error = *refusal, .Failed = true};
     }
-    if (monitor.Port < 1 || monitor.Port > 65535) {
-        throw OndrelException("The port " + std::to_string(monitor.Port) +
-                              " is not a TCP port; give the mail monitor a port from 1 to 65535.");
-    }
+    const std::uint16_t port = TcpPort(monitor);
 
     const bool implicitTls = monitor.Security == OndrelSecurity::Tls ||
                              (monitor.Security == OndrelSecurity::Auto && OndrelMonitor::IsTlsPort(monitor.Port));
@@ -45,7 +43,7 @@ boost::asio::awaitable<ProbeResult> MailProbe::CheckAsync(const OndrelMonitor& m
     try {
         const auto started = std::chrono::steady_clock::now();
         TextProtocol protocol = co_await TextProtocol::ConnectAsync(
-            monitor.Address, static_cast<std::uint16_t>(monitor.Port), implicitTls, tls, cancel);
+            monitor.Address, port, implicitTls, tls, cancel);
         Session session;
         if (monitor.Protocol == "imap") {
             session = co_await ImapAsync(protocol, monitor, password, cancel);

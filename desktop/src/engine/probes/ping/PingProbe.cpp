@@ -1,7 +1,7 @@
 #include "engine/probes/ping/PingProbe.h"
 
 #include "engine/probes/ping/EchoBudget.h"
-#include "engine/probes/ping/HostLookup.h"
+#include "engine/probes/net/HostLookup.h"
 #include "engine/probes/ping/IcmpSender.h"
 #include "engine/probes/ping/PingException.h"
 #include "engine/probes/ping/PingReport.h"

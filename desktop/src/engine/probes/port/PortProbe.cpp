@@ -4,6 +4,8 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/WithCancel.h"
 #include "core/text/Text.h"
+#include "engine/probes/net/HostLookup.h"
+#include "engine/probes/net/TcpPort.h"
 #include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelCheck.h"
 
@@ -69,13 +71,11 @@ ProbeResult Judged(const OndrelMonitor& monitor, const std::string& words, doubl
 boost::asio::awaitable<ProbeResult> PortProbe::CheckAsync(const OndrelMonitor& monitor,
                                                           std::chrono::system_clock::time_point /*nowUtc*/,
                                                           core::CancelToken cancel) {
+    const std::uint16_t port = TcpPort(monitor);
     const auto started = std::chrono::steady_clock::now();
-    const auto executor = co_await boost::asio::this_coro::executor;
-    tcp::socket connection(executor);
+    tcp::socket connection(co_await boost::asio::this_coro::executor);
     try {
-        tcp::resolver resolver(executor);
-        const auto endpoints =
-            co_await resolver.async_resolve(monitor.Address, std::to_string(monitor.Port), core::WithCancel(cancel));
+        const auto endpoints = co_await ResolveEndpointsAsync(monitor.Address, port, cancel);
         co_await boost::asio::async_connect(connection, endpoints, core::WithCancel(cancel));
     } catch (const boost::system::system_error& e) {
         co_return NotConnected(monitor.Port, e.code().message());

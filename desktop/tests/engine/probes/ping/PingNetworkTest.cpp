@@ -2,15 +2,12 @@
 // never answers, routes that refuse, ICMPv6 errors, names that do not resolve, and each kind of ICMP
 // socket. Run through that script (CTest does); run alone, every test says it was skipped.
 #include "PingTesting.h"
+#include "engine/probes/SilentDnsServer.h"
 
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -21,6 +18,7 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 using testing::Check;
 using testing::PingMonitor;
+using testing::SilentDnsServer;
 
 constexpr auto SilentHost = "192.0.2.1";
 
@@ -119,29 +117,6 @@ TEST_F(PingNetworkTest, CancellationEndsAnEchoAtOnce) {
     EXPECT_THROW(Check(runtime_, PingMonitor(SilentHost, 4, 30), caller.Token()), core::OperationCanceledException);
     EXPECT_LT(steady_clock::now() - started, milliseconds(1500));
 }
-
-// A DNS server that takes questions and never answers, on the private network's resolver address.
-class SilentDnsServer {
-public:
-    SilentDnsServer() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(53);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    SilentDnsServer(const SilentDnsServer&) = delete;
-    SilentDnsServer& operator=(const SilentDnsServer&) = delete;
-    ~SilentDnsServer() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    [[nodiscard]] bool Bound() const noexcept { return bound_; }
-
-private:
-    int fd_;
-    bool bound_ = false;
-};
 
 TEST_F(PingNetworkTest, CancellationEndsANameLookUpAtOnce) {
     const SilentDnsServer server;
