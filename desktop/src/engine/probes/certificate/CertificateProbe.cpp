@@ -132,7 +132,8 @@ boost::asio::awaitable<ProbeResult> CertificateProbe::CheckAsync(const OndrelMon
     const std::uint16_t port = TcpPort(monitor);
     const auto started = std::chrono::steady_clock::now();
     // The stream only borrows the connection, so the connection outlives it on every path.
-    tcp::socket connection(co_await boost::asio::this_coro::executor);
+    const auto executor = co_await boost::asio::this_coro::executor;
+    tcp::socket connection(executor);
     try {
         const auto endpoints = co_await ResolveEndpointsAsync(monitor.Address, port, cancel);
         co_await boost::asio::async_connect(connection, endpoints, core::WithCancel(cancel));

@@ -121,7 +121,8 @@ const std::optional<SeenCertificate>& TextProtocol::Certificate() const noexcept
 
 asio::awaitable<TextProtocol> TextProtocol::ConnectAsync(std::string host, std::uint16_t port, bool secure,
                                                          TextProtocolTls tls, core::CancelToken cancel) {
-    tcp::socket socket(co_await asio::this_coro::executor);
+    const auto executor = co_await asio::this_coro::executor;
+    tcp::socket socket(executor);
     try {
         const auto endpoints = co_await ResolveEndpointsAsync(host, port, cancel);
         co_await asio::async_connect(socket, endpoints, core::WithCancel(cancel));
