@@ -171,7 +171,9 @@ asio::awaitable<void> TextProtocol::SecureAsync(core::CancelToken cancel) {
             throw LineTlsException(*state.Refusal);
         }
         const auto& code = error.code();
-        if (IsEnd(code)) {
+        // A server that closes at once, with our greeting unread, resets the connection instead of
+        // ending it; either way it closed the connection.
+        if (IsEnd(code) || code == asio::error::connection_reset) {
             throw LineBrokenException("The server closed the connection during the TLS handshake.");
         }
         if (code.category() != asio::error::get_ssl_category()) {
