@@ -188,6 +188,19 @@ TEST_F(OndrelProberTest, EachKindReachesItsOwnProbe) {
     }
 }
 
+TEST_F(OndrelProberTest, APortOutsideTcpsRangeIsAFailedCheckBeforeAnythingIsSent) {
+    for (const OndrelKind kind : {OndrelKind::Port, OndrelKind::Certificate, OndrelKind::Mail}) {
+        for (const std::int32_t port : {0, -1, 65536}) {
+            const OndrelCheck check =
+                Check(OndrelMonitor{.Name = "Target", .Kind = kind, .Address = "127.0.0.1", .Port = port});
+            const std::string reason = "The port " + std::to_string(port) + " is not a TCP port; give the " +
+                                       OndrelProject::KindName(kind) + " monitor a port from 1 to 65535.";
+            EXPECT_TRUE(check.Failed()) << check.Summary;
+            EXPECT_EQ(check.Summary, "The check could not be made. " + reason);
+        }
+    }
+}
+
 // The domain probe shares the URL probe's client; a URL monitor that trusts its server's certificate
 // anyway must not make that server trusted for RDAP look-ups, before, during or after its own check.
 TEST_F(OndrelProberTest, AUrlMonitorsTrustInACertificateNeverReachesDomainLookUps) {
