@@ -95,7 +95,9 @@ protected:
         EXPECT_EQ(sql_.Count(Kind::Commit), 1U);  // the base store's alone
         EXPECT_EQ(sql_.Count(Kind::Rollback), 1U);
         EXPECT_EQ(sql_.OpenConnections(), 0);
-        EXPECT_EQ(ProductKinds().back(), Kind::Close);
+        const std::vector<Kind> kinds = ProductKinds();
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds.back(), Kind::Close);
     }
 };
 
