@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/store/SchemaStep.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -16,12 +18,8 @@ struct OndrelSql {
     // The schema version of the product's tables that this program makes and reads.
     static constexpr std::int32_t LatestVersion = 5;
 
-    // The batches that raise the product's tables from the version before to Version, each run as
-    // its own command, in order.
-    struct Migration {
-        std::int32_t Version;
-        std::span<const std::string_view> Batches;
-    };
+    // The steps that raise the tables, one per version.
+    using Migration = monitor::SchemaStep;
     static const std::array<Migration, LatestVersion> Migrations;
 
     // Takes the exclusive application lock "wrenhold.ondrel" for the current transaction, waiting at

@@ -194,10 +194,6 @@ public:
                                                                                     core::CancelToken token) const;
 
 private:
-    // Inside EnsureAsync's transaction: takes the lock, reads the version, runs the missing steps and
-    // writes the version; gives the version read, -1 for none.
-    [[nodiscard]] boost::asio::awaitable<std::int32_t> MigrateAsync(sql::ISqlConnection& connection,
-                                                                    core::CancelToken token) const;
     // The bodies of the maintenance and incident operations, each run inside StoreCallAsync.
     [[nodiscard]] boost::asio::awaitable<MaintenanceWindow> StartMaintenanceBodyAsync(std::string project,
                                                                                     MaintenanceWindow window,

@@ -3,6 +3,7 @@
 #include "core/text/Text.h"
 #include "monitor/MonitorException.h"
 #include "monitor/SqlErrors.h"
+#include "monitor/store/SchemaMigration.h"
 #include "monitor/store/StoreRows.h"
 #include "monitor/store/StoreSql.h"
 #include "sql/SqlException.h"
@@ -30,25 +31,32 @@ constexpr int InvalidObjectName = 208;    // an object that does not exist: the 
 // The domain under which the public Azure cloud names its logical SQL servers.
 constexpr std::string_view AzureSqlDatabaseSuffix = ".database.windows.net";
 
-// The schema version read when there is no store at all.
-constexpr std::int32_t NoStore = -1;
-
 constexpr std::chrono::seconds CommandTimeout{60};
-// The lock's command outlasts the lock's own wait, so that SQL Server's answer that the lock was not
-// granted arrives before the client gives up on the command.
-constexpr std::chrono::seconds LockCommandTimeout = StoreSql::LockWait + std::chrono::seconds(15);
 
-sql::SqlCommand Command(std::string_view text, std::vector<sql::SqlParameter> parameters = {},
-                        std::chrono::milliseconds timeout = CommandTimeout) {
-    return {std::string(text), std::move(parameters), timeout};
+std::exception_ptr Failure(const std::string& message, std::exception_ptr inner) {
+    return std::make_exception_ptr(MonitorException(message, std::move(inner)));
 }
 
-// The first value of the command's first row; none when there is no row or the value is NULL.
-awaitable<std::optional<std::int32_t>> ScalarAsync(sql::ISqlConnection& connection, sql::SqlCommand command,
-                                                   core::CancelToken token) {
-    sql::SqlReader reader = co_await connection.QueryAsync(std::move(command), std::move(token));
-    if (reader.FieldCount() == 0 || !reader.Read() || reader.IsNull(0)) co_return std::nullopt;
-    co_return reader.GetInt32(0);
+// The schema's migrations; the lock's command outlasts the lock's own wait.
+SchemaMigration Migration() {
+    return {
+        .LatestVersion = StoreSql::LatestVersion,
+        .Steps = StoreSql::Migrations,
+        .TakeLock = StoreSql::TakeLock,
+        .ReadVersion = StoreSql::ReadVersion,
+        .SetVersion = StoreSql::SetVersion,
+        .CommandTimeout = CommandTimeout,
+        .LockTimeout = StoreSql::LockWait + std::chrono::seconds(15),
+        .LockNotGranted = "Could not make the history store in {}: another Wrenhold is making it and did not finish "
+                          "within a minute. Run again when it has.",
+        .NotMade = "Could not make the history store in {}: {} The sign-in needs to be able to create a schema and "
+                   "tables there, as db_owner can.",
+        .Failure = &Failure,
+    };
+}
+
+sql::SqlCommand Command(std::string_view text, std::vector<sql::SqlParameter> parameters = {}) {
+    return {std::string(text), std::move(parameters), CommandTimeout};
 }
 
 // Every row of the command, in order, each read by `read`.
@@ -83,24 +91,8 @@ awaitable<T> StoreCallAsync(awaitable<T> call, std::string_view what, const std:
 awaitable<StoreStatus> MonitorStore::EnsureAsync(core::CancelToken token) const {
     co_await MakeDatabaseAsync(token);
     const std::unique_ptr<sql::ISqlConnection> connection = co_await OpenAsync(token);
-    // SQL Server's error in beginning the transaction goes on as it is. Until the commit, leaving this
-    // scope in any way rolls the transaction back, and with it the lock and every migration step.
-    const std::unique_ptr<sql::ISqlTransaction> transaction = co_await connection->BeginTransactionAsync(token);
-    std::int32_t stored = NoStore;
-    try {
-        stored = co_await MigrateAsync(*connection, token);
-        co_await transaction->CommitAsync(token);
-    } catch (const sql::SqlException& failure) {
-        throw MonitorException(fmt::format("Could not make the history store in {}: {} The sign-in needs to be able to "
-                                           "create a schema and tables there, as db_owner can.",
-                                           target_.Database, SqlErrors::WithoutValues(failure.what())),
-                               std::current_exception());
-    }
-    co_return StoreStatus{
-        .Version = StoreSql::LatestVersion,
-        .Created = stored == NoStore,
-        .Upgraded = stored != NoStore && stored < StoreSql::LatestVersion,
-    };
+    const SchemaMigration migration = Migration();
+    co_return co_await MigrateAsync(*connection, migration, target_.Database, token);
 }
 
 awaitable<std::vector<alerts::AlertState>> MonitorStore::OpenAlertsAsync(core::CancelToken token) const {
@@ -168,37 +160,6 @@ awaitable<std::unique_ptr<sql::ISqlConnection>> MonitorStore::OpenAsync(core::Ca
                                            target_.Server, SqlErrors::WithoutValues(failure.what())),
                                std::current_exception());
     }
-}
-
-awaitable<std::int32_t> MonitorStore::MigrateAsync(sql::ISqlConnection& connection, core::CancelToken token) const {
-    // A lock that was not granted (timed out, or chosen as a deadlock victim) must not let two
-    // programs migrate the same schema at once: stop, and the caller rolls back.
-    sql::SqlCommand lock = Command(StoreSql::TakeLock, {}, LockCommandTimeout);
-    const std::optional<std::int32_t> lockStatus = co_await ScalarAsync(connection, std::move(lock), token);
-    if (!lockStatus || *lockStatus < 0) {
-        throw MonitorException(fmt::format("Could not make the history store in {}: another Wrenhold is making it "
-                                           "and did not finish within a minute. Run again when it has.",
-                                           target_.Database));
-    }
-
-    sql::SqlCommand read = Command(StoreSql::ReadVersion);
-    const std::int32_t stored = (co_await ScalarAsync(connection, std::move(read), token)).value_or(NoStore);
-    if (stored > StoreSql::LatestVersion) {
-        throw MonitorException(fmt::format(
-            "The history store in {} was made by a newer Wrenhold (version {}). Update Wrenhold to use it.",
-            target_.Database, stored));
-    }
-    for (const StoreSql::Migration& migration : StoreSql::Migrations) {
-        if (migration.Version <= stored) continue;
-        for (const std::string_view batch : migration.Batches) {
-            sql::SqlCommand step = Command(batch);
-            co_await connection.ExecuteAsync(std::move(step), token);
-        }
-    }
-    // Written on every run, also when nothing was migrated.
-    sql::SqlCommand setVersion = Command(StoreSql::SetVersion, {sql::SqlParameter::Int(StoreSql::LatestVersion)});
-    co_await connection.ExecuteAsync(std::move(setVersion), token);
-    co_return stored;
 }
 
 }  // namespace wrenhold::monitor

@@ -51,8 +51,6 @@ private:
     [[nodiscard]] boost::asio::awaitable<void> MakeDatabaseAsync(core::CancelToken token) const;
     [[nodiscard]] boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> OpenAsync(
         core::CancelToken token) const;
-    [[nodiscard]] boost::asio::awaitable<std::int32_t> MigrateAsync(sql::ISqlConnection& connection,
-                                                                    core::CancelToken token) const;
 
     ISqlService& sql_;
     sql::SqlTarget target_;

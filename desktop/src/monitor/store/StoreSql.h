@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/store/SchemaStep.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -19,12 +21,8 @@ struct StoreSql {
     // The schema version this program makes and reads.
     static constexpr std::int32_t LatestVersion = 4;
 
-    // The batches that raise the schema from the version before to Version, each run as its own
-    // command, in order.
-    struct Migration {
-        std::int32_t Version;
-        std::span<const std::string_view> Batches;
-    };
+    // The steps that raise the tables, one per version.
+    using Migration = monitor::SchemaStep;
     static const std::array<Migration, LatestVersion> Migrations;
 
     // Takes the exclusive application lock "wrenhold.store" for the current transaction, waiting at
