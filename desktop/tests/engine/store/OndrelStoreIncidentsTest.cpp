@@ -2,6 +2,7 @@
 
 #include "core/runtime/OperationCanceledException.h"
 #include "engine/store/OndrelStoreTesting.h"
+#include "engine/store/StatusRowsTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,6 @@ constexpr const char* UpdateIncident = "UPDATE wrenhold.OndrelIncident";
 constexpr const char* ReadIncidents = "FROM wrenhold.OndrelIncident AS i";
 constexpr const char* ReadNotes = "FROM wrenhold.OndrelIncidentUpdate AS u";
 
-UtcTime At(int hour, int minute, int second = 0) {
-    using namespace std::chrono;
-    return sys_days{2026y / December / 17} + hours{hour} + minutes{minute} + seconds{second};
-}
-
-Cell Time(UtcTime utc) { return std::chrono::time_point_cast<sql::SqlTicks>(utc); }
 Cell Number(std::int64_t value) { return value; }
 
 sql::SqlReader IncidentRows(std::vector<std::vector<Cell>> rows) {

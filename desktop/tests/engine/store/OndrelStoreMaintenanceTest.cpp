@@ -2,6 +2,7 @@
 
 #include "core/runtime/OperationCanceledException.h"
 #include "engine/store/OndrelStoreTesting.h"
+#include "engine/store/StatusRowsTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,6 @@ using Kind = SqlCall::Kind;
 constexpr const char* InsertFragment = "INSERT INTO wrenhold.OndrelMaintenance";
 constexpr const char* ReadFragment = "FROM wrenhold.OndrelMaintenance";
 constexpr const char* EndFragment = "DELETE FROM wrenhold.OndrelMaintenance";
-
-UtcTime At(int hour, int minute, int second = 0) {
-    using namespace std::chrono;
-    return sys_days{2026y / December / 17} + hours{hour} + minutes{minute} + seconds{second};
-}
-
-Cell Time(UtcTime utc) { return std::chrono::time_point_cast<sql::SqlTicks>(utc); }
 
 sql::SqlReader WindowRows(std::vector<std::vector<Cell>> rows) {
     return Rows({"MaintenanceId", "Name", "Monitors", "Groups", "StartUtc", "EndUtc", "By"}, std::move(rows));
