@@ -4,7 +4,7 @@
 #include "engine/store/HostReportJsonContext.h"
 #include "engine/store/OndrelStoreTesting.h"
 #include "engine/store/StoreValues.h"
-#include "support/LiveSqlService.h"
+#include "support/LiveSqlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -35,8 +32,6 @@ Clock::time_point At(int day, int hour, int minute, int second = 0, int millisec
     return sys_days{2026y / December / day} + hours{hour} + minutes{minute} + seconds{second} +
            milliseconds{millisecond};
 }
-
-std::string FirstString(const sql::SqlReader& row) { return row.GetString(0); }
 
 // The product's objects in the schema: tables, keys as constraints, and every index, marked when
 // clustered; the base store's objects are left out by their names.
@@ -70,32 +65,20 @@ const std::multiset<std::string> EveryProductObject{
     "OndrelMonitor.LastBeatUtc", "OndrelMonitor.LastBeatOk", "OndrelMonitor.LastBeatFrom",
     "OndrelMonitor.LastBeatMessage", "OndrelCheck.Maintenance"};
 
-class OndrelStoreLiveTest : public ::testing::Test {
+class OndrelStoreLiveTest : public monitor::testing::LiveSqlFixture {
 protected:
     void SetUp() override {
-        const char* connectionString = std::getenv("WRENHOLD_TEST_SQLSERVER");
-        if (connectionString == nullptr || *connectionString == '\0') {
-            GTEST_SKIP() << "skipped: set WRENHOLD_TEST_SQLSERVER to an ODBC connection string of a SQL Server to "
-                            "run these";
-        }
-        sql_.emplace(runtime_, connectionString);
-        target_.Database = fmt::format("wrenhold_test_{:016x}", std::random_device{}() * 0x100000000ULL +
-                                                                    std::random_device{}());
+        LiveSqlFixture::SetUp();
+        if (IsSkipped()) return;
         store_.emplace(*sql_, target_);
     }
 
-    void TearDown() override {
-        if (sql_) Execute("master", fmt::format("DROP DATABASE IF EXISTS [{}];", target_.Database));
-    }
-
-    void Execute(const std::string& database, std::string text, std::vector<sql::SqlParameter> parameters = {}) {
-        runtime_.RunSync(ExecuteAsync(database, std::move(text), std::move(parameters)));
-    }
+    using LiveSqlFixture::Execute;
     void Execute(std::string text, std::vector<sql::SqlParameter> parameters = {}) {
         Execute(target_.Database, std::move(text), std::move(parameters));
     }
     std::multiset<std::string> Strings(std::string_view text) {
-        const std::vector<std::string> values = runtime_.RunSync(StringsAsync(std::string(text)));
+        const std::vector<std::string> values = Values(std::string(text));
         return {values.begin(), values.end()};
     }
     StoreStatus Ensure() { return runtime_.RunSync(store_->EnsureAsync({})); }
@@ -142,30 +125,7 @@ protected:
                  StoreValues::Key(key)});
     }
 
-    core::Runtime runtime_;
-    std::optional<monitor::testing::LiveSqlService> sql_;
-    sql::SqlTarget target_{.Server = "WRENHOLD_TEST_SQLSERVER",
-                           .Database = {},
-                           .SignIn = sql::SqlSignIn::SqlLogin,
-                           .TrustServerCertificate = false,
-                           .UserName = std::nullopt};
     std::optional<OndrelStore> store_;
-
-private:
-    boost::asio::awaitable<void> ExecuteAsync(std::string database, std::string text,
-                                              std::vector<sql::SqlParameter> parameters) {
-        sql::SqlTarget target = target_;
-        target.Database = std::move(database);
-        const std::unique_ptr<sql::ISqlConnection> connection = co_await sql_->OpenAsync(target, {});
-        co_await OndrelStore::ExecuteAsync(*connection, text, std::move(parameters), {});
-    }
-    boost::asio::awaitable<std::vector<std::string>> StringsAsync(std::string text) {
-        const std::unique_ptr<sql::ISqlConnection> connection = co_await sql_->OpenAsync(target_, {});
-        std::vector<sql::SqlParameter> none;
-        std::vector<std::string> values =
-            co_await OndrelStore::ListAsync(*connection, text, std::move(none), &FirstString, {});
-        co_return values;
-    }
 };
 
 TEST_F(OndrelStoreLiveTest, AMissingDatabaseGetsEveryTableOnceThenOnlyItsVersionRow) {

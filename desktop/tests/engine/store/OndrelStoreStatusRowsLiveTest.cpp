@@ -1,17 +1,13 @@
 #include "engine/store/OndrelStore.h"
 
 #include "core/runtime/Runtime.h"
-#include "support/LiveSqlService.h"
+#include "engine/store/StatusRowsTesting.h"
+#include "support/LiveSqlFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,28 +19,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-UtcTime At(int hour, int minute, int second = 0) {
-    using namespace std::chrono;
-    return sys_days{2026y / December / 17} + hours{hour} + minutes{minute} + seconds{second};
-}
-
-class OndrelStoreStatusRowsLiveTest : public ::testing::Test {
+class OndrelStoreStatusRowsLiveTest : public monitor::testing::LiveSqlFixture {
 protected:
     void SetUp() override {
-        const char* connectionString = std::getenv("WRENHOLD_TEST_SQLSERVER");
-        if (connectionString == nullptr || *connectionString == '\0') {
-            GTEST_SKIP() << "skipped: set WRENHOLD_TEST_SQLSERVER to an ODBC connection string of a SQL Server to "
-                            "run these";
-        }
-        sql_.emplace(runtime_, connectionString);
-        target_.Database = fmt::format("wrenhold_test_{:016x}", std::random_device{}() * 0x100000000ULL +
-                                                                    std::random_device{}());
+        LiveSqlFixture::SetUp();
+        if (IsSkipped()) return;
         store_.emplace(*sql_, target_);
         static_cast<void>(runtime_.RunSync(store_->EnsureAsync({})));
-    }
-
-    void TearDown() override {
-        if (sql_) runtime_.RunSync(DropAsync());
     }
 
     template <typename T>
@@ -72,23 +53,7 @@ protected:
         return Run(store_->UpdateIncidentAsync(project, id, state, "Changed.", "ana", now, {}));
     }
 
-    core::Runtime runtime_;
-    std::optional<monitor::testing::LiveSqlService> sql_;
-    sql::SqlTarget target_{.Server = "WRENHOLD_TEST_SQLSERVER",
-                           .Database = {},
-                           .SignIn = sql::SqlSignIn::SqlLogin,
-                           .TrustServerCertificate = false,
-                           .UserName = std::nullopt};
     std::optional<OndrelStore> store_;
-
-private:
-    boost::asio::awaitable<void> DropAsync() {
-        sql::SqlTarget master = target_;
-        master.Database = "master";
-        const std::unique_ptr<sql::ISqlConnection> connection = co_await sql_->OpenAsync(master, {});
-        sql::SqlCommand drop{fmt::format("DROP DATABASE IF EXISTS [{}];", target_.Database), {}};
-        co_await connection->ExecuteAsync(std::move(drop), {});
-    }
 };
 
 TEST_F(OndrelStoreStatusRowsLiveTest, WindowsAreKeptReadWhileTheyLastAndEndedEarly) {

@@ -1,7 +1,7 @@
 #include "monitor/store/MonitorStore.h"
 
 #include "core/runtime/Runtime.h"
-#include "support/LiveSqlService.h"
+#include "support/LiveSqlFixture.h"
 #include "sql/SqlParameter.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,60 +33,11 @@ sql::SqlParameter Time(std::optional<Clock::time_point> utc) {
     return sql::SqlParameter::DateTime2(std::chrono::floor<sql::SqlTicks>(*utc));
 }
 
-class MonitorStoreLiveTest : public ::testing::Test {
+class MonitorStoreLiveTest : public LiveSqlFixture {
 protected:
-    void SetUp() override {
-        const char* connectionString = std::getenv("WRENHOLD_TEST_SQLSERVER");
-        if (connectionString == nullptr || *connectionString == '\0') {
-            GTEST_SKIP() << "skipped: set WRENHOLD_TEST_SQLSERVER to an ODBC connection string of a SQL Server to "
-                            "run these";
-        }
-        sql_.emplace(runtime_, connectionString);
-        target_.Database = fmt::format("wrenhold_test_{:016x}", std::random_device{}() * 0x100000000ULL +
-                                                                    std::random_device{}());
-    }
-
-    void TearDown() override {
-        if (sql_) Execute("master", fmt::format("DROP DATABASE IF EXISTS [{}];", target_.Database));
-    }
-
-    void Execute(const std::string& database, std::string text, std::vector<sql::SqlParameter> parameters = {}) {
-        runtime_.RunSync(ExecuteAsync(database, std::move(text), std::move(parameters)));
-    }
-    std::vector<std::string> Strings(const std::string& text) {
-        return runtime_.RunSync(StringsAsync(text));
-    }
-
     StoreStatus Ensure() { return runtime_.RunSync(Store().EnsureAsync({})); }
     MonitorStore Store() { return MonitorStore(*sql_, target_); }
-
-    core::Runtime runtime_;
-    std::optional<LiveSqlService> sql_;
-    sql::SqlTarget target_{.Server = "WRENHOLD_TEST_SQLSERVER",
-                           .Database = {},
-                           .SignIn = sql::SqlSignIn::SqlLogin,
-                           .TrustServerCertificate = false,
-                           .UserName = std::nullopt};
-
-private:
-    boost::asio::awaitable<void> ExecuteAsync(std::string database, std::string text,
-                                              std::vector<sql::SqlParameter> parameters) {
-        sql::SqlTarget target = target_;
-        target.Database = std::move(database);
-        const std::unique_ptr<sql::ISqlConnection> connection = co_await sql_->OpenAsync(target, {});
-        sql::SqlCommand command{std::move(text), std::move(parameters)};
-        co_await connection->ExecuteAsync(std::move(command), {});
-    }
-    boost::asio::awaitable<std::vector<std::string>> StringsAsync(std::string text) {
-        const std::unique_ptr<sql::ISqlConnection> connection = co_await sql_->OpenAsync(target_, {});
-        sql::SqlCommand command{std::move(text), {}};
-        sql::SqlReader reader = co_await connection->QueryAsync(std::move(command), {});
-        std::vector<std::string> values;
-        while (reader.Read()) values.push_back(reader.GetString(0));
-        co_return values;
-    }
 };
-
 
 TEST_F(MonitorStoreLiveTest, AFreshDatabaseGetsTheWholeSchemaOnceAndItsAlertsReadBack) {
     Execute("master", fmt::format("CREATE DATABASE [{}];", target_.Database));
@@ -97,7 +45,7 @@ TEST_F(MonitorStoreLiveTest, AFreshDatabaseGetsTheWholeSchemaOnceAndItsAlertsRea
     EXPECT_EQ(Ensure(), (StoreStatus{.Version = 4, .Created = true, .Upgraded = false}));
     EXPECT_EQ(Ensure(), (StoreStatus{.Version = 4, .Created = false, .Upgraded = false}));
 
-    const std::vector<std::string> names = Strings(R"sql(SELECT o.name FROM sys.objects AS o
+    const std::vector<std::string> names = Values(R"sql(SELECT o.name FROM sys.objects AS o
 WHERE o.schema_id = SCHEMA_ID(N'wrenhold') AND o.type IN ('U', 'PK', 'UQ', 'F')
 UNION ALL
 SELECT i.name + CASE WHEN i.type = 1 THEN ' clustered' ELSE '' END FROM sys.indexes AS i
@@ -117,7 +65,7 @@ WHERE t.schema_id = SCHEMA_ID(N'wrenhold') AND i.name IS NOT NULL;)sql");
         "PK_Alert", "CX_Alert_Fired clustered", "IX_Alert_Open", "PK_QueryText clustered", "PK_QueryStat clustered",
         "IX_QueryStat_Hash", "PK_Inventory clustered"};
     EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()), expected);
-    EXPECT_EQ(Strings("SELECT CAST([Version] AS nvarchar(10)) FROM wrenhold.StoreVersion;"),
+    EXPECT_EQ(Values("SELECT CAST([Version] AS nvarchar(10)) FROM wrenhold.StoreVersion;"),
               std::vector<std::string>{"4"});
 
     const AlertState open{.Key = "6f9619ff-8b86-d011-b42d-00c04fc964ff",
@@ -172,7 +120,7 @@ WHERE t.schema_id = SCHEMA_ID(N'wrenhold') AND i.name IS NOT NULL;)sql");
 TEST_F(MonitorStoreLiveTest, AMissingDatabaseIsMadeFromMaster) {
     EXPECT_EQ(Ensure(), (StoreStatus{.Version = 4, .Created = true, .Upgraded = false}));
 
-    EXPECT_EQ(Strings("SELECT DB_NAME();"), std::vector<std::string>{target_.Database});
+    EXPECT_EQ(Values("SELECT DB_NAME();"), std::vector<std::string>{target_.Database});
 }
 
 }  // namespace
