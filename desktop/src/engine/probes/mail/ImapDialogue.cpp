@@ -51,13 +51,7 @@ boost::asio::awaitable<MailProbe::Session> MailProbe::ImapAsync(TextProtocol& pr
                                                                 const std::optional<std::string>& password,
                                                                 core::CancelToken cancel) {
     const std::string server = mail::Endpoint(monitor);
-    const std::optional<std::string> greeting = co_await protocol.ReadLineAsync(cancel);
-    if (!greeting) {
-        throw OndrelException(server + " closed the connection before greeting.");
-    }
-    if (!GreetsOk(*greeting)) {
-        throw OndrelException(server + " greeted with \"" + NumberedReply::Cut(*greeting) + "\", not * OK.");
-    }
+    const std::string greeting = co_await GreetingAsync(protocol, server, &GreetsOk, "* OK", cancel);
 
     if (!protocol.Secure() && monitor.Security != OndrelSecurity::None) {
         const Tagged capability = co_await TaggedAsync(protocol, "a1", "CAPABILITY", cancel);
@@ -84,7 +78,7 @@ boost::asio::awaitable<MailProbe::Session> MailProbe::ImapAsync(TextProtocol& pr
     }
 
     co_await protocol.WriteLineAsync("a4 LOGOUT", cancel);
-    const std::string_view words = greeting->size() > 5 ? std::string_view(*greeting).substr(5) : std::string_view();
+    const std::string_view words = greeting.size() > 5 ? std::string_view(greeting).substr(5) : std::string_view();
     co_return Session{.Greeting = NumberedReply::Cut(text::Trim(words))};
 }
 

@@ -66,6 +66,20 @@ boost::asio::awaitable<ProbeResult> MailProbe::CheckAsync(const OndrelMonitor& m
     co_return mail::Concealed(std::move(*result), monitor, password);
 }
 
+boost::asio::awaitable<std::string> MailProbe::GreetingAsync(TextProtocol& protocol, const std::string& server,
+                                                            bool (*accepted)(std::string_view),
+                                                            std::string_view expected, core::CancelToken cancel) {
+    std::optional<std::string> greeting = co_await protocol.ReadLineAsync(std::move(cancel));
+    if (!greeting) {
+        throw OndrelException(server + " closed the connection before greeting.");
+    }
+    if (!accepted(*greeting)) {
+        throw OndrelException(server + " greeted with \"" + NumberedReply::Cut(*greeting) + "\", not " +
+                              std::string(expected) + ".");
+    }
+    co_return std::move(*greeting);
+}
+
 boost::asio::awaitable<NumberedReply> MailProbe::CommandAsync(TextProtocol& protocol, std::string_view line,
                                                               std::optional<std::int32_t> expect, std::string_view name,
                                                               core::CancelToken cancel) {

@@ -77,6 +77,14 @@ public:
     [[nodiscard]] static boost::asio::awaitable<Tagged> TaggedAsync(TextProtocol& protocol, std::string_view tag,
                                                                     std::string_view command, core::CancelToken cancel);
 
+    // Reads the server's first line and gives it when `accepted` takes it. A connection that ends
+    // first, or a greeting that is not `expected` (as "+OK"), throws OndrelException naming `server`.
+    [[nodiscard]] static boost::asio::awaitable<std::string> GreetingAsync(TextProtocol& protocol,
+                                                                           const std::string& server,
+                                                                           bool (*accepted)(std::string_view),
+                                                                           std::string_view expected,
+                                                                           core::CancelToken cancel);
+
     // Sends one command line and reads its numbered reply. With `expect`, any other code throws
     // OndrelException naming the command by `name`, never by the whole line, which may carry
     // credentials. Shared with the FTP probe.

@@ -24,13 +24,7 @@ boost::asio::awaitable<MailProbe::Session> MailProbe::PopAsync(TextProtocol& pro
                                                                const std::optional<std::string>& password,
                                                                core::CancelToken cancel) {
     const std::string server = mail::Endpoint(monitor);
-    const std::optional<std::string> greeting = co_await protocol.ReadLineAsync(cancel);
-    if (!greeting) {
-        throw OndrelException(server + " closed the connection before greeting.");
-    }
-    if (!Positive(*greeting)) {
-        throw OndrelException(server + " greeted with \"" + NumberedReply::Cut(*greeting) + "\", not +OK.");
-    }
+    const std::string greeting = co_await GreetingAsync(protocol, server, &Positive, "+OK", cancel);
 
     if (!protocol.Secure() && monitor.Security != OndrelSecurity::None) {
         co_await protocol.WriteLineAsync("STLS", cancel);
@@ -59,7 +53,7 @@ boost::asio::awaitable<MailProbe::Session> MailProbe::PopAsync(TextProtocol& pro
     }
 
     co_await protocol.WriteLineAsync("QUIT", cancel);
-    const std::string_view words = greeting->size() > 3 ? std::string_view(*greeting).substr(3) : std::string_view();
+    const std::string_view words = greeting.size() > 3 ? std::string_view(greeting).substr(3) : std::string_view();
     co_return Session{.Greeting = NumberedReply::Cut(text::Trim(words))};
 }
 
