@@ -5,6 +5,7 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/Runtime.h"
 #include "engine/probes/ExpiryWords.h"
+#include "engine/probes/ProbeResultTesting.h"
 #include "engine/probes/TcpTestServer.h"
 #include "engine/project/OndrelCheck.h"
 
@@ -35,6 +36,7 @@ using boost::asio::ip::tcp;
 using core::http::testing::LeafSpec;
 using core::http::testing::TestIdentity;
 using core::http::testing::TrustedTestRoot;
+using testing::DetailsOf;
 using testing::TcpTestServer;
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -109,10 +111,6 @@ LeafSpec With(LeafSpec spec, void (*change)(LeafSpec&)) {
 
 OndrelMonitor CertificateMonitor(std::uint16_t port, std::string address = "127.0.0.1") {
     return OndrelMonitor{.Name = "site", .Kind = OndrelKind::Certificate, .Address = std::move(address), .Port = port};
-}
-
-std::vector<CheckDetail> DetailsOf(const ProbeResult& result) {
-    return result.Details ? result.Details->Items() : std::vector<CheckDetail>{};
 }
 
 class CertificateProbeTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/Runtime.h"
+#include "engine/probes/ProbeResultTesting.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ using core::http::testing::ServerExchange;
 using core::http::testing::TestCertificateAuthority;
 using core::http::testing::TestHttpServer;
 using core::http::testing::TrustedTestRoot;
+using testing::DetailsOf;
 using namespace std::chrono;
 
 const system_clock::time_point Now = sys_days(2026y / February / 1) + 12h;
@@ -53,10 +55,6 @@ const std::string Record = R"({
 // braced list of headers inside one.
 std::string Redirect(int status, const std::string& location) {
     return Answer(status, "Redirect", "", {{"Location", location}});
-}
-
-std::vector<CheckDetail> DetailsOf(const ProbeResult& result) {
-    return result.Details ? result.Details->Items() : std::vector<CheckDetail>{};
 }
 
 // The look-ups go to a redirect service that sends each one on to the registry, as the public

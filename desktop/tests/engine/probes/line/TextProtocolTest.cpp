@@ -6,15 +6,10 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/Runtime.h"
 #include "engine/probes/line/LineFailures.h"
+#include "engine/probes/TcpTestServer.h"
 #include "engine/probes/line/ScriptedLineServer.h"
 #include "engine/probes/tls/CertificateLog.h"
 #include "engine/project/OndrelException.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#pragma GCC diagnostic pop
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -153,12 +148,7 @@ TEST_F(TextProtocolTest, ALineThatWouldCarryAnotherCommandIsNotSent) {
 }
 
 TEST_F(TextProtocolTest, AConnectionThatCannotBeOpenedIsAConnectFailure) {
-    std::uint16_t closedPort = 0;
-    {
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor listener(io, {boost::asio::ip::address_v4::loopback(), 0});
-        closedPort = listener.local_endpoint().port();
-    }
+    const std::uint16_t closedPort = testing::ClosedPort();
     try {
         (void)runtime_.RunSync(TextProtocol::ConnectAsync("127.0.0.1", closedPort, false, {}, {}));
         FAIL() << "connected";

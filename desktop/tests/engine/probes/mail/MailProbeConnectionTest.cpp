@@ -4,15 +4,11 @@
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/Runtime.h"
+#include "engine/probes/ProbeResultTesting.h"
+#include "engine/probes/TcpTestServer.h"
 #include "engine/probes/line/ScriptedLineServer.h"
 #include "engine/probes/mail/MailTesting.h"
 #include "engine/project/OndrelException.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#pragma GCC diagnostic pop
 
 #include <date/date.h>
 #include <gmock/gmock.h>
@@ -28,15 +24,12 @@ namespace {
 using namespace std::chrono_literals;
 using core::http::testing::LeafSpec;
 using core::http::testing::TrustedTestRoot;
+using testing::DetailsOf;
 using testing::LinePeer;
 using testing::MailMonitor;
 using testing::MailProbeRig;
 using testing::ScriptedLineServer;
 using testing::WithoutTime;
-
-std::vector<CheckDetail> DetailsOf(const ProbeResult& result) {
-    return result.Details ? result.Details->Items() : std::vector<CheckDetail>{};
-}
 
 class MailProbeConnectionTest : public ::testing::Test {
 protected:
@@ -55,12 +48,7 @@ protected:
 };
 
 TEST_F(MailProbeConnectionTest, ARefusedConnectionIsDownNotFailed) {
-    std::int32_t closedPort = 0;
-    {
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor listener(io, {boost::asio::ip::address_v4::loopback(), 0});
-        closedPort = listener.local_endpoint().port();
-    }
+    const std::int32_t closedPort = testing::ClosedPort();
     const ProbeResult result = Check(MailMonitor("smtp", closedPort, OndrelSecurity::Auto));
     EXPECT_EQ(result.Summary, "Could not connect to 127.0.0.1:" + std::to_string(closedPort) + ". Connection refused.");
     EXPECT_EQ(result.Error, "Connection refused");
