@@ -246,7 +246,7 @@ Bytes CnamePointingPastTheEnd() {
 Bytes QuestionsCountedButMissing() {
     ReplyBytes reply = Answering(1, 1);
     Bytes bytes = reply.Get();
-    bytes[5] = 2;  // QDCOUNT 2 with one question present
+    bytes.at(5) = 2;  // QDCOUNT 2 with one question present
     return bytes;
 }
 
