@@ -35,11 +35,15 @@ function(wrenhold_library name)
 endfunction()
 
 # One GoogleTest executable per test folder, its cases registered with CTest one by one.
+# OWN_MAIN: the program brings its own main (the Qt tests start an application first).
 function(wrenhold_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/desktop/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   wrenhold_warnings(${name})
   if(WRENHOLD_SANITIZERS)
     # A sanitized process takes seconds to start, so the sanitized build runs each test program
@@ -52,4 +56,52 @@ function(wrenhold_test name)
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})
   endif()
+endfunction()
+
+# One static Qt library per desktop folder with its QML module:
+# wrenhold_qt_library(name URI uri SOURCES ... QML_FILES ... SINGLETONS ... LINKS ...)
+# SINGLETONS are QML files that the module offers as singletons. The backing library and its plugin
+# are both static; a program that uses the module links "<name>plugin" and imports it with
+# Q_IMPORT_QML_PLUGIN (see desktop/tests/qtsupport).
+function(wrenhold_qt_library name)
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;SINGLETONS;LINKS" ${ARGN})
+  qt_add_library(${name} STATIC)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(ARG_SINGLETONS)
+    set_source_files_properties(${ARG_SINGLETONS} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+  endif()
+  qt_add_qml_module(${name} URI ${ARG_URI} VERSION 1.0
+    SOURCES ${ARG_SOURCES}
+    QML_FILES ${ARG_QML_FILES} ${ARG_SINGLETONS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/desktop/src)
+  # Qt 6.4's generated type registrations include each header by its bare name.
+  foreach(source IN LISTS ARG_SOURCES)
+    if(source MATCHES "\\.h$")
+      get_filename_component(folder ${source} DIRECTORY)
+      target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  wrenhold_warnings(${name})
+endfunction()
+
+# A GoogleTest program for Qt code: its main runs the cases on an offscreen QGuiApplication.
+function(wrenhold_qt_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
+  wrenhold_test(${name} OWN_MAIN SOURCES ${ARG_SOURCES}
+    LINKS ${ARG_LINKS} wrenhold_test_qt_main PROPERTIES ${ARG_PROPERTIES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# A Qt Quick Test program over the QML test files in TEST_DIR (tst_*.qml), registered with CTest as
+# one test. MAIN is its main source, which imports the tested modules' static plugins.
+function(wrenhold_qml_test name)
+  cmake_parse_arguments(ARG "" "MAIN;TEST_DIR" "SOURCES;LINKS" ${ARGN})
+  qt_add_executable(${name} ${ARG_MAIN} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/desktop/tests)
+  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_TEST_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} wrenhold_test_qt Qt6::QuickTest)
+  wrenhold_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name} -import ${QT_QML_OUTPUT_DIRECTORY})
 endfunction()

@@ -1,0 +1,136 @@
+#include "common/Commands/AsyncCommand.h"
+
+#include "qtsupport/EventLoop.h"
+#include "qtsupport/Gate.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace wrenhold::desktop {
+namespace {
+
+using testing::Gate;
+using testing::ProcessEventsUntil;
+
+std::string MessageOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+class AsyncCommandTest : public ::testing::Test {
+protected:
+    // Opens the gate and lets the waiting action go through it.
+    void Release() {
+        const int passed = gate.Passed();
+        gate.Open();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return gate.Passed() > passed; }));
+    }
+
+    // A command whose action waits at the gate, counting its runs and the failures handed over.
+    std::unique_ptr<AsyncCommand> MakeCommand(const char* failure = nullptr, AsyncCommand::Condition condition = {}) {
+        return std::make_unique<AsyncCommand>(
+            [this, failure] {
+                ++runs;
+                return gate.PassAsync(failure);
+            },
+            [this](const std::exception_ptr& caught) { failures.push_back(MessageOf(caught)); }, std::move(condition));
+    }
+
+    Gate gate;
+    int runs = 0;
+    std::vector<std::string> failures;
+};
+
+TEST_F(AsyncCommandTest, RunsTheActionAndIsDisabledWhileItRuns) {
+    auto command = MakeCommand();
+    QSignalSpy changed(command.get(), &AsyncCommand::changed);
+    ASSERT_TRUE(command->canExecute());
+
+    command->execute();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(command->isRunning());
+    EXPECT_FALSE(command->canExecute());
+    EXPECT_EQ(changed.count(), 1);
+
+    command->execute();  // a second click while the first run lasts
+    EXPECT_EQ(runs, 1);
+
+    Release();
+    EXPECT_FALSE(command->isRunning());
+    EXPECT_TRUE(command->canExecute());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(failures.empty());
+
+    command->execute();
+    EXPECT_EQ(runs, 2);
+    Release();
+}
+
+TEST_F(AsyncCommandTest, FollowsItsCondition) {
+    bool allowed = false;
+    auto command = MakeCommand(nullptr, [&allowed] { return allowed; });
+    QSignalSpy changed(command.get(), &AsyncCommand::changed);
+
+    EXPECT_FALSE(command->canExecute());
+    command->execute();
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(command->isRunning());
+
+    allowed = true;
+    command->notifyCanExecuteChanged();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(command->canExecute());
+    command->execute();
+    EXPECT_EQ(runs, 1);
+    Release();
+}
+
+TEST_F(AsyncCommandTest, HandsAFailureToTheHandlerAndCanRunAgain) {
+    auto command = MakeCommand("The store could not be read.");
+    command->execute();
+    Release();
+
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0], "The store could not be read.");
+    EXPECT_FALSE(command->isRunning());
+    EXPECT_TRUE(command->canExecute());
+}
+
+TEST_F(AsyncCommandTest, AFailureThrownBeforeTheFirstAwaitIsHandledToo) {
+    AsyncCommand command([]() -> QCoro::Task<> { throw std::runtime_error("Nothing to check."); },
+                         [this](const std::exception_ptr& caught) { failures.push_back(MessageOf(caught)); });
+    command.execute();
+
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0], "Nothing to check.");
+    EXPECT_FALSE(command.isRunning());
+}
+
+TEST_F(AsyncCommandTest, AHandlerThatFailsDoesNotLetTheFailureOut) {
+    AsyncCommand command([this] { return gate.PassAsync("first"); },
+                         [](const std::exception_ptr&) { throw std::runtime_error("second"); });
+    command.execute();
+    Release();
+    EXPECT_FALSE(command.isRunning());
+}
+
+TEST_F(AsyncCommandTest, ACommandDestroyedWhileRunningIsLeftAlone) {
+    for (const char* failure : {static_cast<const char*>(nullptr), "late failure"}) {
+        auto command = MakeCommand(failure);
+        command->execute();
+        command.reset();
+        Release();
+        EXPECT_TRUE(failures.empty()) << "the failure of a gone command reached its handler";
+    }
+}
+
+}  // namespace
+}  // namespace wrenhold::desktop
