@@ -2,7 +2,23 @@
 
 #include "core/runtime/OperationCanceledException.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace wrenhold::desktop::detail {
+
+namespace {
+
+// The coroutine of a destroyed receiver is never resumed and its frame is kept (see the header);
+// the leak checker of the sanitizer build is told that this is on purpose.
+void KeepAbandoned([[maybe_unused]] std::coroutine_handle<> waiting) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(waiting.address());
+#endif
+}
+
+}  // namespace
 
 BridgeState::BridgeState(QObject& receiver, core::CancelToken token)
     : receiver_(&receiver), token_(std::move(token)) {}
@@ -21,6 +37,7 @@ void BridgeState::Suspend(std::coroutine_handle<> waiting, const std::shared_ptr
         if (const auto state = weak.lock()) {
             const std::lock_guard lock(state->mutex_);
             state->receiver_ = nullptr;
+            KeepAbandoned(state->waiting_);
         }
     });
     cancelRegistration_ = token_.Register([weak = self_] {
