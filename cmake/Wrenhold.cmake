@@ -1,28 +1,35 @@
 # Helpers shared by every folder of the project.
 
 # Our own code builds with warnings as errors; third-party headers come in as system headers.
-function(wrenhold_warnings target)
-  target_compile_options(${target} PRIVATE
+# wrenhold_warning_options(VAR) gives the options; wrenhold_warnings(target) puts them on a target.
+function(wrenhold_warning_options out)
+  set(options
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
     -Woverloaded-virtual -Wconversion -Wsign-conversion -Wnull-dereference -Wimplicit-fallthrough
     -Werror)
   # GCC 12 pairs the sized operator delete of Asio's coroutine frames with their aligned operator
   # new once both are inlined and calls them mismatched (GCC bug 109224); the pair is correct.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-mismatched-new-delete)
+    list(APPEND options -Wno-mismatched-new-delete)
   endif()
   # At -O3, GCC 12 inlines std::string's concatenation and assignment from a literal into
   # char_traits and warns of overlapping copies that cannot happen (GCC bugs 105329 and 105651,
   # mended in GCC 13); Release builds would fail under -Werror on every such line.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    list(APPEND options -Wno-restrict)
   endif()
   # The sanitizers' instrumentation hides from GCC's flow analysis that a value was set, so it warns
   # of values that may be used uninitialized where none is (GCC's manual says as much); the other
   # builds keep the warning.
   if(WRENHOLD_SANITIZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    list(APPEND options -Wno-maybe-uninitialized)
   endif()
+  set(${out} ${options} PARENT_SCOPE)
+endfunction()
+
+function(wrenhold_warnings target)
+  wrenhold_warning_options(options)
+  target_compile_options(${target} PRIVATE ${options})
 endfunction()
 
 # One static library per source folder: wrenhold_library(name SOURCES ... LINKS ...)
@@ -82,7 +89,12 @@ function(wrenhold_qt_library name)
     endif()
   endforeach()
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  wrenhold_warnings(${name})
+  # Our sources only: the code that qmlcachegen, moc and the type registrar generate is not
+  # warning-clean, and Qt hands a target's options on to the object libraries it adds.
+  wrenhold_warning_options(options)
+  set(own ${ARG_SOURCES})
+  list(FILTER own INCLUDE REGEX "\\.cpp$")
+  set_source_files_properties(${own} PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()
 
 # A GoogleTest program for Qt code: its main runs the cases on an offscreen QGuiApplication.
