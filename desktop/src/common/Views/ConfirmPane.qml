@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Universal
+import QtQuick.Layouts
+
+// The question, its detail and the Yes and No buttons of a confirmation. "No" holds the focus and
+// is the default: Enter and Escape answer no as well; only "Yes" answers yes.
+FocusScope {
+    id: scope
+
+    required property string question
+    required property string detail
+
+    signal answered(bool yes)
+
+    implicitWidth: pane.implicitWidth
+    implicitHeight: pane.implicitHeight
+
+    Keys.onReturnPressed: scope.answered(false)
+    Keys.onEnterPressed: scope.answered(false)
+    Keys.onEscapePressed: scope.answered(false)
+
+    Pane {
+        id: pane
+
+        anchors.fill: parent
+        padding: 20
+        focus: true
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 14
+
+            Label {
+                objectName: "QuestionText"
+                Layout.fillWidth: true
+                text: scope.question
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+            }
+
+            Label {
+                objectName: "DetailText"
+                Layout.fillWidth: true
+                text: scope.detail
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Universal.baseMediumColor
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 10
+
+                Button {
+                    objectName: "YesButton"
+                    text: "Yes"
+                    highlighted: true
+                    Layout.minimumWidth: 80
+                    onClicked: scope.answered(true)
+                }
+
+                Button {
+                    objectName: "NoButton"
+                    text: "No"
+                    focus: true
+                    Layout.minimumWidth: 80
+                    onClicked: scope.answered(false)
+                }
+            }
+        }
+    }
+}

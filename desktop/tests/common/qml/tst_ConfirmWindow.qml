@@ -1,0 +1,93 @@
+import QtQuick
+import QtTest
+import Wrenhold.Common
+
+// The confirmation window's content: what it shows and how it answers.
+Item {
+    id: root
+
+    width: 480
+    height: 320
+
+    Component {
+        id: paneComponent
+
+        ConfirmPane {
+            width: 480
+            question: "Close <b>Shop</b>?"
+            detail: "<a href='x'>Files</a> &amp; history stay."
+        }
+    }
+
+    SignalSpy {
+        id: answers
+
+        signalName: "answered"
+    }
+
+    TestCase {
+        name: "ConfirmWindow"
+        when: windowShown
+
+        function makePane() {
+            const pane = createTemporaryObject(paneComponent, root);
+            answers.clear();
+            answers.target = pane;
+            pane.forceActiveFocus();
+            waitForRendering(pane);
+            return pane;
+        }
+
+        function answeredOnce(yes) {
+            compare(answers.count, 1);
+            compare(answers.signalArguments[0][0], yes);
+        }
+
+        function test_no_is_the_default() {
+            const pane = makePane();
+            verify(findChild(pane, "NoButton").activeFocus);
+            verify(!findChild(pane, "YesButton").activeFocus);
+        }
+
+        function test_keys_answer_no_data() {
+            return [
+                { tag: "Return", key: Qt.Key_Return },
+                { tag: "Enter", key: Qt.Key_Enter },
+                { tag: "Escape", key: Qt.Key_Escape }
+            ];
+        }
+
+        function test_keys_answer_no(data) {
+            makePane();
+            keyClick(data.key);
+            answeredOnce(false);
+        }
+
+        function test_buttons_data() {
+            return [
+                { tag: "Yes", button: "YesButton", yes: true },
+                { tag: "No", button: "NoButton", yes: false }
+            ];
+        }
+
+        function test_buttons(data) {
+            const pane = makePane();
+            mouseClick(findChild(pane, data.button));
+            answeredOnce(data.yes);
+        }
+
+        function test_texts_are_plain_text_data() {
+            return [
+                { tag: "Question", name: "QuestionText", text: "Close <b>Shop</b>?" },
+                { tag: "Detail", name: "DetailText", text: "<a href='x'>Files</a> &amp; history stay." }
+            ];
+        }
+
+        function test_texts_are_plain_text(data) {
+            const label = findChild(makePane(), data.name);
+            compare(label.textFormat, Text.PlainText);
+            compare(label.text, data.text);
+            compare(label.wrapMode, Text.Wrap);
+        }
+    }
+}
