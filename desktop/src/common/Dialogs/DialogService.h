@@ -16,7 +16,8 @@ public:
     // The window to ask over, or none (nothing is asked then).
     using OwnerFunction = std::function<QWindow*()>;
 
-    // The engine makes the windows; it must outlive every question asked.
+    // The engine makes the windows; it must outlive every question asked, and find the module
+    // Wrenhold.Common (its static plugin imported, "qrc:/" on its import path).
     DialogService(QQmlEngine& engine, OwnerFunction owner);
 
     // With no owner window, answers no at once and shows nothing. Otherwise ends when the window

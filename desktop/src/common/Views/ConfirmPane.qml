@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Universal
 import QtQuick.Layouts
+import Wrenhold.Common
 
 // The question, its detail and the Yes and No buttons of a confirmation. "No" holds the focus and
 // is the default: Enter and Escape answer no as well; only "Yes" answers yes.
@@ -47,7 +47,7 @@ FocusScope {
                 text: scope.detail
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Universal.baseMediumColor
+                color: WrenholdStyles.muted.foreground
             }
 
             RowLayout {

@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Universal
+import Wrenhold.Common
 
 // The modal confirmation window: 480 wide, as tall as its content, not resizable. It closes with
 // `answer` true only after "Yes"; "No", Enter, Escape and the close box leave it false.
@@ -10,6 +12,7 @@ Window {
     property bool answer: false
 
     title: "Wrenhold"
+    Universal.theme: WrenholdStyles.universalTheme
     flags: Qt.Dialog
     width: 480
     height: content.implicitHeight

@@ -2,15 +2,20 @@
 
 #include "qtsupport/EventLoop.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+
+// The window's files import the module they belong to.
+Q_IMPORT_QML_PLUGIN(Wrenhold_CommonPlugin)
 
 namespace wrenhold::desktop {
 namespace {
@@ -20,6 +25,7 @@ using wrenhold::testing::ProcessEventsUntil;
 class DialogServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine_.addImportPath(QStringLiteral("qrc:/"));
         owner_.resize(800, 600);
         owner_.show();
     }
@@ -79,6 +85,10 @@ TEST_F(DialogServiceTest, ShowsTheQuestionModallyOverTheOwner) {
     const auto* question = window->findChild<QQuickItem*>(QStringLiteral("QuestionText"));
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->property("text").toString(), QStringLiteral("Close <b>Shop</b>?"));
+    // The detail takes the shared styles' muted colour of the light theme.
+    const auto* detail = window->findChild<QQuickItem*>(QStringLiteral("DetailText"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->property("color").value<QColor>(), QColor(QStringLiteral("#99000000")));
     window->close();
     EXPECT_EQ(Answer(), false);
 }

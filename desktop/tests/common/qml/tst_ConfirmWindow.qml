@@ -76,6 +76,14 @@ Item {
             answeredOnce(data.yes);
         }
 
+        function test_question_stands_out_and_the_detail_is_muted() {
+            const pane = makePane();
+            const question = findChild(pane, "QuestionText");
+            compare(question.font.pixelSize, 16);
+            compare(question.font.weight, Font.DemiBold);
+            compare(findChild(pane, "DetailText").color, WrenholdStyles.muted.foreground);
+        }
+
         function test_texts_are_plain_text_data() {
             return [
                 { tag: "Question", name: "QuestionText", text: "Close <b>Shop</b>?" },
