@@ -6,17 +6,20 @@
 
 #include <climits>
 #include <stdexcept>
-#include <vector>
 
 namespace wrenhold::core {
 
-std::string RandomHex(std::size_t byteCount) {
+std::vector<unsigned char> RandomBytes(std::size_t byteCount) {
     std::vector<unsigned char> bytes(byteCount);
     if (byteCount > static_cast<std::size_t>(INT_MAX) ||
         RAND_bytes(bytes.data(), static_cast<int>(byteCount)) != 1) {
         throw std::runtime_error("The system's random source gave no random bytes.");
     }
-    return ToHex(bytes);
+    return bytes;
+}
+
+std::string RandomHex(std::size_t byteCount) {
+    return ToHex(RandomBytes(byteCount));
 }
 
 }  // namespace wrenhold::core

@@ -24,6 +24,7 @@ public:
     ~Wiped() { Wipe(buffer_); }
 
     [[nodiscard]] Container& Get() noexcept { return buffer_; }
+    [[nodiscard]] const Container& Get() const noexcept { return buffer_; }
 
 private:
     Container buffer_;

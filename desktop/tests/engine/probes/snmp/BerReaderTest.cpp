@@ -1,6 +1,7 @@
 #include "engine/probes/snmp/BerReader.h"
 
 #include "engine/probes/snmp/BerWriter.h"
+#include "engine/probes/snmp/SnmpTesting.h"
 #include "engine/project/OndrelException.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,14 @@
 namespace wrenhold::ondrel {
 namespace {
 
+using testing::RefusalOf;
+
 constexpr auto CutShort = "The device's answer was cut short.";
 constexpr auto UnreadableLength = "The device's answer has a length that can not be read.";
 
 // The element at the start of the bytes, which must outlive it.
 BerElement First(const BerBytes& bytes) {
     return BerReader::Read(bytes, 0).Element;
-}
-
-template <typename Call>
-std::string RefusalOf(Call call) {
-    try {
-        call();
-    } catch (const OndrelException& e) {
-        return e.what();
-    }
-    return "(accepted)";
 }
 
 TEST(BerReaderTest, ReadGivesTheElementItsContentPositionAndTheNextPosition) {
