@@ -1,5 +1,6 @@
 #include "engine/probes/snmp/UsmCiphers.h"
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -33,7 +34,11 @@ public:
         : context_(OSSL_LIB_CTX_new()),
           defaults_(context_ ? OSSL_PROVIDER_load(context_.get(), "default") : nullptr),
           legacy_(defaults_ ? OSSL_PROVIDER_load(context_.get(), "legacy") : nullptr),
-          cipher_(legacy_ ? EVP_CIPHER_fetch(context_.get(), "DES-CBC", nullptr) : nullptr) {}
+          cipher_(legacy_ ? EVP_CIPHER_fetch(context_.get(), "DES-CBC", nullptr) : nullptr) {
+        if (!cipher_) {
+            ERR_clear_error();  // the reason is told in words at each use; a stale entry would mislead TLS code
+        }
+    }
 
     [[nodiscard]] const EVP_CIPHER& Cipher() const {
         if (!cipher_) {

@@ -4,6 +4,8 @@
 #include "engine/project/OndrelException.h"
 
 #include <gtest/gtest.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
 
 #include <stdexcept>
 #include <string>
@@ -174,6 +176,15 @@ TEST(SnmpUsmTest, DesCbcMatchesTheFips81Vector) {
     const std::string text = "Now is the time for all ";
     const auto cipher = Hex("e5c7cdde872bf27c 43e934008c389c0f 683788499a7c05f6");
     EXPECT_EQ(SnmpUsm::Decrypt(SnmpPrivacy::Des, key, 1, 2, salt, cipher), Octets(text.begin(), text.end()));
+}
+
+TEST(SnmpUsmTest, DesLeavesOpenSslsDefaultAlgorithmsAsTheyWere) {
+    const auto key = SnmpUsm::LocalKey(SnmpAuth::Md5, "privpass123", RfcEngineId);
+    (void)SnmpUsm::Encrypt(SnmpPrivacy::Des, key.Get(), 1, 2, Octets(8, 0));
+    EVP_CIPHER* des = EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr);
+    EXPECT_EQ(des, nullptr) << "the legacy provider was loaded into OpenSSL's default library context";
+    EVP_CIPHER_free(des);
+    ERR_clear_error();  // the failed fetch left its reason on this thread's queue
 }
 
 TEST(SnmpUsmTest, EncryptionRoundTripsWithAFreshSaltEachTime) {
