@@ -1,0 +1,120 @@
+#include "engine/probes/snmp/SnmpdPeer.h"
+
+#include "core/io/FileIo.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+#pragma GCC diagnostic pop
+
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace wrenhold::ondrel::testing {
+
+namespace {
+
+using boost::asio::ip::udp;
+
+constexpr const char* Program = "/usr/sbin/snmpd";
+
+std::uint16_t FreePort() {
+    boost::asio::io_context io;
+    udp::socket probe(io, {boost::asio::ip::address_v4::loopback(), 0});
+    return probe.local_endpoint().port();
+}
+
+// Whether the agent answers a v2c GET of sysName.0 within a tenth of a second.
+bool Answers(std::uint16_t port) {
+    static constexpr std::array<unsigned char, 41> Get{
+        0x30, 0x27, 0x02, 0x01, 0x01, 0x04, 0x06, 'p',  'u',  'b',  'l',  'i',  'c',  0xA0,
+        0x1A, 0x02, 0x02, 0x12, 0x34, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x0E, 0x30,
+        0x0C, 0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x05, 0x00, 0x05, 0x00};
+    boost::asio::io_context io;
+    udp::socket socket(io, udp::v4());
+    const timeval wait{0, 100'000};
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    boost::system::error_code error;
+    socket.connect({boost::asio::ip::address_v4::loopback(), port}, error);
+    socket.send(boost::asio::buffer(Get), 0, error);
+    std::array<unsigned char, 1500> answer{};
+    return !error && socket.receive(boost::asio::buffer(answer), 0, error) > 0 && !error;
+}
+
+}  // namespace
+
+SnmpdPeer::SnmpdPeer() { unavailable_ = Start(); }
+
+std::string SnmpdPeer::Start() {
+    if (::access(Program, X_OK) != 0) {
+        return "snmpd is not installed (scripts/setup installs it)";
+    }
+    const std::filesystem::path dir = folder_.Path();
+    std::filesystem::create_directory(dir / "persist");
+    Port = FreePort();
+    core::ReplaceFile(dir / "snmpd.conf",
+                      "agentAddress udp:127.0.0.1:" + std::to_string(Port) +
+                          "\n"
+                          "rocommunity public 127.0.0.1\n"
+                          "createUser shaaes SHA \"authpass123\" AES \"privpass123\"\n"
+                          "createUser md5des MD5 \"authpass123\" DES \"privpass123\"\n"
+                          "createUser sha256aes SHA-256 \"authpass123\" AES \"privpass123\"\n"
+                          "rouser shaaes priv\nrouser md5des priv\nrouser sha256aes priv\n"
+                          "sysName snmp-peer\n");
+    const std::string persist = "SNMP_PERSISTENT_DIR=" + (dir / "persist").string();
+    std::vector<std::string> environment{persist};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (auto& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> arguments{Program, "-f", "-Lf", (dir / "log").string(), "-C", "-c",
+                                       (dir / "snmpd.conf").string(), "-p", (dir / "snmpd.pid").string()};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, Program, nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        pid_ = -1;
+        return "snmpd could not be started";
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (Answers(Port)) {
+            return {};
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return "snmpd stopped at once: " + core::ReadFileBytes(dir / "log");
+        }
+    }
+    return "snmpd did not answer within 15 seconds";
+}
+
+SnmpdPeer::~SnmpdPeer() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+}  // namespace wrenhold::ondrel::testing
