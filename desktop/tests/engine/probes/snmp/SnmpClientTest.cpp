@@ -2,6 +2,8 @@
 // do not match or can not be read, refusals, walks, and the v3 checks a real agent keeps to.
 #include "engine/probes/snmp/SnmpClient.h"
 
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/Runtime.h"
 #include "engine/probes/snmp/FakeAgent.h"
 #include "engine/probes/snmp/HealthText.h"
@@ -122,6 +124,17 @@ TEST_F(SnmpClientTest, ASilentDeviceGetsEachAttemptWithTheSameDatagram) {
         ASSERT_EQ(requests.size(), c.Sent) << c.Attempts;
         EXPECT_TRUE(std::ranges::all_of(requests, [&](const Datagram& d) { return d == requests.front(); }));
     }
+}
+
+TEST_F(SnmpClientTest, TheCallersCancellationEndsTheWaitAtOnceAndIsNotATimeout) {
+    FakeAgent agent([](const Datagram&) { return std::vector<Datagram>{}; });
+    auto client = Client(agent, V2c(), milliseconds(5000), 3);
+    core::CancelSource cancel;
+    cancel.CancelAfter(milliseconds(100));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW((void)Run(client.GetAsync({"1.3.6.1.2.1.1.5.0"}, cancel.Token())), core::OperationCanceledException);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(2000));
+    EXPECT_EQ(agent.Requests().size(), 1U);
 }
 
 TEST_F(SnmpClientTest, AnAnswerToAnotherRequestIsPassedOver) {
@@ -437,6 +450,20 @@ TEST_F(SnmpClientTest, V3DiscoveryWithoutAnEngineIdIsRefused) {
     EXPECT_EQ(RefusalOf([&] { (void)Run(client.GetAsync({"1.3.6.1.2.1.1.5.0"}, {})); }),
               "The device answered SNMP v3 without its engine id, so no request can be signed for it.");
     EXPECT_EQ(agent.Requests().size(), 1U);
+}
+
+TEST_F(SnmpClientTest, AnEncryptedAnswerToAUserWithoutPrivacyIsRefusedInWords) {
+    FakeAgent agent(V3Agent([](std::int32_t id, std::size_t) {
+        auto answer = V3Answer(id, Value(id), false);
+        // Claim privacy in the flags, the content of the header's third part.
+        const auto header = BerReader::Children(BerReader::Children(BerReader::Read(answer, 0).Element)[1]);
+        answer[static_cast<std::size_t>(header[2].Offset)] = 0x02;
+        return answer;
+    }));
+    auto client = Client(agent, V3(SnmpAuth::None, SnmpPrivacy::None));
+    EXPECT_EQ(RefusalOf([&] { (void)Run(client.GetAsync({"1.3.6.1.2.1.1.5.0"}, {})); }),
+              "The device's answer is encrypted, but this monitor's user has no privacy protocol, so it can not be "
+              "read. Set the monitor's privacy protocol to the one the device uses.");
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,13 +33,24 @@ using boost::asio::ip::udp;
 
 constexpr const char* Program = "/usr/sbin/snmpd";
 
+// A free port below the system's ephemeral range (32768 and up on Linux), so that no socket of
+// another test can take it by chance between this check and the agent binding it.
 std::uint16_t FreePort() {
+    std::random_device random;
+    std::uniform_int_distribution<int> pick(20000, 32000);
     boost::asio::io_context io;
-    udp::socket probe(io, {boost::asio::ip::address_v4::loopback(), 0});
-    return probe.local_endpoint().port();
+    for (;;) {
+        udp::socket probe(io, udp::v4());
+        boost::system::error_code error;
+        const auto port = static_cast<std::uint16_t>(pick(random));
+        probe.bind({boost::asio::ip::address_v4::loopback(), port}, error);
+        if (!error) {
+            return port;
+        }
+    }
 }
 
-// Whether the agent answers a v2c GET of sysName.0 within a tenth of a second.
+// Whether the agent answers a v2c GET of sysName.0 with its own name within a tenth of a second.
 bool Answers(std::uint16_t port) {
     static constexpr std::array<unsigned char, 41> Get{
         0x30, 0x27, 0x02, 0x01, 0x01, 0x04, 0x06, 'p',  'u',  'b',  'l',  'i',  'c',  0xA0,
@@ -50,8 +63,9 @@ bool Answers(std::uint16_t port) {
     boost::system::error_code error;
     socket.connect({boost::asio::ip::address_v4::loopback(), port}, error);
     socket.send(boost::asio::buffer(Get), 0, error);
-    std::array<unsigned char, 1500> answer{};
-    return !error && socket.receive(boost::asio::buffer(answer), 0, error) > 0 && !error;
+    std::array<char, 1500> answer{};
+    const auto size = error ? 0 : socket.receive(boost::asio::buffer(answer), 0, error);
+    return !error && std::string_view(answer.data(), size).find("snmp-peer") != std::string_view::npos;
 }
 
 }  // namespace
