@@ -13,6 +13,7 @@ constexpr std::size_t HeaderLength = 12;
 // Type, class, TTL and data length after a record's owner name.
 constexpr std::size_t RecordFixedLength = 10;
 constexpr std::size_t MaxLabelLength = 63;
+constexpr std::uint16_t ResponseFlag = 0x8000;
 constexpr std::uint16_t RecursionDesired = 0x0100;
 constexpr std::uint16_t TruncatedFlag = 0x0200;
 constexpr std::uint16_t ClassInternet = 1;
@@ -120,6 +121,22 @@ DnsAnswer DnsMessage::Parse(std::span<const std::uint8_t> reply) {
                      .ResponseCode = flags & 0xF,
                      .Truncated = (flags & TruncatedFlag) != 0,
                      .Records = std::move(records)};
+}
+
+bool DnsMessage::Answers(std::span<const std::uint8_t> query, std::span<const std::uint8_t> reply) {
+    if (reply.size() < HeaderLength || query.size() < HeaderLength) return false;
+    const bool isResponse = (Read16(reply, 2) & ResponseFlag) != 0;
+    if (!isResponse || Read16(reply, 0) != Read16(query, 0) || Read16(reply, 4) != 1) return false;
+    try {
+        std::size_t asked = HeaderLength;
+        std::size_t echoed = HeaderLength;
+        const std::string askedName = ReadName(query, asked);
+        const std::string echoedName = ReadName(reply, echoed);
+        if (query.size() - asked < 4 || reply.size() - echoed < 4) return false;
+        return text::EqualsIgnoreCase(askedName, echoedName) && Read32(query, asked) == Read32(reply, echoed);
+    } catch (const OndrelException&) {
+        return false;
+    }
 }
 
 std::string DnsMessage::CodeWords(int responseCode) {

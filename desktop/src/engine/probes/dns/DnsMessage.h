@@ -26,6 +26,11 @@ public:
     // read; answer records cut off by the end of the reply are left out without an error.
     [[nodiscard]] static DnsAnswer Parse(std::span<const std::uint8_t> reply);
 
+    // Whether `reply` answers `query` (a message of Query): its QR bit is set, and its id and its
+    // one question (name ignoring ASCII case, type and class) are the query's. A reply too broken
+    // to tell is no answer.
+    [[nodiscard]] static bool Answers(std::span<const std::uint8_t> query, std::span<const std::uint8_t> reply);
+
     // A response code in words, for messages.
     [[nodiscard]] static std::string CodeWords(int responseCode);
 
