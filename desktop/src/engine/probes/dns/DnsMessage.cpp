@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/text/Text.h"
+#include "engine/probes/dns/IdnaLabel.h"
 #include "engine/project/OndrelException.h"
 
 namespace wrenhold::ondrel {
@@ -12,7 +13,6 @@ namespace {
 constexpr std::size_t HeaderLength = 12;
 // Type, class, TTL and data length after a record's owner name.
 constexpr std::size_t RecordFixedLength = 10;
-constexpr std::size_t MaxLabelLength = 63;
 constexpr std::uint16_t ResponseFlag = 0x8000;
 constexpr std::uint16_t RecursionDesired = 0x0100;
 constexpr std::uint16_t TruncatedFlag = 0x0200;
@@ -25,16 +25,6 @@ std::uint16_t Read16(std::span<const std::uint8_t> reply, std::size_t at) {
 
 std::uint32_t Read32(std::span<const std::uint8_t> reply, std::size_t at) {
     return (std::uint32_t{Read16(reply, at)} << 16) | Read16(reply, at + 2);
-}
-
-// The label's characters as ASCII bytes, each character outside ASCII (or malformed byte) as "?".
-std::string AsciiLabel(std::string_view label) {
-    std::string ascii;
-    for (std::size_t offset = 0; offset < label.size();) {
-        const char32_t c = text::NextCodePoint(label, offset);
-        ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    }
-    return ascii;
 }
 
 }  // namespace
@@ -73,12 +63,9 @@ std::vector<std::uint8_t> DnsMessage::Query(std::uint16_t id, std::string_view n
         const std::string_view label = text::Trim(rest.substr(0, dot));
         rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
         if (label.empty()) continue;
-        const std::string ascii = AsciiLabel(label);
-        if (ascii.size() > MaxLabelLength) {
-            throw OndrelException("A DNS label can not be longer than 63 characters: " + std::string(label));
-        }
-        message.push_back(static_cast<std::uint8_t>(ascii.size()));
-        message.insert(message.end(), ascii.begin(), ascii.end());
+        const std::string wire = IdnaLabel(label, name);
+        message.push_back(static_cast<std::uint8_t>(wire.size()));
+        message.insert(message.end(), wire.begin(), wire.end());
     }
     message.push_back(0);
 

@@ -19,7 +19,8 @@ public:
     DnsMessage() = delete;
 
     // A recursive query for `name` (white space and dots at the ends ignored, empty labels
-    // dropped, characters outside ASCII sent as "?"). Throws OndrelException for a label over 63 bytes.
+    // dropped, a label with characters outside ASCII sent as its IDNA A-label). Throws
+    // OndrelException for a label over 63 bytes on the wire or one that has no A-label.
     [[nodiscard]] static std::vector<std::uint8_t> Query(std::uint16_t id, std::string_view name, std::uint16_t type);
 
     // Reads one reply (without a TCP length prefix). Throws OndrelException when it can not be

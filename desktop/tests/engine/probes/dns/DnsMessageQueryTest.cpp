@@ -51,9 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"", {0}},
                     NameCase{" . .. ", {0}},
                     NameCase{"a . b", {1, 'a', 1, 'b', 0}},
-                    // Characters outside ASCII go as one question mark each, whatever their UTF-8 length.
-                    NameCase{"b\xc3\xbc" "cher.de", {6, 'b', '?', 'c', 'h', 'e', 'r', 2, 'd', 'e', 0}},
-                    NameCase{"\xe2\x82\xac\xf0\x9f\x98\x80.x", {2, '?', '?', 1, 'x', 0}}));
+                    // A label outside ASCII goes as its IDNA A-label, in lower case; others stay as they are.
+                    NameCase{"B\xc3\xbc" "cher.de",
+                             {13, 'x', 'n', '-', '-', 'b', 'c', 'h', 'e', 'r', '-', 'k', 'v', 'a', 2, 'd', 'e', 0}},
+                    NameCase{"_dmarc.Fa\xc3\x9f.X",
+                             {6, '_', 'd', 'm', 'a', 'r', 'c', 10, 'x', 'n', '-', '-', 'f', 'a', '-', 'h', 'i', 'a', 1,
+                              'X', 0}}));
 
 TEST(DnsMessageQuery, TakesALabelOf63BytesAndRefusesOneOf64) {
     const std::string longest(63, 'a');
@@ -70,12 +73,51 @@ TEST(DnsMessageQuery, TakesALabelOf63BytesAndRefusesOneOf64) {
     }
 }
 
-TEST(DnsMessageQuery, CountsALabelInCharactersSentNotInUtf8Bytes) {
-    // 63 two-byte characters are 126 bytes of UTF-8 but 63 question marks on the wire.
+TEST(DnsMessageQuery, CountsALabelInBytesSentNotInCharacters) {
+    // 63 two-byte characters are 63 characters, but their A-label is far longer than 63 bytes.
     std::string label;
     for (int i = 0; i < 63; ++i) label += "\xc3\xa9";
-    EXPECT_EQ(DnsMessage::Query(1, label, 1)[12], 63);
+    try {
+        (void)DnsMessage::Query(1, "x." + label, 1);
+        FAIL() << "a label over 63 bytes on the wire was accepted";
+    } catch (const OndrelException& e) {
+        EXPECT_STREQ(e.what(), ("A DNS label can not be longer than 63 characters: " + label).c_str());
+    }
 }
+
+struct RefusedCase {
+    const char* Name;
+    const char* Message;
+};
+
+class DnsMessageQueryRefused : public testing::TestWithParam<RefusedCase> {};
+
+// A name that can not be written as a DNS name is refused in words, never sent with stand-ins.
+TEST_P(DnsMessageQueryRefused, RefusesANameWithoutAnALabel) {
+    try {
+        (void)DnsMessage::Query(1, GetParam().Name, 1);
+        FAIL() << "the name was accepted";
+    } catch (const OndrelException& e) {
+        EXPECT_STREQ(e.what(), GetParam().Message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DnsMessageQueryRefused,
+    testing::Values(
+        RefusedCase{"snow\xe2\x98\x83.example",
+                    "The name snow\xe2\x98\x83.example can not be written as a DNS name: its part \"snow\xe2\x98\x83\" is "
+                    "not a valid international name (string contains a disallowed character). Check the name for a "
+                    "character that does not belong in it."},
+        RefusedCase{"-\xc3\xbc.example",
+                    "The name -\xc3\xbc.example can not be written as a DNS name: its part \"-\xc3\xbc\" is not a valid "
+                    "international name (string start/ends with forbidden hyphen). Check the name for a character that "
+                    "does not belong in it."},
+        // Bytes that are not UTF-8 have no A-label either.
+        RefusedCase{"a\xff.example",
+                    "The name a\xff.example can not be written as a DNS name: its part \"a\xff\" is not a valid "
+                    "international name (string encoding error). Check the name for a character that does not belong "
+                    "in it."}));
 
 }  // namespace
 }  // namespace wrenhold::ondrel::test
