@@ -5,6 +5,7 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "engine/probes/CollectorProbes.h"
 #include "engine/probes/certificate/CertificateProbe.h"
+#include "engine/probes/dns/DnsProbe.h"
 #include "engine/probes/domain/DomainProbe.h"
 #include "engine/probes/mail/MailProbe.h"
 #include "engine/probes/ping/PingProbe.h"
@@ -59,6 +60,7 @@ OndrelProber::OndrelProber(OndrelProberOptions options)
     Add(OndrelKind::Domain, std::make_unique<DomainProbe>(clients_.Shared(), std::move(options.RdapBase)));
     Add(OndrelKind::Ping, std::make_unique<PingProbe>());
     Add(OndrelKind::Port, std::make_unique<PortProbe>());
+    Add(OndrelKind::Dns, std::make_unique<DnsProbe>());
     Add(OndrelKind::Mail, std::make_unique<MailProbe>(tls, secrets, hint));
     Add(OndrelKind::Heartbeat, std::make_unique<HeartbeatProbe>());
     Add(OndrelKind::Host, std::make_unique<HostProbe>());

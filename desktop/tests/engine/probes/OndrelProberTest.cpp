@@ -155,6 +155,8 @@ std::vector<KindCase> KindCases() {
     ping.Count = 0;
     OndrelMonitor mail = monitor(OndrelKind::Mail, "127.0.0.1");
     mail.Port = 70000;
+    OndrelMonitor dns = monitor(OndrelKind::Dns, "probe.test");
+    dns.Resolver = "127.0.0.1:" + port;
     std::vector<KindCase> cases{
         {monitor(OndrelKind::Url, "http://127.0.0.1:" + port + "/"), "Could not be reached. "},
         {monitor(OndrelKind::Certificate, "127.0.0.1"), "Could not connect to 127.0.0.1:" + port + ". "},
@@ -163,8 +165,9 @@ std::vector<KindCase> KindCases() {
         {ping, "The check could not be made. A ping monitor needs a count and a time limit of at least 1."},
         {monitor(OndrelKind::Port, "127.0.0.1"), "Could not connect to port " + port + ". "},
         {mail, "The check could not be made. The port 70000 is not a TCP port; give the mail monitor a port from 1 to 65535."},
+        {dns, "probe.test A: the resolver 127.0.0.1:" + port + " did not answer. "},
     };
-    for (const OndrelKind kind : {OndrelKind::Dns, OndrelKind::Ftp, OndrelKind::Blacklist, OndrelKind::Snmp,
+    for (const OndrelKind kind : {OndrelKind::Ftp, OndrelKind::Blacklist, OndrelKind::Snmp,
                                   OndrelKind::Azure, OndrelKind::Aws}) {
         const std::string name = OndrelProject::KindName(kind);
         cases.push_back({monitor(kind, "target.test"),

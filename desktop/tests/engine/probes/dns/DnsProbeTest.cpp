@@ -1,0 +1,212 @@
+#include "core/runtime/Runtime.h"
+#include "engine/probes/OndrelProber.h"
+#include "engine/probes/dns/DnsProbe.h"
+#include "engine/probes/dns/FakeDnsServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace wrenhold::ondrel::test {
+namespace {
+
+using ::testing::StartsWith;
+using testing::DnsBytes;
+using testing::FakeDnsServer;
+using testing::FakeRecord;
+using testing::ReplyTo;
+
+class DnsProbeTest : public ::testing::Test {
+protected:
+    static OndrelMonitor Monitor(std::string address, std::string type, std::optional<std::string> resolver) {
+        OndrelMonitor monitor{.Name = "Names", .Kind = OndrelKind::Dns, .Address = std::move(address)};
+        monitor.RecordType = std::move(type);
+        monitor.Resolver = std::move(resolver);
+        return monitor;
+    }
+
+    ProbeResult Check(const OndrelMonitor& monitor) { return runtime_.RunSync(probe_.CheckAsync(monitor, {}, {})); }
+
+    core::Runtime runtime_;
+    DnsProbe probe_;
+};
+
+TEST_F(DnsProbeTest, AsksForAddressesWhenTheTypeIsNoneItKnows) {
+    FakeDnsServer server([](const DnsBytes& query) {
+        return std::vector<DnsBytes>{ReplyTo(query, {{.Type = 1, .Ttl = 60, .Data = {192, 0, 2, 1}}})};
+    });
+    for (const char* type : {"", "PTR"}) {
+        const ProbeResult result = Check(Monitor("probe.test", type, server.Resolver()));
+        EXPECT_TRUE(result.Up) << result.Summary;
+        EXPECT_THAT(result.Summary, StartsWith("probe.test A: 192.0.2.1, in "));
+    }
+    for (const DnsBytes& query : server.UdpQuestions()) {
+        EXPECT_EQ(query[query.size() - 3], 1) << "the question's type is A";
+    }
+}
+
+TEST_F(DnsProbeTest, ATruncatedAnswerIsUsedAsItIsAndDegraded) {
+    FakeDnsServer server(
+        [](const DnsBytes& query) {
+            return std::vector<DnsBytes>{ReplyTo(query, {{.Type = 1, .Ttl = 60, .Data = {192, 0, 2, 1}}}, 0x8380)};
+        },
+        [](const DnsBytes& query) { return ReplyTo(query, {}); });
+    const ProbeResult result = Check(Monitor("probe.test", "A", server.Resolver()));
+    EXPECT_TRUE(result.Up);
+    EXPECT_TRUE(result.Degraded);
+    ASSERT_TRUE(result.Details.has_value());
+    EXPECT_EQ(result.Details->Items(), (std::vector<CheckDetail>{{.Name = "A", .Value = "192.0.2.1, TTL 60"}}));
+    EXPECT_TRUE(server.TcpQuestions().empty()) << "the probe asks once, over UDP";
+}
+
+DnsBytes Exchange(std::uint16_t preference, std::string_view name) {
+    DnsBytes data{static_cast<std::uint8_t>(preference >> 8), static_cast<std::uint8_t>(preference & 0xFF)};
+    data.push_back(static_cast<std::uint8_t>(name.size()));
+    data.insert(data.end(), name.begin(), name.end());
+    data.push_back(0);
+    return data;
+}
+
+TEST_F(DnsProbeTest, ListsMailServersByPreferenceThenByNameIgnoringCase) {
+    FakeDnsServer server([](const DnsBytes& query) {
+        return std::vector<DnsBytes>{ReplyTo(query, {{.Type = 15, .Ttl = 60, .Data = Exchange(20, "mail")},
+                                                     {.Type = 15, .Ttl = 60, .Data = Exchange(20, "Alpha")},
+                                                     {.Type = 15, .Ttl = 60, .Data = Exchange(10, "zulu")},
+                                                     {.Type = 15, .Ttl = 60, .Data = Exchange(20, "beta")}})};
+    });
+    const ProbeResult result = Check(Monitor("probe.test", "MX", server.Resolver()));
+    EXPECT_THAT(result.Summary, StartsWith("probe.test MX: zulu, Alpha, beta, mail, in "));
+    ASSERT_TRUE(result.Details.has_value());
+    EXPECT_EQ(result.Details->Items(), (std::vector<CheckDetail>{{.Name = "MX", .Value = "mail (20), TTL 60"},
+                                                                 {.Name = "MX", .Value = "Alpha (20), TTL 60"},
+                                                                 {.Name = "MX", .Value = "zulu (10), TTL 60"},
+                                                                 {.Name = "MX", .Value = "beta (20), TTL 60"}}));
+}
+
+struct CodeCase {
+    std::uint16_t Code;
+    const char* Words;
+};
+
+class DnsProbeResponseCode : public DnsProbeTest, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(DnsProbeResponseCode, IsAProblemInWords) {
+    FakeDnsServer server([code = GetParam().Code](const DnsBytes& query) {
+        return std::vector<DnsBytes>{ReplyTo(query, {}, static_cast<std::uint16_t>(0x8180 | code))};
+    });
+    const ProbeResult result = Check(Monitor("probe.test", "MX", server.Resolver()));
+    const std::string problem = std::string(GetParam().Words) + ", says " + server.Resolver() + ".";
+    EXPECT_FALSE(result.Up);
+    EXPECT_FALSE(result.Failed);
+    EXPECT_EQ(result.Summary, "probe.test MX: " + problem);
+    EXPECT_EQ(result.Error, problem);
+    EXPECT_FALSE(result.Details.has_value());
+    EXPECT_TRUE(result.ResponseMs.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DnsProbeResponseCode,
+                         ::testing::Values(CodeCase{1, "the resolver could not read the query"},
+                                           CodeCase{2, "the resolver failed"}, CodeCase{3, "the name does not exist"},
+                                           CodeCase{4, "the resolver does not support the query"},
+                                           CodeCase{5, "the resolver refused the query"},
+                                           CodeCase{9, "response code 9"}));
+
+TEST_F(DnsProbeTest, AResolverThatCanNotBeReachedIsAProblem) {
+    const std::string resolver = "127.0.0.1:" + std::to_string(testing::ClosedUdpPort());
+    const ProbeResult result = Check(Monitor("probe.test", "A", resolver));
+    const std::string problem = "the resolver " + resolver + " did not answer. Connection refused.";
+    EXPECT_FALSE(result.Up);
+    EXPECT_EQ(result.Summary, "probe.test A: " + problem);
+    EXPECT_EQ(result.Error, problem);
+}
+
+TEST_F(DnsProbeTest, ASilentResolverEndsWithTheMonitorsTimeNotTheClientsLimit) {
+    FakeDnsServer server([](const DnsBytes&) { return std::vector<DnsBytes>{}; });
+    OndrelMonitor monitor = Monitor("probe.test", "A", server.Resolver());
+    monitor.TimeoutSeconds = 5;
+    OndrelProber prober;
+    const auto started = std::chrono::steady_clock::now();
+    const OndrelCheck check = runtime_.RunSync(prober.CheckAsync(monitor, {}));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(check.Error, "Timed out.");
+    EXPECT_GE(took, std::chrono::milliseconds(4900));
+    EXPECT_LT(took, std::chrono::milliseconds(6500));
+}
+
+TEST_F(DnsProbeTest, ANameThatCanNotBeWrittenIsACheckThatCouldNotBeMade) {
+    FakeDnsServer server([](const DnsBytes&) { return std::vector<DnsBytes>{}; });
+    OndrelProber prober;
+    const OndrelCheck check =
+        runtime_.RunSync(prober.CheckAsync(Monitor("snow\xe2\x98\x83.test", "A", server.Resolver()), {}));
+    EXPECT_TRUE(check.Failed());
+    EXPECT_THAT(check.Summary, StartsWith("The check could not be made. The name snow\xe2\x98\x83.test can not be "
+                                          "written as a DNS name: "));
+    EXPECT_TRUE(server.UdpQuestions().empty());
+}
+
+struct SystemCase {
+    const char* Address;
+    const char* Type;
+    bool Up;
+    const char* Summary;
+};
+
+class DnsProbeSystem : public DnsProbeTest, public ::testing::WithParamInterface<SystemCase> {};
+
+// This computer's resolver, only with names it answers from /etc/hosts or by itself.
+TEST_P(DnsProbeSystem, AsksThisComputersResolver) {
+    const ProbeResult result = Check(Monitor(GetParam().Address, GetParam().Type, std::nullopt));
+    EXPECT_EQ(result.Up, GetParam().Up);
+    EXPECT_THAT(result.Summary, StartsWith(GetParam().Summary));
+    if (result.Up) {
+        ASSERT_TRUE(result.Details.has_value());
+        EXPECT_THAT((*result.Details)[0].Value.value_or(""), ::testing::EndsWith(", TTL 0"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DnsProbeSystem,
+    ::testing::Values(SystemCase{"localhost", "A", true, "localhost A: 127.0.0.1, in "},
+                      SystemCase{"127.0.0.1", "TXT", true, "127.0.0.1 TXT: 127.0.0.1, in "},
+                      SystemCase{"::1", "AAAA", true, "::1 AAAA: ::1, in "},
+                      SystemCase{"127.0.0.1", "AAAA", false, "127.0.0.1 has no AAAA record, no records, in "},
+                      SystemCase{"::1", "A", false, "::1 has no A record, no records, in "}));
+
+TEST_F(DnsProbeTest, ANameThisComputerCanNotFindDoesNotExist) {
+    // A label over 63 characters is refused by the system's resolver itself, before any question is sent.
+    const std::string name = std::string(64, 'a') + ".test";
+    const ProbeResult result = Check(Monitor(name, "A", std::nullopt));
+    EXPECT_FALSE(result.Up);
+    EXPECT_EQ(result.Summary, name + " A: the name does not exist.");
+    EXPECT_EQ(result.Error, "the name does not exist.");
+}
+
+struct MatchCase {
+    DnsRecordType Type;
+    const char* Data;
+    const char* Expected;
+    bool Matches;
+};
+
+class DnsProbeMatches : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(DnsProbeMatches, ComparesIgnoringCaseAndFinalDots) {
+    const DnsRecord record{.Name = "probe.test", .Type = GetParam().Type, .Ttl = 1, .Data = GetParam().Data};
+    EXPECT_EQ(DnsProbe::Matches(record, GetParam().Expected), GetParam().Matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DnsProbeMatches,
+                         ::testing::Values(MatchCase{DnsRecordType::A, "192.0.2.1", " 192.0.2.1. ", true},
+                                           MatchCase{DnsRecordType::A, "192.0.2.1", "192.0.2.10", false},
+                                           MatchCase{DnsRecordType::CNAME, "Mail.Example.", "mail.example", true},
+                                           MatchCase{DnsRecordType::MX, "mail.example", "MAIL.EXAMPLE..", true},
+                                           MatchCase{DnsRecordType::MX, "mail.example", "mail", false},
+                                           MatchCase{DnsRecordType::TXT, "v=spf1 -all", "SPF1", true},
+                                           MatchCase{DnsRecordType::TXT, "v=spf1 -all", "spf2", false},
+                                           MatchCase{DnsRecordType::TXT, "ends in a dot.", "dot.", true}));
+
+}  // namespace
+}  // namespace wrenhold::ondrel::test
