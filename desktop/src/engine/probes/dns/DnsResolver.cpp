@@ -5,7 +5,6 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/TimeLimit.h"
 #include "core/runtime/WithCancel.h"
-#include "core/text/Text.h"
 #include "engine/probes/dns/DnsEndpoint.h"
 #include "engine/probes/dns/DnsMessage.h"
 #include "engine/probes/net/HostLookup.h"
@@ -31,7 +30,6 @@
 
 #include <array>
 #include <charconv>
-#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -139,14 +137,14 @@ boost::asio::awaitable<DnsAnswer> DnsResolver::TcpAsync(std::string host, std::u
 }
 
 std::optional<std::string> DnsResolver::SystemResolver(const std::filesystem::path& configuration) {
-    std::string text;
+    std::string contents;
     try {
-        text = core::ReadFileBytes(configuration);
+        contents = core::ReadFileBytes(configuration);
     } catch (const std::filesystem::filesystem_error&) {
         return std::nullopt;
     }
     std::optional<std::string> firstV6;
-    std::istringstream lines(text);
+    std::istringstream lines(contents);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);

@@ -6,6 +6,7 @@
 #include "core/runtime/Runtime.h"
 #include "engine/probes/OndrelProber.h"
 #include "engine/probes/SilentDnsServer.h"
+#include "engine/probes/dns/DnsProbe.h"
 #include "engine/probes/net/HostLookup.h"
 #include "engine/project/OndrelProject.h"
 
@@ -91,6 +92,18 @@ TEST_F(LookupNetworkTest, ANameGivesEveryEndpointAtThePortAndAnAddressGivesItsel
     ASSERT_EQ(literal.size(), 1U);
     EXPECT_EQ(literal.front().address().to_string(), "::1");
     EXPECT_EQ(literal.front().port(), 25);
+}
+
+// Without a DNS server in the private network, the system's resolver fails: a problem in its own
+// words, not a missing name.
+TEST_F(LookupNetworkTest, TheDnsProbeWordsAFailureOfThisComputersResolver) {
+    OndrelMonitor monitor{.Name = "Names", .Kind = OndrelKind::Dns, .Address = "nowhere.test"};
+    monitor.RecordType = "A";
+    DnsProbe probe;
+    const ProbeResult result = runtime_.RunSync(probe.CheckAsync(monitor, {}, {}));
+    EXPECT_FALSE(result.Up);
+    EXPECT_EQ(result.Summary, "nowhere.test A: Host not found (non-authoritative), try again later.");
+    EXPECT_EQ(result.Error, "Host not found (non-authoritative), try again later.");
 }
 
 }  // namespace
