@@ -2,7 +2,7 @@
 
 #include "core/diagnostics/SecretScrubber.h"
 #include "core/runtime/AsyncSemaphore.h"
-#include "core/runtime/CancelSource.h"
+#include "core/runtime/FirstFailure.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/text/Text.h"
 #include "monitor/SqlErrors.h"
@@ -25,45 +25,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace wrenhold::ondrel {
 
+using core::FirstFailure;
 using core::diagnostics::SecretScrubber;
 using monitor::SqlPasswordRequiredException;
 
 namespace {
-
-// The first failure among checks that run side by side. Recording it cancels the others, so that
-// the test ends with that failure as soon as they have stopped.
-class FirstFailure {
-public:
-    explicit FirstFailure(const core::CancelToken& caller) : stop_{caller} {}
-
-    // What the checks run under: the caller's cancellation or the first failure stops them all.
-    [[nodiscard]] core::CancelToken Token() const noexcept { return stop_.Token(); }
-
-    void Record(std::exception_ptr failure) {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!failure_) failure_ = std::move(failure);
-        }
-        stop_.Cancel();
-    }
-
-    void RethrowIfAny() const {
-        const std::lock_guard lock(mutex_);
-        if (failure_) std::rethrow_exception(failure_);
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::exception_ptr failure_;
-    core::CancelSource stop_;
-};
 
 // One monitor's turn: waits for a slot, checks, and gives the slot back however the check ends. A
 // failure is recorded rather than thrown; its check is never shown.

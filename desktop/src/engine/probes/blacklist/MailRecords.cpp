@@ -21,9 +21,6 @@ std::string_view WithoutFinalDot(std::string_view host) {
     return host;
 }
 
-// A null MX (RFC 7505) names the root: nothing is left once its dots are gone.
-bool IsNullHost(std::string_view host) { return host.find_first_not_of('.') == std::string_view::npos; }
-
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
@@ -106,7 +103,7 @@ MailRecordCheck MailRecords::Mx(std::span<const MxHost> records, const text::Ign
     for (const MxHost& record : ordered) {
         const std::string_view host = WithoutFinalDot(record.Host);
         listed.push_back(std::string(host) + " (" + std::to_string(record.Preference) + ")");
-        const std::string name = text::ToLower(host);
+        const std::string name = HostName(record.Host);
         if (lookedUp.Contains(name) && !resolved.Contains(name)) missing.emplace_back(host);
     }
     const std::string list = Joined(listed, ", ");
@@ -209,5 +206,11 @@ MailRecordCheck MailRecords::Dkim(std::string_view selector, std::span<const std
             "A " + std::string(type) + " key of " + std::to_string(text::Utf16Length(*key)) + " characters at " + at +
                 "."};
 }
+
+bool MailRecords::IsNullHost(std::string_view host) noexcept {
+    return host.find_first_not_of('.') == std::string_view::npos;
+}
+
+std::string MailRecords::HostName(std::string_view host) { return text::ToLower(WithoutFinalDot(host)); }
 
 }  // namespace wrenhold::ondrel

@@ -51,6 +51,12 @@ public:
 
     // The TXT texts of the selector, "._domainkey." and the domain.
     [[nodiscard]] static MailRecordCheck Dkim(std::string_view selector, std::span<const std::string> texts);
+
+    // Whether an MX host is a null MX (RFC 7505): it names the root, nothing left once its dots are gone.
+    [[nodiscard]] static bool IsNullHost(std::string_view host) noexcept;
+
+    // The form in which an MX host is looked up and matched: lower case, without its final dot.
+    [[nodiscard]] static std::string HostName(std::string_view host);
 };
 
 }  // namespace wrenhold::ondrel
