@@ -4,8 +4,10 @@
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "engine/probes/CollectorProbes.h"
+#include "engine/probes/blacklist/BlacklistProbe.h"
 #include "engine/probes/certificate/CertificateProbe.h"
 #include "engine/probes/dns/DnsProbe.h"
+#include "engine/probes/dns/DnsResolver.h"
 #include "engine/probes/domain/DomainProbe.h"
 #include "engine/probes/mail/MailProbe.h"
 #include "engine/probes/ping/PingProbe.h"
@@ -64,6 +66,8 @@ OndrelProber::OndrelProber(OndrelProberOptions options)
     Add(OndrelKind::Mail, std::make_unique<MailProbe>(tls, secrets, hint));
     Add(OndrelKind::Heartbeat, std::make_unique<HeartbeatProbe>());
     Add(OndrelKind::Host, std::make_unique<HostProbe>());
+    Add(OndrelKind::Blacklist, std::make_unique<BlacklistProbe>(options.Store, clock_, &DnsResolver::QueryAsync,
+                                                                [] { return DnsResolver::SystemResolver(); }));
 }
 
 void OndrelProber::Add(OndrelKind kind, std::unique_ptr<IOndrelProbe> probe) {

@@ -157,6 +157,9 @@ std::vector<KindCase> KindCases() {
     mail.Port = 70000;
     OndrelMonitor dns = monitor(OndrelKind::Dns, "probe.test");
     dns.Resolver = "127.0.0.1:" + port;
+    // Nothing answers DNS on the closed port: every list goes unheard.
+    OndrelMonitor blacklist = monitor(OndrelKind::Blacklist, "target.test");
+    blacklist.Resolver = "127.0.0.1:" + port;
     std::vector<KindCase> cases{
         {monitor(OndrelKind::Url, "http://127.0.0.1:" + port + "/"), "Could not be reached. "},
         {monitor(OndrelKind::Certificate, "127.0.0.1"), "Could not connect to 127.0.0.1:" + port + ". "},
@@ -166,9 +169,9 @@ std::vector<KindCase> KindCases() {
         {monitor(OndrelKind::Port, "127.0.0.1"), "Could not connect to port " + port + ". "},
         {mail, "The check could not be made. The port 70000 is not a TCP port; give the mail monitor a port from 1 to 65535."},
         {dns, "probe.test A: the resolver 127.0.0.1:" + port + " did not answer. "},
+        {blacklist, "No list answered through 127.0.0.1:" + port + ". did not answer: the resolver 127.0.0.1:" + port},
     };
-    for (const OndrelKind kind : {OndrelKind::Ftp, OndrelKind::Blacklist, OndrelKind::Snmp,
-                                  OndrelKind::Azure, OndrelKind::Aws}) {
+    for (const OndrelKind kind : {OndrelKind::Ftp, OndrelKind::Snmp, OndrelKind::Azure, OndrelKind::Aws}) {
         const std::string name = OndrelProject::KindName(kind);
         cases.push_back({monitor(kind, "target.test"),
                          "The check could not be made. This version of Wrenhold cannot check " + name + " monitors yet."});

@@ -5,6 +5,7 @@
 #include "core/text/Text.h"
 #include "engine/probes/blacklist/BlacklistReport.h"
 #include "engine/probes/blacklist/Blacklists.h"
+#include "engine/probes/dns/DnsMessage.h"
 
 // GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
 #pragma GCC diagnostic push
@@ -342,7 +343,16 @@ boost::asio::awaitable<DnsLookup> BlacklistProbe::AskAsync(const std::string& re
                                                            DnsRecordType type, core::AsyncSemaphore& limiter,
                                                            core::CancelToken token) const {
     const core::AsyncSemaphore::Permit slot = co_await limiter.AcquireAsync(token);
-    co_return co_await query_(resolver, name, type, std::move(token));
+    DnsLookup lookup = co_await query_(resolver, name, type, std::move(token));
+    // A resolver that fails or refuses a question says nothing about the name; taken as an empty
+    // answer, it would make a broken list look clean and a domain look as if it had no records.
+    if (lookup.Answered() && lookup.ResponseCode != 0 && !lookup.NoSuchName()) {
+        lookup = DnsLookup{.ResponseCode = 0,
+                           .Records = {},
+                           .Problem = "the resolver " + resolver + " gave no usable answer: " +
+                                      DnsMessage::CodeWords(lookup.ResponseCode) + "."};
+    }
+    co_return lookup;
 }
 
 std::optional<BlacklistProbe::ListTest> BlacklistProbe::StoredTest(const std::pair<std::string, std::string>& key) const {
