@@ -217,9 +217,10 @@ boost::asio::awaitable<BlacklistProbe::ListFound> BlacklistProbe::LookUpAsync(
         }
         std::string entry = target + " as " + codes.front();
         for (std::size_t i = 1; i < codes.size(); ++i) entry += ", " + codes[i];
+        // A lookup with a problem has no records, so an unheard reason is simply left out.
         const DnsLookup reasons = co_await AskAsync(resolver, name, DnsRecordType::TXT, limiter, token);
-        const std::vector<std::string> reason = reasons.Problem ? std::vector<std::string>{} : DataOf(reasons, DnsRecordType::TXT);
-        if (!reason.empty()) entry += ": " + Cut(reason.front());
+        const std::vector<std::string> texts = DataOf(reasons, DnsRecordType::TXT);
+        if (!texts.empty()) entry += ": " + Cut(texts.front());
         found.Listed.push_back(std::move(entry));
     }
 
@@ -279,8 +280,8 @@ boost::asio::awaitable<BlacklistProbe::MailServers> BlacklistProbe::ServersAsync
         ++asked;
         const std::string name = MailRecords::HostName(record.Host);
         servers.LookedUp.Add(name);
-        const std::vector<std::string> addresses =
-            DataOf(co_await AskAsync(resolver, name, DnsRecordType::A, limiter, token), DnsRecordType::A);
+        const DnsLookup ipv4 = co_await AskAsync(resolver, name, DnsRecordType::A, limiter, token);
+        const std::vector<std::string> addresses = DataOf(ipv4, DnsRecordType::A);
         if (!addresses.empty()) {
             servers.Resolved.Add(name);
             for (const std::string& address : addresses) {

@@ -269,6 +269,11 @@ TEST_F(BlacklistProbeTest, IsDegradedWhenNoListGaveAnAnswerToGoBy) {
                                "it does through a public resolver; use a resolver of your own, or keep a key with "
                                "wrenhold ondrel blacklist key.");
 
+    const ProbeResult both = Check(Monitor("192.0.2.1", {"refusing.test", "Spamhaus ZEN"}));
+    EXPECT_EQ(both.Summary, "192.0.2.1 is on none of the 0 lists that answered. refusing.test, Spamhaus ZEN refused the "
+                            "query, as they do through a public resolver; use a resolver of your own, or keep a key "
+                            "with wrenhold ondrel blacklist key.");
+
     // A list that needs a key nobody kept is left out, not counted, and not clean.
     const ProbeResult keyless = Check(Monitor("192.0.2.1", {"Abusix Mail Intelligence"}));
     EXPECT_TRUE(keyless.Degraded);
