@@ -68,4 +68,17 @@ std::optional<AwsArn> AwsArn::Parse(std::string_view text) {
     return arn;
 }
 
+std::string_view AwsArn::Words(AwsResourceType type) noexcept {
+    switch (type) {
+        case AwsResourceType::Ec2Instance: return "EC2 instance";
+        case AwsResourceType::RdsInstance: return "RDS instance";
+        case AwsResourceType::S3Bucket: return "S3 bucket";
+        case AwsResourceType::SqsQueue: return "SQS queue";
+        case AwsResourceType::LambdaFunction: break;
+    }
+    return "Lambda function";
+}
+
+std::string AwsArn::Short() const { return Region.empty() ? Name : Name + " in " + Region; }
+
 }  // namespace wrenhold::ondrel

@@ -20,6 +20,12 @@ struct AwsArn {
     // otherwise nothing. Pure and safe from any thread.
     [[nodiscard]] static std::optional<AwsArn> Parse(std::string_view text);
 
+    // The kind in words, such as "EC2 instance"; a number outside the enumeration reads as the last kind.
+    [[nodiscard]] static std::string_view Words(AwsResourceType type) noexcept;
+
+    // The name, then " in " and the region when there is one: "i-0abc12 in eu-west-1", "my-bucket".
+    [[nodiscard]] std::string Short() const;
+
     friend bool operator==(const AwsArn&, const AwsArn&) = default;
 };
 

@@ -45,4 +45,25 @@ std::optional<AzureResourceType> AzureProbe::TypeOf(std::string_view id) {
     return std::nullopt;
 }
 
+std::string_view AzureProbe::Words(AzureResourceType type) noexcept {
+    switch (type) {
+        case AzureResourceType::VirtualMachine: return "virtual machine";
+        case AzureResourceType::WebApp: return "App Service or Function app";
+        case AzureResourceType::StorageAccount: return "Storage account";
+        case AzureResourceType::KeyVault: return "Key Vault";
+        case AzureResourceType::ServiceBusQueue: break;
+    }
+    return "Service Bus queue";
+}
+
+std::string AzureProbe::Short(std::string_view id) {
+    const auto match = ResourceShape().MatchWhole(text::Trim(id));
+    if (!match) return std::string(id);
+
+    std::string words = std::string(match->Group("group").value_or("")) + "/" +
+                        std::string(match->Group("name").value_or(""));
+    if (const auto child = match->Group("childName")) words += "/" + std::string(*child);
+    return words;
+}
+
 }  // namespace wrenhold::ondrel

@@ -102,5 +102,31 @@ TEST(AwsArnTest, RecordsDifferingOnlyInTheNamesCaseAreNotEqual) {
     EXPECT_EQ(lower, AwsArn::Parse("arn:aws:sqs:us-east-1:123456789012:orders"));
 }
 
+TEST(AwsArnTest, ShortNamesTheResourceAndItsRegion) {
+    const struct {
+        const char* text;
+        const char* shortName;
+    } cases[] = {
+        {"arn:aws:ec2:eu-west-1:123456789012:instance/i-0abc12", "i-0abc12 in eu-west-1"},
+        {"arn:aws:s3:::my-bucket", "my-bucket"},
+        {"arn:aws:sqs:us-east-1:123456789012:orders", "orders in us-east-1"},
+        {"arn:aws:lambda:us-east-1:123456789012:function:resize:prod", "resize:prod in us-east-1"},
+    };
+    for (const auto& c : cases) {
+        const auto arn = AwsArn::Parse(c.text);
+        ASSERT_TRUE(arn) << c.text;
+        EXPECT_EQ(arn->Short(), c.shortName) << c.text;
+    }
+}
+
+TEST(AwsArnTest, WordsNameEachKindAndTheLastForOtherNumbers) {
+    EXPECT_EQ(AwsArn::Words(AwsResourceType::Ec2Instance), "EC2 instance");
+    EXPECT_EQ(AwsArn::Words(AwsResourceType::RdsInstance), "RDS instance");
+    EXPECT_EQ(AwsArn::Words(AwsResourceType::S3Bucket), "S3 bucket");
+    EXPECT_EQ(AwsArn::Words(AwsResourceType::SqsQueue), "SQS queue");
+    EXPECT_EQ(AwsArn::Words(AwsResourceType::LambdaFunction), "Lambda function");
+    EXPECT_EQ(AwsArn::Words(static_cast<AwsResourceType>(9)), "Lambda function");
+}
+
 }  // namespace
 }  // namespace wrenhold::ondrel

@@ -62,5 +62,31 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"subscriptions/1/resourceGroups/rg/providers/Microsoft.Web/sites/shop", std::nullopt},
         TypeCase{"", std::nullopt}, TypeCase{"vm1", std::nullopt}));
 
+TEST(AzureProbeShortTest, NamesTheGroupTheResourceAndItsChild) {
+    const struct {
+        const char* id;
+        const char* shortName;
+    } cases[] = {
+        {"/subscriptions/1/resourceGroups/rg-web/providers/Microsoft.ServiceBus/namespaces/shop-db/queues/orders",
+         "rg-web/shop-db/orders"},
+        {"  /subscriptions/1/resourceGroups/rg/providers/Microsoft.Compute/virtualMachines/vm1\n", "rg/vm1"},
+        // An unwatched type of the same shape still reads short.
+        {"/subscriptions/1/resourceGroups/rg/providers/Microsoft.Sql/servers/s1", "rg/s1"},
+        // Another shape stays as written, spaces included.
+        {" vm1 ", " vm1 "},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AzureProbe::Short(c.id), c.shortName) << c.id;
+}
+
+TEST(AzureProbeWordsTest, NamesEachTypeAndTheLastForOtherNumbers) {
+    EXPECT_EQ(AzureProbe::Words(AzureResourceType::VirtualMachine), "virtual machine");
+    EXPECT_EQ(AzureProbe::Words(AzureResourceType::WebApp), "App Service or Function app");
+    EXPECT_EQ(AzureProbe::Words(AzureResourceType::StorageAccount), "Storage account");
+    EXPECT_EQ(AzureProbe::Words(AzureResourceType::KeyVault), "Key Vault");
+    EXPECT_EQ(AzureProbe::Words(AzureResourceType::ServiceBusQueue), "Service Bus queue");
+    EXPECT_EQ(AzureProbe::Words(static_cast<AzureResourceType>(7)), "Service Bus queue");
+}
+
 }  // namespace
 }  // namespace wrenhold::ondrel
