@@ -1,0 +1,72 @@
+#include "app/ViewModels/ObjectListModel.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QSet>
+
+namespace wrenhold::desktop {
+
+ObjectListModel::ObjectListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+ObjectListModel::~ObjectListModel() = default;
+
+int ObjectListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant ObjectListModel::data(const QModelIndex& index, int role) const {
+    if (role != ItemRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    return QVariant::fromValue(at(index.row()));
+}
+
+QHash<int, QByteArray> ObjectListModel::roleNames() const { return {{ItemRole, "item"}}; }
+
+int ObjectListModel::indexOf(const QObject* row) const { return positions_.value(row, -1); }
+
+void ObjectListModel::Replace(std::vector<std::unique_ptr<QObject>> rows) {
+    const bool countChanges = rows.size() != rows_.size();
+    beginResetModel();
+    // The old rows stay alive until the views have let go of them.
+    std::vector<std::unique_ptr<QObject>> old = std::exchange(rows_, std::move(rows));
+    positions_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        positions_.insert(rows_[i].get(), static_cast<int>(i));
+        Watch(*rows_[i]);
+    }
+    endResetModel();
+    if (countChanges) emit countChanged();
+}
+
+void ObjectListModel::Append(std::unique_ptr<QObject> row) {
+    const int position = count();
+    beginInsertRows({}, position, position);
+    positions_.insert(row.get(), position);
+    Watch(*row);
+    rows_.push_back(std::move(row));
+    endInsertRows();
+    emit countChanged();
+}
+
+void ObjectListModel::RowChanged() {
+    const int position = indexOf(sender());
+    if (position < 0) return;
+    const QModelIndex changed = index(position);
+    emit dataChanged(changed, changed, {ItemRole});
+}
+
+// Every notifying signal of the row reports the row as changed, each signal once however many
+// properties share it.
+void ObjectListModel::Watch(QObject& row) {
+    static const QMetaMethod rowChanged =
+        staticMetaObject.method(staticMetaObject.indexOfSlot("RowChanged()"));
+    const QMetaObject* type = row.metaObject();
+    QSet<int> watched;
+    for (int i = 0; i < type->propertyCount(); ++i) {
+        const QMetaProperty property = type->property(i);
+        if (!property.hasNotifySignal() || watched.contains(property.notifySignalIndex())) continue;
+        watched.insert(property.notifySignalIndex());
+        connect(&row, property.notifySignal(), this, rowChanged);
+    }
+}
+
+}  // namespace wrenhold::desktop

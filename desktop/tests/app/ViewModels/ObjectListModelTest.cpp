@@ -1,0 +1,102 @@
+#include "app/ViewModels/ObjectListModel.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace wrenhold::desktop {
+namespace {
+
+// A row with two properties that share one signal and one with its own.
+class Row : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int first READ First NOTIFY valuesChanged)
+    Q_PROPERTY(int second READ Second NOTIFY valuesChanged)
+    Q_PROPERTY(QString name READ Name NOTIFY nameChanged)
+    Q_PROPERTY(int fixed READ First CONSTANT)
+
+public:
+    [[nodiscard]] int First() const { return 1; }
+    [[nodiscard]] int Second() const { return 2; }
+    [[nodiscard]] QString Name() const { return {}; }
+
+signals:
+    void valuesChanged();
+    void nameChanged();
+};
+
+std::vector<std::unique_ptr<QObject>> Rows(int count) {
+    std::vector<std::unique_ptr<QObject>> rows;
+    for (int i = 0; i < count; ++i) rows.push_back(std::make_unique<Row>());
+    return rows;
+}
+
+TEST(ObjectListModelTest, ARowThatChangesIsReportedInPlaceOnce) {
+    ObjectListModel list;
+    list.Replace(Rows(3));
+    auto* middle = qobject_cast<Row*>(list.at(1));
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+
+    emit middle->valuesChanged();
+    emit middle->nameChanged();
+
+    ASSERT_EQ(changed.count(), 2);
+    for (const auto& arguments : changed) {
+        EXPECT_EQ(arguments.at(0).toModelIndex().row(), 1);
+        EXPECT_EQ(arguments.at(1).toModelIndex().row(), 1);
+        EXPECT_EQ(arguments.at(2).value<QList<int>>(), QList<int>{ObjectListModel::ItemRole});
+    }
+    EXPECT_EQ(reset.count(), 0);
+}
+
+TEST(ObjectListModelTest, ReplacingResetsAndForgetsTheOldRows) {
+    ObjectListModel list;
+    list.Replace(Rows(2));
+    const QPointer<QObject> old = list.at(0);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy count(&list, &ObjectListModel::countChanged);
+
+    list.Replace(Rows(3));
+
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(count.count(), 1);
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(list.indexOf(list.at(2)), 2);
+}
+
+TEST(ObjectListModelTest, AppendedRowsAreInsertedAndWatched) {
+    ObjectListModel list;
+    list.Replace(Rows(1));
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    auto row = std::make_unique<Row>();
+    Row* added = row.get();
+    list.Append(std::move(row));
+    emit added->nameChanged();
+
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+}
+
+TEST(ObjectListModelTest, TheItemRoleGivesTheRow) {
+    ObjectListModel list;
+    list.Replace(Rows(2));
+    EXPECT_EQ(list.roleNames().value(ObjectListModel::ItemRole), "item");
+    EXPECT_EQ(list.data(list.index(1), ObjectListModel::ItemRole).value<QObject*>(), list.at(1));
+    EXPECT_FALSE(list.data(list.index(1), Qt::DisplayRole).isValid());
+    EXPECT_FALSE(list.data(list.index(2), ObjectListModel::ItemRole).isValid());
+    EXPECT_EQ(list.indexOf(nullptr), -1);
+}
+
+}  // namespace
+}  // namespace wrenhold::desktop
+
+#include "ObjectListModelTest.moc"
