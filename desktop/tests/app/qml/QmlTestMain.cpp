@@ -1,14 +1,37 @@
 // The Qt Quick Test program of the desktop application: runs the tst_*.qml files beside it on an
-// offscreen window in the Universal style, with the Wrenhold.Desktop module.
+// offscreen window in the Universal style, with the Wrenhold.Desktop module and the test harness.
+#include "app/qml/OverviewHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
 
+#include <QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
 Q_IMPORT_QML_PLUGIN(Wrenhold_DesktopPlugin)
 
+namespace {
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        static_cast<void>(engine);
+        harness_ = std::make_unique<wrenhold::testing::OverviewHarness>();
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "OverviewHarness", harness_.get());
+    }
+
+private:
+    std::unique_ptr<wrenhold::testing::OverviewHarness> harness_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const wrenhold::testing::OffscreenEnvironment environment;
     qputenv("QT_QUICK_CONTROLS_STYLE", "Universal");
-    return quick_test_main(argc, argv, "app_qml_tests", QUICK_TEST_SOURCE_DIR);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "app_qml_tests", QUICK_TEST_SOURCE_DIR, &setup);
 }
+
+#include "QmlTestMain.moc"
