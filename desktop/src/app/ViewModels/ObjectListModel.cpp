@@ -4,6 +4,8 @@
 #include <QMetaProperty>
 #include <QSet>
 
+#include <utility>
+
 namespace wrenhold::desktop {
 
 ObjectListModel::ObjectListModel(QObject* parent) : QAbstractListModel(parent) {}

@@ -50,8 +50,11 @@ QString NoteOf(std::span<MonitorRowViewModel* const> rows, const StoredLinesMap*
             "Each monitor as the collector last saw it, with its response time over the last hour and its ondrel "
             "over the last 30 days from the history store. Click a monitor for its checks.");
     }
-    const bool ownLines = std::ranges::any_of(rows, [](const MonitorRowViewModel* row) { return row->Responses().size() > 1; });
-    if (ownLines) return QStringLiteral("Each monitor as the checks run here found it. Set a history store to keep every check.");
+    const bool ownLines =
+        std::ranges::any_of(rows, [](const MonitorRowViewModel* row) { return row->Responses().size() > 1; });
+    if (ownLines) {
+        return QStringLiteral("Each monitor as the checks run here found it. Set a history store to keep every check.");
+    }
     return QStringLiteral("Check all to see how each monitor is. Set a history store to keep every check.");
 }
 
@@ -64,7 +67,8 @@ OverviewViewModel::~OverviewViewModel() = default;
 void OverviewViewModel::Show(std::span<MonitorRowViewModel* const> rows, const StoredLinesMap* stored,
                              const MonitorCardViewModel::OpenAction& open) {
     groups_.Clear();
-    const bool anyGroup = std::ranges::any_of(rows, [](const MonitorRowViewModel* row) { return row->Monitor().Group.has_value(); });
+    const bool anyGroup =
+        std::ranges::any_of(rows, [](const MonitorRowViewModel* row) { return row->Monitor().Group.has_value(); });
 
     std::vector<Group> groups = Grouped(rows);
     Order(groups);
@@ -123,7 +127,8 @@ std::unique_ptr<MonitorCardViewModel> OverviewViewModel::CardOf(MonitorRowViewMo
         points = Sparkline::Of(row.Responses());
         if (!row.Responses().empty()) newest = row.Responses().back().Value;
     }
-    const QString response = newest ? QString::fromStdString(ondrel::OndrelCheck::Milliseconds(*newest)) : QStringLiteral("-");
+    const QString response =
+        newest ? QString::fromStdString(ondrel::OndrelCheck::Milliseconds(*newest)) : QStringLiteral("-");
     return std::make_unique<MonitorCardViewModel>(open, &row, std::move(points), response);
 }
 

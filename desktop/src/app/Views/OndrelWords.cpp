@@ -79,7 +79,8 @@ std::string OndrelWords::Where(const ondrel::OndrelMonitor& monitor) {
             return fmt::format("{} on {}{}", text::ToUpper(monitor.Protocol), monitor.Address,
                                PortWhenSet(monitor.Port));
         case OndrelKind::Heartbeat:
-            return fmt::format("due {}, {} grace", monitor.Address, HealthRules::Plural(monitor.GraceMinutes, "minute"));
+            return fmt::format("due {}, {} grace", monitor.Address,
+                               HealthRules::Plural(monitor.GraceMinutes, "minute"));
         case OndrelKind::Host:
             return fmt::format("{}, reports every minute, {} grace", monitor.Address,
                                HealthRules::Plural(monitor.GraceMinutes, "minute"));

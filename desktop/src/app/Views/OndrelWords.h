@@ -33,7 +33,8 @@ public:
 
     // The monitor's check interval, or the project's when the monitor has none: "every minute",
     // "every 5 minutes", "every 90 seconds", "every 2 hours".
-    [[nodiscard]] static std::string Every(const ondrel::OndrelMonitor& monitor, const ondrel::OndrelSettings& settings);
+    [[nodiscard]] static std::string Every(const ondrel::OndrelMonitor& monitor,
+                                           const ondrel::OndrelSettings& settings);
 
     // "just now" under a minute (or when `then` is later than `now`), else "5 minutes ago".
     [[nodiscard]] static std::string Ago(Time then, Time now);

@@ -213,7 +213,8 @@ TEST(MonitorRowViewModelTest, AHeartbeatAloneSaysWhenAndFromWhereItCalled) {
         std::optional<HealthState> state;
         const char* line;
     } cases[] = {
-        {{.AtUtc = Now - 2min, .Ok = true, .From = "10.0.0.5"}, HealthState::Ok, "Last called 2 minutes ago from 10.0.0.5."},
+        {{.AtUtc = Now - 2min, .Ok = true, .From = "10.0.0.5"}, HealthState::Ok,
+         "Last called 2 minutes ago from 10.0.0.5."},
         {{.AtUtc = Now - 2min, .Ok = false}, HealthState::Critical, "Last called 2 minutes ago, reporting a failure."},
         {{.AtUtc = Now - 2min, .Ok = false, .From = "backup"}, HealthState::Critical,
          "Last called 2 minutes ago from backup, reporting a failure."},

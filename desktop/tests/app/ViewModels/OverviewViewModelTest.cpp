@@ -28,7 +28,8 @@ using namespace std::chrono_literals;
 class Rows {
 public:
     Rows& Add(std::string name, std::optional<std::string> group = std::nullopt) {
-        owned_.push_back(std::make_unique<MonitorRowViewModel>(ProjectNamed("Web"), MonitorIn(std::move(name), std::move(group))));
+        owned_.push_back(
+            std::make_unique<MonitorRowViewModel>(ProjectNamed("Web"), MonitorIn(std::move(name), std::move(group))));
         pointers_.push_back(owned_.back().get());
         return *this;
     }
@@ -180,7 +181,8 @@ TEST(OverviewViewModelTest, ACardsRowFollowsItsChecksAndItsCommandOpensIt) {
     EXPECT_EQ(opened, std::vector<MonitorRowViewModel*>{&rows[0]});
 }
 
-AlertState AlertOf(std::string name, std::chrono::system_clock::duration updatedAgo, HealthState state = HealthState::Critical,
+AlertState AlertOf(std::string name, std::chrono::system_clock::duration updatedAgo,
+                   HealthState state = HealthState::Critical,
                    std::optional<std::chrono::system_clock::duration> resolvedAgo = std::nullopt) {
     AlertState alert{.ServerName = std::move(name), .Rule = monitor::alerts::AlertRule::Down, .State = state,
                      .Message = "No answer.", .FiredUtc = Now - 2h, .UpdatedUtc = Now - updatedAgo};
@@ -199,8 +201,8 @@ QStringList Titles(OverviewViewModel& overview) {
 TEST(OverviewViewModelTest, AlertsShowNewestChangeFirstKeepingTheOrderOfTies) {
     OverviewViewModel overview;
     QSignalSpy changed(&overview, &OverviewViewModel::alertsChanged);
-    overview.ShowAlerts(std::vector{AlertOf("A", 30min), AlertOf("B", 5min), AlertOf("C", 30min), AlertOf("D", 1min)}, Now,
-                        [](const QString&) {});
+    overview.ShowAlerts(std::vector{AlertOf("A", 30min), AlertOf("B", 5min), AlertOf("C", 30min), AlertOf("D", 1min)},
+                        Now, [](const QString&) {});
     EXPECT_EQ(Titles(overview), (QStringList{"D: Down", "B: Down", "A: Down", "C: Down"}));
     EXPECT_TRUE(overview.HasAlerts());
     EXPECT_FALSE(overview.NoAlerts());
@@ -231,7 +233,8 @@ TEST(LatestAlertViewModelTest, AResolvedAlertIsFineWhateverItFiredWith) {
         const char* when;
     } cases[] = {
         {AlertOf("Shop", 1min, HealthState::Critical), false, true, "Fired 2 hours ago, still open"},
-        {AlertOf("Shop", 1min, HealthState::Critical, 30min), true, false, "Fired 2 hours ago, fine again 30 minutes ago"},
+        {AlertOf("Shop", 1min, HealthState::Critical, 30min), true, false,
+         "Fired 2 hours ago, fine again 30 minutes ago"},
         {AlertOf("Shop", 1min, HealthState::Warning, 30s), true, false, "Fired 2 hours ago, fine again just now"},
     };
     for (const auto& c : cases) {

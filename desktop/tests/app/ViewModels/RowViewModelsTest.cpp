@@ -61,7 +61,8 @@ TEST(ProjectItemViewModelTest, DescribesTheFileTheProjectOrTheError) {
         {"groups ignoring case",
          ProjectOf("Shop", {MonitorIn("Web", "A"), MonitorIn("Api", "a"), MonitorIn("Db")}), "3 monitors in 1 group"},
         {"two groups and a store",
-         ProjectOf("Shop", {MonitorIn("Web", "A"), MonitorIn("Api", "B")}, true), "2 monitors in 2 groups, with history"},
+         ProjectOf("Shop", {MonitorIn("Web", "A"), MonitorIn("Api", "B")}, true),
+         "2 monitors in 2 groups, with history"},
         {"none", ProjectOf("", {}), "0 monitors"},
     };
     for (const auto& c : cases) {

@@ -58,7 +58,9 @@ void PrintTo(const WhereCase& c, std::ostream* out) { *out << c.name; }
 
 class OndrelWordsWhereTest : public ::testing::TestWithParam<WhereCase> {};
 
-TEST_P(OndrelWordsWhereTest, WordsTheTargetByKind) { EXPECT_EQ(OndrelWords::Where(GetParam().monitor), GetParam().words); }
+TEST_P(OndrelWordsWhereTest, WordsTheTargetByKind) {
+    EXPECT_EQ(OndrelWords::Where(GetParam().monitor), GetParam().words);
+}
 
 constexpr const char* QueueId =
     "/subscriptions/1/resourceGroups/rg-web/providers/Microsoft.ServiceBus/namespaces/shop-db/queues/orders";
@@ -66,7 +68,9 @@ constexpr const char* QueueId =
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, OndrelWordsWhereTest,
     ::testing::Values(
-        WhereCase{"certificate without port", {.Kind = OndrelKind::Certificate, .Address = "example.com"}, "example.com"},
+        WhereCase{"certificate without port",
+                  {.Kind = OndrelKind::Certificate, .Address = "example.com"},
+                  "example.com"},
         WhereCase{"certificate with port",
                   {.Kind = OndrelKind::Certificate, .Address = "example.com", .Port = 8443},
                   "example.com:8443"},
