@@ -46,11 +46,10 @@ void CheckPrivacyKey(std::span<const std::uint8_t> key) {
     }
 }
 
-void AppendBigEndian(std::vector<std::uint8_t>& out, std::int32_t value) {
+std::array<std::uint8_t, 4> BigEndian(std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(bits >> shift));
-    }
+    return {static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
+            static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
 }
 
 }  // namespace
@@ -152,7 +151,8 @@ SnmpEncrypted SnmpUsm::Encrypt(SnmpPrivacy protocol, std::span<const std::uint8_
         return encrypted;
     }
     // The DES salt is the engine boots and four random octets (RFC 3414 8.1.1.1).
-    AppendBigEndian(encrypted.Salt, boots);
+    const auto bootsOctets = BigEndian(boots);
+    encrypted.Salt.assign(bootsOctets.begin(), bootsOctets.end());
     const auto random = core::RandomBytes(SaltLength - encrypted.Salt.size());
     encrypted.Salt.insert(encrypted.Salt.end(), random.begin(), random.end());
     std::vector<std::uint8_t> padded(plaintext.begin(), plaintext.end());
