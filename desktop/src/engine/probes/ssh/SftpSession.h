@@ -1,19 +1,59 @@
 #pragma once
 
+#include "core/runtime/CancelToken.h"
+#include "core/text/Regex.h"
+#include "engine/probes/ssh/SftpOutcome.h"
+
+// GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <boost/asio/awaitable.hpp>
+#pragma GCC diagnostic pop
+
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/text/Regex.h"
+namespace wrenhold::core {
+class Runtime;
+}
 
 namespace wrenhold::ondrel {
 
-// What the program does over SSH, as static operations that keep nothing between calls. For now
-// it holds the private-key checks and the normal form of host-key fingerprints that the project
-// model relies on; signing in to an SFTP server and listing a folder join it with the SFTP probe.
+// What the program does over SSH, as static operations that keep nothing between calls: signing in
+// to an SFTP server whose host key is pinned and listing one folder, the private-key checks, and the
+// normal form of host-key fingerprints.
 class SftpSession {
 public:
     SftpSession() = delete;
+
+    static constexpr std::string_view NotPinnedProblem = "Its host key is not pinned.";
+    static constexpr std::string_view ChangedProblem = "Its host key is not the one pinned.";
+    static constexpr std::string_view LockedKeyProblem = "The private key needs its passphrase, which is not saved.";
+
+    // Signs in to the SFTP server at host:port as the user and counts the entries of the folder
+    // (the sign-in folder when it is absent or blank), on the runtime's blocking pool.
+    //
+    // The server's host key must be the pinned one (any form that Fingerprint brings to the normal
+    // form); otherwise the connection ends right after the key exchange, with nothing sent that
+    // signs in, and the outcome says the key is not pinned or changed. With a private key (read
+    // with the pass phrase, which may be absent) only the key is offered; without one, only the
+    // password (absent counts as empty). The timeout bounds the whole call, reading the key
+    // included. The password, key and pass phrase are wiped from this call's memory when it ends.
+    //
+    // Failures the user can act on come back as the outcome's Problem: the host key, a refused
+    // sign-in, a locked key, a missing folder or one that may not be listed, and, as "Could not
+    // sign in: " and the reason, a key that does not read, a connection that fails or breaks and
+    // the timeout. Throws OperationCanceledException when the token is cancelled, and
+    // std::invalid_argument for a blank host or user, a port outside 1 to 65535 or a timeout that
+    // is not positive.
+    [[nodiscard]] static boost::asio::awaitable<SftpOutcome> SignInAsync(
+        core::Runtime& runtime, std::string host, std::int32_t port, std::string user,
+        std::optional<std::string> password, std::optional<std::string> privateKey,
+        std::optional<std::string> passphrase, std::optional<std::string> pinnedHostKey,
+        std::optional<std::string> folder, std::chrono::milliseconds timeout, core::CancelToken cancel);
 
     static constexpr std::string_view LockedKeyMessage =
         "The private key is locked with a passphrase. Give the passphrase too.";
