@@ -34,7 +34,8 @@ public:
     static constexpr std::string_view LockedKeyProblem = "The private key needs its passphrase, which is not saved.";
 
     // Signs in to the SFTP server at host:port as the user and counts the entries of the folder
-    // (the sign-in folder when it is absent or blank), on the runtime's blocking pool.
+    // (the sign-in folder when it is absent or blank). The SSH library's calls run on the
+    // runtime's blocking pool; the runtime must outlive the call.
     //
     // The server's host key must be the pinned one (any form that Fingerprint brings to the normal
     // form); otherwise the connection ends right after the key exchange, with nothing sent that

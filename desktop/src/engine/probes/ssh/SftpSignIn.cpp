@@ -61,18 +61,20 @@ void TakeSecret(std::optional<std::string>& from, std::optional<std::string>& to
 
 // The host key that the session job saw, shared with the call, which reads it also when the time
 // limit left the job running.
-struct SeenHostKey {
-    std::mutex Lock;
-    std::optional<std::string> Fingerprint;
-
+class SeenHostKey {
+public:
     void Set(std::string fingerprint) {
-        const std::lock_guard lock(Lock);
-        Fingerprint = std::move(fingerprint);
+        const std::lock_guard lock(mutex_);
+        fingerprint_ = std::move(fingerprint);
     }
-    [[nodiscard]] std::optional<std::string> Get() {
-        const std::lock_guard lock(Lock);
-        return Fingerprint;
+    [[nodiscard]] std::optional<std::string> Get() const {
+        const std::lock_guard lock(mutex_);
+        return fingerprint_;
     }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<std::string> fingerprint_;
 };
 
 // What a sign-in that got as far as the listing found.

@@ -38,10 +38,10 @@ private:
 };
 
 // An SSH client over a TCP connection that the caller has opened and keeps owning: the caller closes
-// the socket once this object is gone, and may shut it down from another thread meanwhile to end a
-// call at once. The calls block; each wait of the SSH library is bounded by the timeout. Reads no SSH
-// configuration, known-hosts file, agent or key of the user's: it offers only what it is given.
-// Every call throws SshClientException when it fails.
+// the socket once this object is gone, and may shut it down from another thread meanwhile, which
+// ends the call under way at once. The calls block; the SSH library gets the timeout for its waits.
+// Reads no SSH configuration, known-hosts file, agent or key of the user's: it offers only what it
+// is given. Every call throws SshClientException when it fails.
 class SshClient {
 public:
     SshClient(int socket, const std::string& host, const std::string& user, std::chrono::milliseconds timeout);
