@@ -149,12 +149,14 @@ boost::asio::awaitable<SftpOutcome> SftpSession::SignInAsync(
         boost::asio::ip::tcp::socket connection(co_await boost::asio::this_coro::executor);
         const auto endpoints = co_await ResolveEndpointsAsync(host, static_cast<std::uint16_t>(port), limit.Token());
         co_await boost::asio::async_connect(connection, endpoints, core::WithCancel(limit.Token()));
+        std::string address = connection.remote_endpoint().address().to_string();
 
-        auto session = [socket = core::FileDescriptor(connection.release()), secrets, key, seen, pinned, host, user,
-                        path, timeout](const core::CancelToken& jobToken) mutable -> std::optional<Listing> {
+        auto session = [socket = core::FileDescriptor(connection.release()), address = std::move(address), secrets, key,
+                        seen, pinned, user, path, timeout](const core::CancelToken& jobToken) mutable
+            -> std::optional<Listing> {
             // Closed when the job ends, after the client is gone.
             const core::FileDescriptor open = std::move(socket);
-            SshClient client(open.Get(), host, user, timeout);
+            SshClient client(open.Get(), address, user, timeout);
             // The SSH library's calls block; ending the connection under them is the one way to stop
             // them from another thread.
             const core::CancelRegistration stop =

@@ -48,7 +48,8 @@ void SshClient::SessionDeleter::operator()(ssh_session_struct* session) const no
     ssh_free(session);
 }
 
-SshClient::SshClient(int socket, const std::string& host, const std::string& user, std::chrono::milliseconds timeout)
+SshClient::SshClient(int socket, const std::string& address, const std::string& user,
+                     std::chrono::milliseconds timeout)
     : session_(ssh_new()) {
     if (!session_) throw std::bad_alloc();
     ssh_session session = session_.get();
@@ -59,8 +60,7 @@ SshClient::SshClient(int socket, const std::string& host, const std::string& use
     const long microseconds = static_cast<long>(timeout.count() % 1000 * 1000);
     SetOption(session, SSH_OPTIONS_LOG_VERBOSITY, &quiet);
     SetOption(session, SSH_OPTIONS_PROCESS_CONFIG, &no);
-    SetOption(session, SSH_OPTIONS_HOST, host.c_str());
-    // After the host, which may carry a user of its own ("name@host").
+    SetOption(session, SSH_OPTIONS_HOST, address.c_str());
     SetOption(session, SSH_OPTIONS_USER, user.c_str());
     SetOption(session, SSH_OPTIONS_FD, &fd);
     SetOption(session, SSH_OPTIONS_KNOWNHOSTS, NoKnownHosts);

@@ -44,7 +44,9 @@ private:
 // is given. Every call throws SshClientException when it fails.
 class SshClient {
 public:
-    SshClient(int socket, const std::string& host, const std::string& user, std::chrono::milliseconds timeout);
+    // `address` is the server's IP address as text, for the library's own records: it checks host
+    // names more strictly than the system's resolver does, and the connection is already made.
+    SshClient(int socket, const std::string& address, const std::string& user, std::chrono::milliseconds timeout);
     SshClient(const SshClient&) = delete;
     SshClient& operator=(const SshClient&) = delete;
     // Says goodbye to the server when the connection is still up.
