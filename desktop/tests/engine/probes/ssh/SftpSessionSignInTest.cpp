@@ -137,6 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"NotAllowed", "locked", false, 0, "would not list locked."}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.Name); });
 
+TEST_F(SftpSignInTest, SignsInThroughAHostName) {
+    // localhost may name ::1 first, where the server does not listen: the next address is tried.
+    SignIn call = WithPassword();
+    call.Host = "localhost";
+    const SftpOutcome outcome = Run(call);
+    EXPECT_TRUE(outcome.SignedIn) << outcome.Problem.value_or("");
+}
+
 TEST_F(SftpSignInTest, PinnedKeyMayBeWrittenInAnyCaseOfPrefixWithOnePadding) {
     SignIn call = WithPassword();
     call.Pinned = "  sha256:" + peer_.Fingerprint.substr(7) + "=\n";
