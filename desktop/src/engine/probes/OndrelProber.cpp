@@ -9,6 +9,7 @@
 #include "engine/probes/dns/DnsProbe.h"
 #include "engine/probes/dns/DnsResolver.h"
 #include "engine/probes/domain/DomainProbe.h"
+#include "engine/probes/ftp/FtpProbe.h"
 #include "engine/probes/mail/MailProbe.h"
 #include "engine/probes/ping/PingProbe.h"
 #include "engine/probes/port/PortProbe.h"
@@ -64,6 +65,7 @@ OndrelProber::OndrelProber(OndrelProberOptions options)
     Add(OndrelKind::Port, std::make_unique<PortProbe>());
     Add(OndrelKind::Dns, std::make_unique<DnsProbe>());
     Add(OndrelKind::Mail, std::make_unique<MailProbe>(tls, secrets, hint));
+    Add(OndrelKind::Ftp, std::make_unique<FtpProbe>(tls, secrets, hint));
     Add(OndrelKind::Heartbeat, std::make_unique<HeartbeatProbe>());
     Add(OndrelKind::Host, std::make_unique<HostProbe>());
     Add(OndrelKind::Blacklist, std::make_unique<BlacklistProbe>(options.Store, clock_, &DnsResolver::QueryAsync,

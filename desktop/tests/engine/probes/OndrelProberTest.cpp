@@ -170,8 +170,9 @@ std::vector<KindCase> KindCases() {
         {mail, "The check could not be made. The port 70000 is not a TCP port; give the mail monitor a port from 1 to 65535."},
         {dns, "probe.test A: the resolver 127.0.0.1:" + port + " did not answer. "},
         {blacklist, "No list answered through 127.0.0.1:" + port + ". did not answer: the resolver 127.0.0.1:" + port},
+        {monitor(OndrelKind::Ftp, "127.0.0.1"), "Could not connect to 127.0.0.1:" + port + ". "},
     };
-    for (const OndrelKind kind : {OndrelKind::Ftp, OndrelKind::Snmp, OndrelKind::Azure, OndrelKind::Aws}) {
+    for (const OndrelKind kind : {OndrelKind::Snmp, OndrelKind::Azure, OndrelKind::Aws}) {
         const std::string name = OndrelProject::KindName(kind);
         cases.push_back({monitor(kind, "target.test"),
                          "The check could not be made. This version of Wrenhold cannot check " + name + " monitors yet."});
@@ -195,7 +196,7 @@ TEST_F(OndrelProberTest, EachKindReachesItsOwnProbe) {
 }
 
 TEST_F(OndrelProberTest, APortOutsideTcpsRangeIsAFailedCheckBeforeAnythingIsSent) {
-    for (const OndrelKind kind : {OndrelKind::Port, OndrelKind::Certificate, OndrelKind::Mail}) {
+    for (const OndrelKind kind : {OndrelKind::Port, OndrelKind::Certificate, OndrelKind::Mail, OndrelKind::Ftp}) {
         for (const std::int32_t port : {0, -1, 65536}) {
             const OndrelCheck check =
                 Check(OndrelMonitor{.Name = "Target", .Kind = kind, .Address = "127.0.0.1", .Port = port});

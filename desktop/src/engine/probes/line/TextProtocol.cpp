@@ -137,6 +137,21 @@ asio::awaitable<TextProtocol> TextProtocol::ConnectAsync(std::string host, std::
 }
 
 asio::awaitable<void> TextProtocol::SecureAsync(core::CancelToken cancel) {
+    co_await HandshakeAsync(nullptr, std::move(cancel));
+}
+
+asio::awaitable<void> TextProtocol::SecureAsync(const TextProtocol& other, core::CancelToken cancel) {
+    SSL_SESSION* session = nullptr;
+    if (other.state_->TlsStream) {
+        // The latest session of the other connection: under TLS 1.3 the server sends its tickets
+        // after the handshake, and they are in once anything has been read over it since.
+        session = SSL_get1_session(other.state_->TlsStream->native_handle());
+    }
+    const std::unique_ptr<SSL_SESSION, decltype(&SSL_SESSION_free)> held(session, &SSL_SESSION_free);
+    co_await HandshakeAsync(session, std::move(cancel));
+}
+
+asio::awaitable<void> TextProtocol::HandshakeAsync(SSL_SESSION* resumed, core::CancelToken cancel) {
     State& state = *state_;
     state.Buffer.clear();
     state.Refusal.reset();
@@ -162,6 +177,10 @@ asio::awaitable<void> TextProtocol::SecureAsync(core::CancelToken cancel) {
         // What SSL_set_tlsext_host_name does, without the macro's C cast.
         SSL_ctrl(state.TlsStream->native_handle(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
                  state.Host.data());
+    }
+    if (resumed != nullptr) {
+        // Only offers the session: a server that does not resume it makes a full handshake.
+        SSL_set_session(state.TlsStream->native_handle(), resumed);
     }
     try {
         co_await state.TlsStream->async_handshake(asio::ssl::stream_base::client, core::WithCancel(std::move(cancel)));
@@ -285,6 +304,14 @@ asio::awaitable<std::string> TextProtocol::ReadAllAsync(std::size_t limit, core:
         held.append(chunk.data(), count);
     }
     co_return text::ToValidUtf8(std::string_view(held).substr(0, std::min(limit, held.size())));
+}
+
+asio::awaitable<void> TextProtocol::DrainAsync(core::CancelToken cancel) {
+    State& state = *state_;
+    state.Buffer.clear();
+    std::array<char, 16384> chunk{};
+    while (co_await ReadSomeAsync(state, asio::buffer(chunk), cancel) != 0) {
+    }
 }
 
 }  // namespace wrenhold::ondrel

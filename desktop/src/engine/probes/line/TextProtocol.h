@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+// OpenSSL's TLS session (SSL_SESSION); kept opaque so that OpenSSL's headers stay out of every
+// includer.
+struct ssl_session_st;
+
 namespace wrenhold::ondrel {
 
 class CertificateLog;
@@ -72,6 +76,12 @@ public:
     // failed handshake leaves the connection plain and of no further use.
     [[nodiscard]] boost::asio::awaitable<void> SecureAsync(core::CancelToken cancel);
 
+    // The same handshake, offering to resume the TLS session of `other`, an open TLS connection to
+    // the same server: FTP servers commonly take a data connection only when its TLS continues the
+    // control connection's session, which shows that both come from one client. Without a session
+    // on `other` it is a fresh handshake.
+    [[nodiscard]] boost::asio::awaitable<void> SecureAsync(const TextProtocol& other, core::CancelToken cancel);
+
     // The next line without its line end (LF, with any CRs before it), decoded as UTF-8 with bytes
     // that are not UTF-8 as U+FFFD; none when the server has closed the connection and nothing is
     // left. Throws OndrelException when more than MaxLineBytes arrive without a line feed.
@@ -84,6 +94,10 @@ public:
     // What is left of the stream until its end, or its first `limit` bytes, decoded as UTF-8.
     [[nodiscard]] boost::asio::awaitable<std::string> ReadAllAsync(std::size_t limit, core::CancelToken cancel);
 
+    // Reads and drops what is left of the stream until its end, so that a server sending more than
+    // the reader keeps can finish instead of waiting for room to write.
+    [[nodiscard]] boost::asio::awaitable<void> DrainAsync(core::CancelToken cancel);
+
     // A handshake over this connection has succeeded.
     [[nodiscard]] bool Secure() const noexcept;
     // The negotiated TLS version: "Tls" (1.0), "Tls11", "Tls12" or "Tls13"; none before TLS.
@@ -93,6 +107,9 @@ public:
 
 private:
     explicit TextProtocol(std::unique_ptr<detail::TextProtocolState> state) noexcept;
+
+    // The handshake of both SecureAsync forms; `resumed` is the TLS session to offer, or null.
+    [[nodiscard]] boost::asio::awaitable<void> HandshakeAsync(ssl_session_st* resumed, core::CancelToken cancel);
 
     std::unique_ptr<detail::TextProtocolState> state_;
 };

@@ -188,4 +188,19 @@ int ScriptedLineServer::Connections() const {
     return state_->Noted.Connections;
 }
 
+ScriptedLineServer::Script Plays(std::vector<std::string> steps) {
+    return [steps = std::move(steps)](LinePeer& peer) -> asio::awaitable<void> {
+        for (const std::string& step : steps) {
+            if (step == "<") {
+                co_await peer.ReadLineAsync();
+            } else if (step == "<<") {
+                while (co_await peer.ReadLineAsync()) {
+                }
+            } else {
+                co_await peer.SendAsync(step + "\r\n");
+            }
+        }
+    };
+}
+
 }  // namespace wrenhold::ondrel::testing

@@ -71,4 +71,9 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// A server's part of a dialogue, step by step: "<" reads one line of the client, "<<" reads lines
+// until the client closes, and any other step is sent as a line. The connection closes after the
+// last step.
+[[nodiscard]] ScriptedLineServer::Script Plays(std::vector<std::string> steps);
+
 }  // namespace wrenhold::ondrel::testing

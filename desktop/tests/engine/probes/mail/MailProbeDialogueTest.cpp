@@ -18,29 +18,11 @@ namespace wrenhold::ondrel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LinePeer;
 using testing::MailMonitor;
 using testing::MailProbeRig;
+using testing::Plays;
 using testing::ScriptedLineServer;
 using testing::WithoutTime;
-
-// A server's part of a dialogue, step by step: "<" reads one line of the client, "<<" reads lines
-// until the client closes, and any other step is sent as a line. The connection closes after the
-// last step.
-ScriptedLineServer::Script Plays(std::vector<std::string> steps) {
-    return [steps = std::move(steps)](LinePeer& peer) -> boost::asio::awaitable<void> {
-        for (const std::string& step : steps) {
-            if (step == "<") {
-                co_await peer.ReadLineAsync();
-            } else if (step == "<<") {
-                while (co_await peer.ReadLineAsync()) {
-                }
-            } else {
-                co_await peer.SendAsync(step + "\r\n");
-            }
-        }
-    };
-}
 
 std::string Replaced(std::string text, const std::string& placeholder, const std::string& value) {
     for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
