@@ -28,21 +28,28 @@ std::optional<std::uint16_t> ByteOf(std::string_view digits) {
     return value <= 255 ? std::optional<std::uint16_t>(value) : std::nullopt;
 }
 
-// The listing over an open data connection: the closing reply is read after the data, and the
-// data connection closes only after it, as some servers count an early close as a failed transfer.
-boost::asio::awaitable<FtpProbe::Listing> TransferAsync(TextProtocol& control, TextProtocol& data,
+// Reads the listing from the data connection, with TLS when the control connection has it, and
+// closes the data connection: servers send the transfer's closing reply only once the client has
+// closed it.
+boost::asio::awaitable<std::string> ReadListingAsync(TextProtocol data, const TextProtocol& control,
+                                                     core::CancelToken cancel) {
+    if (control.Secure()) {
+        co_await data.SecureAsync(control, cancel);
+    }
+    std::string listing = co_await data.ReadAllAsync(FtpProbe::ListingLimit, cancel);
+    // What is beyond the limit is read and dropped, so that the server finishes sending and
+    // reports the transfer done instead of waiting for room to write.
+    co_await data.DrainAsync(std::move(cancel));
+    co_return listing;
+}
+
+boost::asio::awaitable<FtpProbe::Listing> TransferAsync(TextProtocol& control, TextProtocol data,
                                                         core::CancelToken cancel) {
     const NumberedReply started = co_await MailProbe::CommandAsync(control, "NLST", std::nullopt, "NLST", cancel);
     if (started.Code != 150 && started.Code != 125) {
         co_return FtpProbe::Listing{.Problem = "NLST was answered with " + started.Words() + "."};
     }
-    if (control.Secure()) {
-        co_await data.SecureAsync(control, cancel);
-    }
-    const std::string listing = co_await data.ReadAllAsync(FtpProbe::ListingLimit, cancel);
-    // What is beyond the limit is read and dropped, so that the server finishes sending and
-    // reports the transfer done instead of waiting for room to write.
-    co_await data.DrainAsync(cancel);
+    const std::string listing = co_await ReadListingAsync(std::move(data), control, cancel);
     const NumberedReply ended = co_await NumberedReply::ReadAsync(control, std::move(cancel));
     if (ended.Code != 226 && ended.Code != 250) {
         co_return FtpProbe::Listing{.Problem = "The listing ended with " + ended.Words() + "."};
@@ -90,7 +97,7 @@ boost::asio::awaitable<FtpProbe::Listing> FtpProbe::ListAsync(TextProtocol& prot
         // The address in the reply is often a private one behind the server's router, so the data
         // connection goes to the address the control connection reached.
         TextProtocol data = co_await TextProtocol::ConnectAsync(monitor.Address, *port, false, tls, cancel);
-        co_return co_await TransferAsync(protocol, data, std::move(cancel));
+        co_return co_await TransferAsync(protocol, std::move(data), std::move(cancel));
     } catch (const LineConnectException& error) {
         failure = error.what();
     } catch (const LineTlsException& error) {

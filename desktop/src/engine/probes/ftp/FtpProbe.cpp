@@ -80,8 +80,8 @@ boost::asio::awaitable<ProbeResult> FtpProbe::CheckAsync(const OndrelMonitor& mo
         }
         // The data connection trusts what the control connection trusts; its certificate is the
         // same server's, already recorded.
-        const Listing listing = co_await ListAsync(
-            protocol, monitor, TextProtocolTls{.Trust = tls.Trust, .CaFile = tls.CaFile, .Log = nullptr}, cancel);
+        const TextProtocolTls dataTls{.Trust = tls.Trust, .CaFile = tls.CaFile, .Log = nullptr};
+        const Listing listing = co_await ListAsync(protocol, monitor, dataTls, cancel);
         co_await protocol.WriteLineAsync("QUIT", cancel);
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
         result = Describe(monitor, protocol, greeting, listing, elapsed.count(), nowUtc);
@@ -99,20 +99,23 @@ boost::asio::awaitable<ProbeResult> FtpProbe::CheckAsync(const OndrelMonitor& mo
 
 boost::asio::awaitable<void> FtpProbe::SecureAsync(TextProtocol& protocol, const OndrelMonitor& monitor,
                                                    core::CancelToken cancel) {
-    if (protocol.Secure() || monitor.Security == OndrelSecurity::None) {
-        co_return;
-    }
-    const bool required = monitor.Protocol == "ftps" || monitor.Security == OndrelSecurity::StartTls;
-    const NumberedReply offered = co_await SendAsync(protocol, "AUTH TLS", "AUTH TLS", cancel);
-    if (offered.Code != 234) {
-        if (required) {
-            throw OndrelException(mail::Endpoint(monitor) + " does not offer TLS: " + offered.Words() + ".");
+    if (!protocol.Secure()) {
+        if (monitor.Security == OndrelSecurity::None) {
+            co_return;
         }
-        co_return;
+        const bool required = monitor.Protocol == "ftps" || monitor.Security == OndrelSecurity::StartTls;
+        const NumberedReply offered = co_await SendAsync(protocol, "AUTH TLS", "AUTH TLS", cancel);
+        if (offered.Code != 234) {
+            if (required) {
+                throw OndrelException(mail::Endpoint(monitor) + " does not offer TLS: " + offered.Words() + ".");
+            }
+            co_return;
+        }
+        co_await protocol.SecureAsync(cancel);
     }
-    co_await protocol.SecureAsync(cancel);
-    // The data connection is protected as well; servers differ in whether they insist, and the
-    // replies tell nothing the listing will not.
+    // Over TLS, from the first byte or after AUTH TLS, the data connection is protected too: a
+    // server leaves it in the clear until PROT P, even under implicit TLS. The replies tell nothing
+    // that the listing will not.
     co_await SendAsync(protocol, "PBSZ 0", "PBSZ", cancel);
     co_await SendAsync(protocol, "PROT P", "PROT", std::move(cancel));
 }

@@ -57,9 +57,9 @@ public:
                                                                  std::chrono::system_clock::time_point nowUtc,
                                                                  core::CancelToken cancel) override;
 
-    // AUTH TLS, the handshake, and PBSZ 0 and PROT P so that the data connection is protected too.
-    // Does nothing over TLS already or with security None; throws OndrelException when TLS is
-    // required and refused.
+    // AUTH TLS and the handshake unless TLS is on already, then PBSZ 0 and PROT P so that the data
+    // connection is protected too. Does nothing with security None; goes on without TLS when the
+    // server refuses it, unless TLS is required, which throws OndrelException.
     [[nodiscard]] static boost::asio::awaitable<void> SecureAsync(TextProtocol& protocol, const OndrelMonitor& monitor,
                                                                   core::CancelToken cancel);
 
