@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     config.close();
 
     core::Runtime runtime;
-    ondrel::OndrelProber prober;
+    ondrel::OndrelProber prober(runtime);
     // A first round opens the connections and warms both sides; it is not counted.
     (void)RunRound(runtime, prober, monitors, curlConfig);
 

@@ -44,7 +44,7 @@ ProbeResult CouldNotBeMade(std::string reason) {
 
 }  // namespace
 
-OndrelProber::OndrelProber(OndrelProberOptions options)
+OndrelProber::OndrelProber(core::Runtime& runtime, OndrelProberOptions options)
     : clock_(options.Clock ? std::move(options.Clock) : [] { return std::chrono::system_clock::now(); }),
       clients_(ProbeTls{.Certificates = certificates_, .CaFile = options.CaFile}) {
     if (options.Store != nullptr) {
@@ -65,7 +65,7 @@ OndrelProber::OndrelProber(OndrelProberOptions options)
     Add(OndrelKind::Port, std::make_unique<PortProbe>());
     Add(OndrelKind::Dns, std::make_unique<DnsProbe>());
     Add(OndrelKind::Mail, std::make_unique<MailProbe>(tls, secrets, hint));
-    Add(OndrelKind::Ftp, std::make_unique<FtpProbe>(tls, secrets, hint));
+    Add(OndrelKind::Ftp, std::make_unique<FtpProbe>(runtime, tls, secrets, hint));
     Add(OndrelKind::Heartbeat, std::make_unique<HeartbeatProbe>());
     Add(OndrelKind::Host, std::make_unique<HostProbe>());
     Add(OndrelKind::Blacklist, std::make_unique<BlacklistProbe>(options.Store, clock_, &DnsResolver::QueryAsync,

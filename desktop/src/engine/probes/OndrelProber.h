@@ -18,6 +18,10 @@
 #include <optional>
 #include <string>
 
+namespace wrenhold::core {
+class Runtime;
+}
+
 namespace wrenhold::ondrel {
 
 struct OndrelProberOptions {
@@ -45,7 +49,9 @@ struct OndrelProberOptions {
 // checks run on.
 class OndrelProber {
 public:
-    explicit OndrelProber(OndrelProberOptions options = {});
+    // The probes' blocking library calls (SSH sign-ins) run on the runtime's blocking pool; it must
+    // outlive the prober.
+    explicit OndrelProber(core::Runtime& runtime, OndrelProberOptions options = {});
     OndrelProber(const OndrelProber&) = delete;
     OndrelProber& operator=(const OndrelProber&) = delete;
     ~OndrelProber();

@@ -68,7 +68,7 @@ protected:
     core::Runtime runtime_;
     core::http::testing::TrustedTestRoot root_;
     wrenhold::testing::MemorySecretStore store_;
-    OndrelProber prober_{OndrelProberOptions{
+    OndrelProber prober_{runtime_, OndrelProberOptions{
         .Clock = {}, .Store = &store_, .ProjectFile = "shop.ondrel.json", .Service = std::nullopt, .CaFile = root_.CaFile()}};
 };
 

@@ -32,12 +32,15 @@ boost::asio::awaitable<NumberedReply> SendAsync(TextProtocol& protocol, std::str
 
 }  // namespace
 
-FtpProbe::FtpProbe(ProbeTls tls, const OndrelSecrets* secrets, HintFunction hint)
-    : tls_(std::move(tls)), secrets_(secrets), hint_(std::move(hint)) {}
+FtpProbe::FtpProbe(core::Runtime& runtime, ProbeTls tls, const OndrelSecrets* secrets, HintFunction hint)
+    : runtime_(runtime), tls_(std::move(tls)), secrets_(secrets), hint_(std::move(hint)) {}
 
 boost::asio::awaitable<ProbeResult> FtpProbe::CheckAsync(const OndrelMonitor& monitor,
                                                          std::chrono::system_clock::time_point nowUtc,
                                                          core::CancelToken cancel) {
+    if (monitor.Protocol == "sftp" && monitor.User) {
+        co_return co_await SftpAsync(monitor, std::move(cancel));
+    }
     if (monitor.Protocol == "sftp") {
         co_return co_await SshAsync(monitor, std::move(cancel));
     }

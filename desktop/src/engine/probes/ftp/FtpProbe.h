@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+namespace wrenhold::core {
+class Runtime;
+}
+
 namespace wrenhold::ondrel {
 
 // Checks a file server (monitors of kind Ftp). For "ftp" and "ftps" it speaks FTP with TLS from the
@@ -48,10 +52,11 @@ public:
         friend bool operator==(const Listing&, const Listing&) = default;
     };
 
-    // `tls` records the control connection's certificate under the host and port and names the
-    // roots to trust; `secrets` reads saved passwords and keys (none when the prober has no secret
-    // store) and must outlive the probe.
-    FtpProbe(ProbeTls tls, const OndrelSecrets* secrets, HintFunction hint);
+    // The SSH sign-ins run on the runtime's blocking pool. `tls` records the control connection's
+    // certificate under the host and port and names the roots to trust; `secrets` reads saved
+    // passwords and keys (none when the prober has no secret store). The runtime and the secrets
+    // must outlive the probe.
+    FtpProbe(core::Runtime& runtime, ProbeTls tls, const OndrelSecrets* secrets, HintFunction hint);
 
     [[nodiscard]] boost::asio::awaitable<ProbeResult> CheckAsync(const OndrelMonitor& monitor,
                                                                  std::chrono::system_clock::time_point nowUtc,
@@ -90,12 +95,17 @@ public:
                                               const NumberedReply& greeting, const Listing& listing, double ms,
                                               std::chrono::system_clock::time_point nowUtc);
 
+    // The SFTP mode: signs in over SSH, only once the server's host key is the pinned one, with the
+    // saved password or private key, and counts the folder's names.
+    [[nodiscard]] boost::asio::awaitable<ProbeResult> SftpAsync(const OndrelMonitor& monitor, core::CancelToken cancel);
+
     // The SSH mode: reads the server's identification line, sends the probe's own and reports the
     // server's software; signing in is not checked.
     [[nodiscard]] static boost::asio::awaitable<ProbeResult> SshAsync(const OndrelMonitor& monitor,
                                                                       core::CancelToken cancel);
 
 private:
+    core::Runtime& runtime_;
     ProbeTls tls_;
     const OndrelSecrets* secrets_;
     HintFunction hint_;

@@ -30,7 +30,7 @@ protected:
 
     core::Runtime runtime_;
     TrustedTestRoot root_;
-    FtpProbeRig rig_{root_.CaFile()};
+    FtpProbeRig rig_{runtime_, root_.CaFile()};
 };
 
 TEST_F(FtpProbeConnectionTest, ARefusedConnectionIsDownNotFailed) {

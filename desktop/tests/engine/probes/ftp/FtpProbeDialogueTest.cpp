@@ -72,7 +72,7 @@ void PrintTo(const DialogueCase& c, std::ostream* out) { *out << c.Name; }
 class FtpProbeDialogueTest : public ::testing::TestWithParam<DialogueCase> {
 protected:
     core::Runtime runtime_;
-    FtpProbeRig rig_;
+    FtpProbeRig rig_{runtime_};
 };
 
 TEST_P(FtpProbeDialogueTest, WordsWhatTheServerDid) {

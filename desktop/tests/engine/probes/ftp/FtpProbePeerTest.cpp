@@ -102,7 +102,7 @@ TEST_P(FtpProbePeerTest, ListsTheFolder) {
         GTEST_SKIP() << peer_.Unavailable();
     }
     const PeerCase& c = GetParam();
-    FtpProbeRig rig(peer_.CaFile());
+    FtpProbeRig rig(runtime_, peer_.CaFile());
     const std::string port = peer_.Read(c.On == Server::Explicit ? "explicit-port" : "implicit-port");
     const std::string user = c.Local ? peer_.Read("user") : "anonymous";
     const OndrelMonitor monitor = FtpMonitor(c.Protocol, std::stoi(port), c.Security,

@@ -49,7 +49,7 @@ std::string Replaced(std::string text, const std::string& placeholder, const std
 class FtpSshModeTest : public ::testing::TestWithParam<SshCase> {
 protected:
     core::Runtime runtime_;
-    FtpProbeRig rig_;
+    FtpProbeRig rig_{runtime_};
 };
 
 TEST_P(FtpSshModeTest, ReportsTheServersSoftware) {
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FtpSshModeConnectionTest, ARefusedConnectionIsDown) {
     core::Runtime runtime;
-    FtpProbeRig rig;
+    FtpProbeRig rig(runtime);
     const std::uint16_t closed = testing::ClosedPort();
     const ProbeResult result =
         runtime.RunSync(rig.Probe().CheckAsync(FtpMonitor("sftp", closed, OndrelSecurity::Auto),

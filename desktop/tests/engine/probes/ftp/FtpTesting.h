@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/runtime/Runtime.h"
 #include "engine/probes/ftp/FtpProbe.h"
 #include "engine/project/OndrelMonitor.h"
 #include "engine/project/OndrelSecrets.h"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace wrenhold::ondrel::testing {
 
@@ -26,15 +28,20 @@ inline OndrelMonitor FtpMonitor(std::string protocol, std::int32_t port, OndrelS
                          .Path = std::move(path)};
 }
 
-// A secret store holding monitors' passwords, and the probe that reads it.
+// A secret store holding monitors' passwords and keys, and the probe that reads it.
 class FtpProbeRig {
 public:
-    explicit FtpProbeRig(std::optional<std::filesystem::path> caFile = std::nullopt)
-        : probe_(ProbeTls{.Certificates = log_, .CaFile = std::move(caFile)}, &secrets_,
+    explicit FtpProbeRig(core::Runtime& runtime, std::optional<std::filesystem::path> caFile = std::nullopt)
+        : probe_(runtime, ProbeTls{.Certificates = log_, .CaFile = std::move(caFile)}, &secrets_,
                  [](const OndrelMonitor& monitor) { return "Save the password of " + monitor.Name + "."; }) {}
 
     void SavePassword(const OndrelMonitor& monitor, const std::string& password) {
         store_.Set(OndrelSecrets::Key(monitor.Name), password);
+    }
+
+    void SavePrivateKey(const OndrelMonitor& monitor, std::string_view keyText,
+                        std::optional<std::string_view> passphrase) {
+        secrets_.SetPrivateKey(monitor, keyText, passphrase);
     }
 
     [[nodiscard]] FtpProbe& Probe() noexcept { return probe_; }

@@ -54,7 +54,7 @@ std::vector<OndrelMonitor> TcpMonitors() {
 TEST_F(LookupNetworkTest, TheTimeLimitEndsATcpProbesLookUpAtOnce) {
     const SilentDnsServer server;
     ASSERT_TRUE(server.Bound()) << "the silent DNS server could not listen on 127.0.0.1:53";
-    OndrelProber prober;
+    OndrelProber prober(runtime_);
     for (const OndrelMonitor& monitor : TcpMonitors()) {
         const auto started = steady_clock::now();
         const OndrelCheck check = runtime_.RunSync(prober.CheckAsync(monitor, {}));
@@ -67,7 +67,7 @@ TEST_F(LookupNetworkTest, TheTimeLimitEndsATcpProbesLookUpAtOnce) {
 TEST_F(LookupNetworkTest, TheCallersCancellationEndsATcpProbesLookUpAtOnce) {
     const SilentDnsServer server;
     ASSERT_TRUE(server.Bound()) << "the silent DNS server could not listen on 127.0.0.1:53";
-    OndrelProber prober;
+    OndrelProber prober(runtime_);
     for (OndrelMonitor monitor : TcpMonitors()) {
         monitor.TimeoutSeconds = 30;
         core::CancelSource caller;
