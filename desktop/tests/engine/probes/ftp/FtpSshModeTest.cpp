@@ -121,5 +121,24 @@ TEST(FtpSshModeConnectionTest, ARefusedConnectionIsDown) {
     EXPECT_FALSE(result.Failed);
 }
 
+TEST(FtpSshModeConnectionTest, AResetConnectionIsWordedAsClosed) {
+    core::Runtime runtime;
+    FtpProbeRig rig(runtime);
+    // Closing with a zero linger time resets the connection instead of ending it; only an explicit
+    // close keeps the linger time, as destroying the socket clears it.
+    testing::TcpTestServer server([](boost::asio::ip::tcp::socket& socket) -> boost::asio::awaitable<void> {
+        socket.set_option(boost::asio::socket_base::linger(true, 0));
+        socket.close();
+        co_return;
+    });
+    const ProbeResult result = runtime.RunSync(rig.Probe().CheckAsync(
+        FtpMonitor("sftp", server.Port(), OndrelSecurity::Auto), std::chrono::system_clock::now(), {}));
+    EXPECT_EQ(result.Summary, "127.0.0.1:" + std::to_string(server.Port()) +
+                                  " closed the connection. Connection reset by peer.");
+    EXPECT_EQ(result.Error, "Connection reset by peer.");
+    EXPECT_FALSE(result.Up);
+    EXPECT_FALSE(result.Failed);
+}
+
 }  // namespace
 }  // namespace wrenhold::ondrel
