@@ -182,7 +182,8 @@ std::vector<KindCase> KindCases() {
 
 TEST_F(OndrelProberTest, EachKindReachesItsOwnProbe) {
     const std::uint16_t rdap = testing::ClosedPort();
-    OndrelProber prober(runtime_, OndrelProberOptions{.Clock = {},
+    OndrelProber prober(runtime_,
+                        OndrelProberOptions{.Clock = {},
                                             .RdapBase = "http://127.0.0.1:" + std::to_string(rdap) + "/domain/",
                                             .Store = &store_,
                                             .ProjectFile = std::nullopt,
@@ -217,7 +218,8 @@ TEST_F(OndrelProberTest, AUrlMonitorsTrustInACertificateNeverReachesDomainLookUp
             co_await exchange.WriteAsync(Answer(200, "OK", R"({"events": []})"));
         },
         stranger.Issue({.CommonName = "127.0.0.1", .DnsNames = {}, .IpAddresses = {"127.0.0.1"}}));
-    OndrelProber prober(runtime_, OndrelProberOptions{.Clock = {},
+    OndrelProber prober(runtime_,
+                        OndrelProberOptions{.Clock = {},
                                             .RdapBase = server.Url("/domain/"),
                                             .Store = &store_,
                                             .ProjectFile = std::nullopt,

@@ -37,17 +37,18 @@ ProbeResult Described(const OndrelMonitor& monitor, const SftpOutcome& outcome) 
         // Until a key is pinned the check cannot be made at all; a key that changed is the server's
         // answer, and so a check that is down.
         return NotSignedIn(outcome, std::move(details),
-                           server + " answers SSH, but its host key is not pinned, so nothing was sent to it. Its key is " +
-                               fingerprint +
-                               ". Check that is the server's, such as with ssh-keyscan on it piped to ssh-keygen -lf -, "
-                               "and put it in \"hostKey\".",
+                           server + " answers SSH, but its host key is not pinned, so nothing was sent to it. "
+                                    "Its key is " + fingerprint +
+                               ". Check that is the server's, such as with ssh-keyscan on it piped to "
+                               "ssh-keygen -lf -, and put it in \"hostKey\".",
                            "The host key is not pinned.", true);
     }
     if (outcome.KeyChanged) {
+        const std::string pinned = monitor.HostKey.value_or("");
         return NotSignedIn(outcome, std::move(details),
-                           server + " showed the host key " + fingerprint + ", not the " + monitor.HostKey.value_or("") +
-                               " pinned for it, so nothing was sent. The server may have been rebuilt, or someone may "
-                               "be in between. Pin the new key only once you know it is the server's.",
+                           server + " showed the host key " + fingerprint + ", not the " + pinned +
+                               " pinned for it, so nothing was sent. The server may have been rebuilt, or someone "
+                               "may be in between. Pin the new key only once you know it is the server's.",
                            "The host key changed.", false);
     }
     if (!outcome.SignedIn) {
@@ -56,7 +57,8 @@ ProbeResult Described(const OndrelMonitor& monitor, const SftpOutcome& outcome) 
     }
     const std::string user = monitor.User.value_or("");
     const std::string folder = monitor.Path.value_or("the sign-in folder");
-    details.push_back({.Name = "Signed in as", .Value = user + ", with " + (monitor.SshKey ? "a private key" : "a password")});
+    const std::string with = monitor.SshKey ? "a private key" : "a password";
+    details.push_back({.Name = "Signed in as", .Value = user + ", with " + with});
     details.push_back({.Name = "Listed",
                        .Value = folder + ", " + std::to_string(outcome.Entries) +
                                 (outcome.Entries == 1 ? " entry" : " entries")});

@@ -125,11 +125,12 @@ TEST(FtpSshModeConnectionTest, AResetConnectionIsWordedAsClosed) {
     core::Runtime runtime;
     FtpProbeRig rig(runtime);
     // Closing with a zero linger time resets the connection instead of ending it; only an explicit
-    // close keeps the linger time, as destroying the socket clears it.
+    // close keeps the linger time, as destroying the socket clears it. The pause lets the client
+    // finish connecting first, or the reset would be the connection's failure to open.
     testing::TcpTestServer server([](boost::asio::ip::tcp::socket& socket) -> boost::asio::awaitable<void> {
+        co_await testing::SleepAsync(500ms);
         socket.set_option(boost::asio::socket_base::linger(true, 0));
         socket.close();
-        co_return;
     });
     const ProbeResult result = runtime.RunSync(rig.Probe().CheckAsync(
         FtpMonitor("sftp", server.Port(), OndrelSecurity::Auto), std::chrono::system_clock::now(), {}));
