@@ -1,5 +1,6 @@
 #include "engine/probes/ftp/FtpProbe.h"
 
+#include "core/runtime/CancelSource.h"
 #include "core/runtime/Runtime.h"
 #include "engine/probes/ProbeResultTesting.h"
 #include "engine/probes/TcpTestServer.h"
@@ -49,8 +50,8 @@ struct DialogueCase {
     std::optional<std::string> User{};
     std::optional<std::string> Password{};
     std::optional<std::string> Path{};
-    // The server's steps; "{data}" stands for the data server's port and "{closed}" for a port that
-    // nothing listens on, each as a PASV reply's last two numbers.
+    // The server's steps; "{data}" stands for the data server's port as a PASV reply's last two
+    // numbers.
     std::vector<std::string> Steps{};
     // What the data server sends on each connection.
     std::string Listing{};
@@ -82,8 +83,7 @@ TEST_P(FtpProbeDialogueTest, WordsWhatTheServerDid) {
     });
     std::vector<std::string> steps;
     for (const std::string& step : c.Steps) {
-        steps.push_back(Replaced(Replaced(step, "{data}", PassiveBytes(data.Port())), "{closed}",
-                                 PassiveBytes(testing::ClosedPort())));
+        steps.push_back(Replaced(step, "{data}", PassiveBytes(data.Port())));
     }
     ScriptedLineServer server(Plays(std::move(steps)));
     const OndrelMonitor monitor = FtpMonitor(c.Protocol, server.Port(), c.Security, c.User, c.Path);
@@ -91,7 +91,12 @@ TEST_P(FtpProbeDialogueTest, WordsWhatTheServerDid) {
         rig_.SavePassword(monitor, *c.Password);
     }
 
-    const ProbeResult result = runtime_.RunSync(rig_.Probe().CheckAsync(monitor, std::chrono::system_clock::now(), {}));
+    // A dialogue that went astray ends as a cancelled check rather than holding the test.
+    core::CancelSource limit;
+    limit.CancelAfter(20s);
+
+    const ProbeResult result =
+        runtime_.RunSync(rig_.Probe().CheckAsync(monitor, std::chrono::system_clock::now(), limit.Token()));
 
     const std::string port = std::to_string(server.Port());
     const std::string summary = Replaced(Replaced(c.Summary, "{ep}", "127.0.0.1:" + port), "{port}", port);
@@ -225,8 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                      .Degraded = true,
                      .Listed = CheckDetail{.Name = "Listing",
                                            .Value = "PASV was answered with 227 Entering Passive Mode (127,0,0,1,0,0)."}},
+        // Port 1 is closed: below the range of ports handed out for connections, a connection to
+        // it can never meet itself, as one to a just-closed ephemeral port rarely does.
         DialogueCase{.Name = "ARefusedDataConnectionIsDegraded",
-                     .Steps = SignedIn({"<", "227 Entering Passive Mode (127,0,0,1,{closed})", "<<"}),
+                     .Steps = SignedIn({"<", "227 Entering Passive Mode (127,0,0,1,0,1)", "<<"}),
                      .Summary = NotListed + "The data connection failed. Connection refused.",
                      .Up = true,
                      .Degraded = true,
