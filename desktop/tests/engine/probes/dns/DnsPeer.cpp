@@ -9,12 +9,12 @@
 namespace wrenhold::ondrel::testing {
 
 DnsPeer::DnsPeer() {
-    const char* folder = std::getenv("WRENHOLD_DNS_PEER");
-    if (folder == nullptr) {
-        unavailable_ = "run through CTest, whose fixture DnsPeer starts the DNS server (desktop/tests/peers/dns-peer).";
+    const char* peers = std::getenv("WRENHOLD_ENGINE_PEERS");
+    if (peers == nullptr) {
+        unavailable_ = "run through CTest, whose fixture EnginePeers starts the DNS server (desktop/tests/peers/dns-peer).";
         return;
     }
-    const std::filesystem::path path(folder);
+    const std::filesystem::path path = std::filesystem::path(peers) / "dns";
     if (std::filesystem::exists(path / "unavailable")) {
         unavailable_ = std::string(text::Trim(core::ReadFileBytes(path / "unavailable")));
     } else if (std::filesystem::exists(path / "port")) {

@@ -7,7 +7,8 @@
 namespace wrenhold::ondrel::testing {
 
 // The DNS server that desktop/tests/peers/dns-peer starts before the tests (the CTest fixture
-// DnsPeer) with the zones of desktop/tests/peers/dns-zones; WRENHOLD_DNS_PEER names its folder.
+// EnginePeers) with the zones of desktop/tests/peers/dns-zones, in the folder "dns" of the one that
+// WRENHOLD_ENGINE_PEERS names.
 class DnsPeer {
 public:
     DnsPeer();

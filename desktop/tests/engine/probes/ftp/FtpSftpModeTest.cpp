@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-// The SFTP mode of the FTP probe against the OpenSSH server of the SshPeer fixture, whose user's
+// The SFTP mode of the FTP probe against the OpenSSH server of the EnginePeers fixture, whose user's
 // home holds the folder "three" with three entries.
 namespace wrenhold::ondrel {
 namespace {

@@ -30,18 +30,18 @@ int Count(std::string_view text, std::string_view part) {
 
 SshPeer SshPeer::Find() {
     SshPeer peer;
-    const char* folder = std::getenv("WRENHOLD_SSH_PEER");
-    if (folder == nullptr) {
-        peer.unavailable_ = "run through CTest, whose SshPeer fixture starts sshd (desktop/tests/peers/sshd-peer)";
+    const char* peers = std::getenv("WRENHOLD_ENGINE_PEERS");
+    if (peers == nullptr) {
+        peer.unavailable_ = "run through CTest, whose EnginePeers fixture starts sshd (desktop/tests/peers/sshd-peer)";
         return peer;
     }
-    peer.folder_ = folder;
+    peer.folder_ = std::filesystem::path(peers) / "ssh";
     if (std::filesystem::exists(peer.folder_ / "unavailable")) {
         peer.unavailable_ = Read(peer.folder_ / "unavailable");
         return peer;
     }
     if (!std::filesystem::exists(peer.folder_ / "port")) {
-        peer.unavailable_ = "the SshPeer fixture did not start sshd in " + peer.folder_.string();
+        peer.unavailable_ = "the EnginePeers fixture did not start sshd in " + peer.folder_.string();
         return peer;
     }
     peer.Port = std::stoi(Read(peer.folder_ / "port"));

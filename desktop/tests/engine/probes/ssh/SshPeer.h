@@ -9,8 +9,8 @@
 
 namespace wrenhold::ondrel::test {
 
-// The OpenSSH sshd that the SshPeer CTest fixture runs on 127.0.0.1 (desktop/tests/peers/sshd-peer),
-// found through the folder that WRENHOLD_SSH_PEER names. Its user's home holds "three" (three
+// The OpenSSH sshd that the EnginePeers CTest fixture runs on 127.0.0.1 (desktop/tests/peers/sshd-peer),
+// found in the folder "ssh" of the one that WRENHOLD_ENGINE_PEERS names. Its user's home holds "three" (three
 // entries), "empty" and "locked" (which the user may not list).
 class SshPeer {
 public:
