@@ -1,0 +1,142 @@
+#include "app/Services/OndrelServices.h"
+
+#include "app/Services/ProberCache.h"
+#include "app/Services/SqlPasswordPrompts.h"
+#include "common/Async/RuntimeBridge.h"
+#include "core/runtime/Async.h"
+#include "core/runtime/Runtime.h"
+#include "engine/probes/OndrelProber.h"
+#include "engine/project/OndrelException.h"
+#include "engine/project/OndrelService.h"
+#include "monitor/service/MonitorServiceInstaller.h"
+#include "sql/SqlException.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace wrenhold::desktop {
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+constexpr int InvalidObjectName = 208;  // SQL Server's error for a table that does not exist
+
+// Whether the store failed because SQL Server said that a table it read does not exist.
+bool IsMissingTable(const ondrel::OndrelException& failure) {
+    if (!failure.Inner()) return false;
+    try {
+        std::rethrow_exception(failure.Inner());
+    } catch (const sql::SqlException& inner) {
+        return inner.Number() == InvalidObjectName;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A history store together with the SQL services it runs on.
+struct OwnedStore {
+    OwnedStore(OndrelServices::SqlChooser chooser, const monitor::WatchedServer& server)
+        : Sql(std::move(chooser)), Store(Sql(server), server.Target) {}
+
+    OndrelServices::SqlChooser Sql;
+    ondrel::OndrelStore Store;
+};
+
+ondrel::OndrelProberOptions ProberOptions(const OndrelServicesParts& parts) {
+    ondrel::OndrelProberOptions options;
+    options.Clock = parts.Clock;
+    options.RdapBase = parts.RdapBase;
+    options.Store = &parts.Secrets;
+    return options;
+}
+
+}  // namespace
+
+OndrelServices::OndrelServices(OndrelServicesParts parts)
+    : parts_(std::move(parts)),
+      probers_(std::make_unique<ProberCache>(ProberOptions(parts_))),
+      prompts_(std::make_unique<SqlPasswordPrompts>(parts_.SqlPasswords, parts_.Windows)) {}
+
+OndrelServices::~OndrelServices() { probers_->Clear(); }
+
+OndrelServices::CheckFunction OndrelServices::ProbeFor(const ondrel::OndrelProject& project) {
+    if (parts_.ProbeOverride) return parts_.ProbeOverride;
+    ondrel::OndrelProber& prober = ProberFor(project);
+    return [&prober](const ondrel::OndrelMonitor& monitor, core::CancelToken token) {
+        return prober.CheckAsync(monitor, std::move(token));
+    };
+}
+
+ondrel::OndrelProber& OndrelServices::ProberFor(const ondrel::OndrelProject& project) {
+    return probers_->For(project.Path);
+}
+
+std::size_t OndrelServices::ProberCount() const { return probers_->Count(); }
+
+QCoro::Task<OndrelServices::SqlChooser> OndrelServices::SqlForAsync(std::vector<monitor::WatchedServer> servers,
+                                                                  core::CancelToken token) {
+    const bool entra = std::any_of(servers.begin(), servers.end(), [](const monitor::WatchedServer& server) {
+        return server.SignIn == monitor::MonitorSignIn::Entra;
+    });
+    std::shared_ptr<monitor::ISqlService> entraService;
+    if (entra) entraService = parts_.Sql(co_await parts_.Account(std::move(token)));
+    auto services = std::make_shared<StoreSqlServices>(std::move(entraService), parts_.Sql(nullptr),
+                                                       parts_.ManagedIdentitySql);
+    co_return [services](const monitor::WatchedServer& server) -> monitor::ISqlService& {
+        return services->For(server);
+    };
+}
+
+QCoro::Task<std::shared_ptr<const ondrel::OndrelStore>> OndrelServices::StoreAsync(ondrel::OndrelProject project,
+                                                                                  core::CancelToken token) {
+    if (!project.Store) co_return std::shared_ptr<const ondrel::OndrelStore>();
+    const monitor::WatchedServer& server = *project.Store;
+    std::vector<monitor::WatchedServer> servers(1, server);
+    SqlChooser sql = co_await SqlForAsync(std::move(servers), std::move(token));
+    auto owned = std::make_shared<const OwnedStore>(std::move(sql), server);
+    co_return std::shared_ptr<const ondrel::OndrelStore>(owned, &owned->Store);
+}
+
+QCoro::Task<std::vector<ondrel::StoredReport>> OndrelServices::ReportsAsync(ondrel::OndrelProject project,
+                                                                           std::string key, Clock::time_point fromUtc,
+                                                                           Clock::time_point toUtc, std::int32_t most,
+                                                                           core::CancelToken token) {
+    if (parts_.ReportsOverride) {
+        co_return co_await parts_.ReportsOverride(project, std::move(key), fromUtc, toUtc, most, std::move(token));
+    }
+    const std::shared_ptr<const ondrel::OndrelStore> store = co_await StoreAsync(std::move(project), token);
+    if (!store) co_return std::vector<ondrel::StoredReport>();
+    try {
+        co_return co_await RunOnRuntimeAsync(receiver_, parts_.Runtime,
+                                             store->ReportsAsync(key, fromUtc, toUtc, most, token), token);
+    } catch (const ondrel::OndrelException& failure) {
+        if (!IsMissingTable(failure)) throw;
+    }
+    // The store's tables are not made yet: make them, and read what there is.
+    static_cast<void>(co_await RunOnRuntimeAsync(receiver_, parts_.Runtime, store->EnsureAsync(token), token));
+    co_return co_await RunOnRuntimeAsync(receiver_, parts_.Runtime,
+                                         store->ReportsAsync(std::move(key), fromUtc, toUtc, most, token), token);
+}
+
+QCoro::Task<bool> OndrelServices::EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,
+                                                       std::optional<std::string> reason) {
+    return prompts_->EnsureAsync(std::move(servers), std::move(reason));
+}
+
+std::optional<std::string> OndrelServices::RememberPassword(std::string_view server, std::string_view userName,
+                                                            std::string_view password, bool remember) {
+    return prompts_->Remember(server, userName, password, remember);
+}
+
+QCoro::Task<monitor::service::MonitorServiceStatus> OndrelServices::ServiceStatusAsync(std::string name,
+                                                                                      core::CancelToken token) {
+    auto read = [name = std::move(name)](const core::CancelToken&) {
+        return monitor::service::MonitorServiceInstaller().Status(ondrel::OndrelService::LayoutForThisSystem(name));
+    };
+    co_return co_await RunOnRuntimeAsync(receiver_, parts_.Runtime,
+                                         core::RunBlockingAsync(parts_.Runtime, std::move(read), token), token);
+}
+
+}  // namespace wrenhold::desktop

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "app/Services/EntraCredentialSource.h"
+#include "app/Services/StoreSqlServices.h"
+#include "core/identity/ITokenCredential.h"
+#include "core/runtime/CancelToken.h"
+#include "core/secrets/ISecretStore.h"
+#include "engine/project/OndrelProject.h"
+#include "engine/project/OndrelProjectChecker.h"
+#include "engine/project/OndrelSecrets.h"
+#include "engine/store/OndrelStore.h"
+#include "engine/store/StoredReport.h"
+#include "monitor/ISqlService.h"
+#include "monitor/SqlPasswords.h"
+#include "monitor/WatchedServer.h"
+#include "monitor/alerts/AlertSecrets.h"
+#include "monitor/service/MonitorServiceStatus.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wrenhold::core {
+class Runtime;
+}  // namespace wrenhold::core
+
+namespace wrenhold::assistant {
+// The assistant's service; the assistant is not part of this build yet.
+class AssistantService;
+}  // namespace wrenhold::assistant
+
+namespace wrenhold::ondrel {
+class OndrelProber;
+}  // namespace wrenhold::ondrel
+
+namespace wrenhold::desktop {
+
+class IDialogService;
+class IOndrelWindows;
+class ProberCache;
+class ProjectStore;
+class SettingsStore;
+class SqlPasswordPrompts;
+
+// What the services hub is made of. The composition root gives every part but the optional ones, and
+// every part given by reference outlives the hub.
+struct OndrelServicesParts {
+    using UtcClock = std::function<std::chrono::system_clock::time_point()>;
+    using SqlFactory =
+        std::function<std::shared_ptr<monitor::ISqlService>(std::shared_ptr<core::identity::ITokenCredential>)>;
+    using CheckFunction = ondrel::OndrelProjectChecker::CheckFunction;
+    using ReportsFunction = std::function<QCoro::Task<std::vector<ondrel::StoredReport>>(
+        const ondrel::OndrelProject& project, std::string key, std::chrono::system_clock::time_point fromUtc,
+        std::chrono::system_clock::time_point toUtc, std::int32_t most, core::CancelToken token)>;
+
+    // The signed-in account's Entra credential, asked for only when a store server signs in by Entra.
+    EntraCredentialSource Account;
+    SettingsStore& Settings;
+    ProjectStore& Projects;
+    // Makes a new SQL service that signs in to Entra with the credential (none: no Entra sign-in); the
+    // program's services keep their passwords in SqlPasswords::Shared().
+    SqlFactory Sql;
+    // Makes the SQL services of managed identities, over the same passwords.
+    StoreSqlServices::ManagedIdentityFactory ManagedIdentitySql;
+    IDialogService& Dialogs;
+    IOndrelWindows& Windows;
+    monitor::SqlPasswords& SqlPasswords;
+    monitor::alerts::AlertSecrets& AlertSecrets;
+    ondrel::OndrelSecrets& OndrelSecrets;
+    // The main secret store, which every prober reads monitor secrets from.
+    core::ISecretStore& Secrets;
+    // Runs the store work and the service-state read off the UI thread.
+    core::Runtime& Runtime;
+    // Where the probers' domain look-ups start: an RDAP redirect service answering under "/domain/".
+    std::string RdapBase;
+    // The current UTC time of the probers' checks; none for the system clock.
+    UtcClock Clock{};
+    // When set, the check function of every project, and no prober is made; the program sets none.
+    CheckFunction ProbeOverride{};
+    // None: this build has no assistant yet.
+    std::shared_ptr<assistant::AssistantService> Assistant{};
+    // When set, gives every host-report read instead of the store; the program sets none.
+    ReportsFunction ReportsOverride{};
+};
+
+// The one object through which the view models reach the project model's probes, the history stores
+// and the SQL services, and the user for SQL login passwords. It keeps one prober per project file
+// name for the program's life and makes fresh SQL services and stores for each caller. It shows
+// nothing and raises no change notices. UI thread only; the check functions it gives may run at
+// once on any thread. Destroy it before the runtime.
+class OndrelServices {
+public:
+    using CheckFunction = OndrelServicesParts::CheckFunction;
+    // The SQL service to use for a store server; holds the services it gives.
+    using SqlChooser = ondrel::OndrelProjectChecker::StoreOpener;
+
+    explicit OndrelServices(OndrelServicesParts parts);
+    OndrelServices(const OndrelServices&) = delete;
+    OndrelServices& operator=(const OndrelServices&) = delete;
+    // Ends the probers and the checks they still run.
+    ~OndrelServices();
+
+    [[nodiscard]] SettingsStore& Settings() const noexcept { return parts_.Settings; }
+    [[nodiscard]] ProjectStore& Projects() const noexcept { return parts_.Projects; }
+    [[nodiscard]] IDialogService& Dialogs() const noexcept { return parts_.Dialogs; }
+    [[nodiscard]] IOndrelWindows& Windows() const noexcept { return parts_.Windows; }
+    [[nodiscard]] monitor::SqlPasswords& SqlPasswords() const noexcept { return parts_.SqlPasswords; }
+    [[nodiscard]] monitor::alerts::AlertSecrets& AlertSecrets() const noexcept { return parts_.AlertSecrets; }
+    [[nodiscard]] ondrel::OndrelSecrets& OndrelSecrets() const noexcept { return parts_.OndrelSecrets; }
+    [[nodiscard]] core::ISecretStore& Secrets() const noexcept { return parts_.Secrets; }
+    // None while the assistant is not part of the build.
+    [[nodiscard]] assistant::AssistantService* Assistant() const noexcept { return parts_.Assistant.get(); }
+
+    // The project's check function: the probe override when set, else its file's prober.
+    [[nodiscard]] CheckFunction ProbeFor(const ondrel::OndrelProject& project);
+
+    // The prober of the project's file name, made on its first use (see ProberCache).
+    [[nodiscard]] ondrel::OndrelProber& ProberFor(const ondrel::OndrelProject& project);
+    [[nodiscard]] std::size_t ProberCount() const;
+
+    // The SQL services for the store servers: asks the account for its Entra credential only when one
+    // of the servers signs in by Entra (its failures pass unchanged). Each call makes its own services.
+    [[nodiscard]] QCoro::Task<SqlChooser> SqlForAsync(std::vector<monitor::WatchedServer> servers,
+                                                      core::CancelToken token);
+
+    // The project's history store over a SQL service of its own, which it keeps; none when the
+    // project names no store. Opens nothing: a missing password shows on the store's first use.
+    [[nodiscard]] QCoro::Task<std::shared_ptr<const ondrel::OndrelStore>> StoreAsync(ondrel::OndrelProject project,
+                                                                                    core::CancelToken token);
+
+    // The monitor's host reports from `fromUtc` up to `toUtc`, newest first, at most `most`; none for a
+    // project without a store. A store whose tables are missing (SQL Server error 208 on the first
+    // read) is made and read once more; every other failure, and any of the second try, passes on.
+    [[nodiscard]] QCoro::Task<std::vector<ondrel::StoredReport>> ReportsAsync(
+        ondrel::OndrelProject project, std::string key, std::chrono::system_clock::time_point fromUtc,
+        std::chrono::system_clock::time_point toUtc, std::int32_t most, core::CancelToken token);
+
+    // See SqlPasswordPrompts::EnsureAsync.
+    [[nodiscard]] QCoro::Task<bool> EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,
+                                                         std::optional<std::string> reason);
+
+    // See SqlPasswordPrompts::Remember.
+    [[nodiscard]] std::optional<std::string> RememberPassword(std::string_view server, std::string_view userName,
+                                                              std::string_view password, bool remember);
+
+    // The state of the installed collector service of that name, read through the service manager
+    // off the UI thread. A name no service may have fails with MonitorException.
+    [[nodiscard]] QCoro::Task<monitor::service::MonitorServiceStatus> ServiceStatusAsync(std::string name,
+                                                                                        core::CancelToken token);
+
+private:
+    OndrelServicesParts parts_;
+    std::unique_ptr<ProberCache> probers_;
+    std::unique_ptr<SqlPasswordPrompts> prompts_;
+    // What the runtime's results come back to; it goes with the hub, so no await resumes into a hub
+    // that is gone.
+    QObject receiver_;
+};
+
+}  // namespace wrenhold::desktop

@@ -1,0 +1,39 @@
+#include "app/Services/ProberCache.h"
+
+#include "core/text/Text.h"
+
+#include <filesystem>
+#include <utility>
+
+namespace wrenhold::desktop {
+
+ProberCache::ProberCache(ondrel::OndrelProberOptions options) : options_(std::move(options)) {}
+
+ondrel::OndrelProber& ProberCache::For(std::string_view projectPath) {
+    std::string fileName = std::filesystem::path(projectPath).filename().string();
+    std::string key = text::FoldCase(fileName);
+    const std::lock_guard lock(mutex_);
+    auto found = probers_.find(key);
+    if (found == probers_.end()) {
+        ondrel::OndrelProberOptions options = options_;
+        options.ProjectFile = std::move(fileName);
+        found = probers_.emplace(std::move(key), std::make_unique<ondrel::OndrelProber>(std::move(options))).first;
+    }
+    return *found->second;
+}
+
+std::size_t ProberCache::Count() const {
+    const std::lock_guard lock(mutex_);
+    return probers_.size();
+}
+
+void ProberCache::Clear() {
+    // The probers end outside the lock: destroying one waits for its requests to stop.
+    decltype(probers_) probers;
+    {
+        const std::lock_guard lock(mutex_);
+        probers.swap(probers_);
+    }
+}
+
+}  // namespace wrenhold::desktop
