@@ -1,0 +1,126 @@
+#pragma once
+
+#include "app/Services/IOndrelWindows.h"
+#include "qtsupport/EventLoop.h"
+#include "qtsupport/Gate.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+
+#include <deque>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wrenhold::desktop::testing {
+
+// How a task started by Start ended.
+template <typename T>
+struct Outcome {
+    std::optional<T> Value;
+    std::exception_ptr Failure;
+    bool Done = false;
+};
+
+template <typename T>
+QCoro::Task<> Capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome) {
+    try {
+        outcome->Value.emplace(co_await std::move(task));
+    } catch (...) {
+        outcome->Failure = std::current_exception();
+    }
+    outcome->Done = true;
+}
+
+// Starts the task on the Qt thread; it goes on while the test processes events.
+template <typename T>
+std::shared_ptr<Outcome<T>> Start(QCoro::Task<T> task) {
+    auto outcome = std::make_shared<Outcome<T>>();
+    static_cast<void>(Capture(std::move(task), outcome));
+    return outcome;
+}
+
+// Processes events until the task has ended; gives its value or rethrows its failure.
+template <typename T>
+T Finish(const std::shared_ptr<Outcome<T>>& outcome) {
+    if (!wrenhold::testing::ProcessEventsUntil([&] { return outcome->Done; })) {
+        throw std::runtime_error("The task did not end in time.");
+    }
+    if (outcome->Failure) std::rethrow_exception(outcome->Failure);
+    return std::move(*outcome->Value);
+}
+
+template <typename T>
+T Await(QCoro::Task<T> task) {
+    return Finish(Start(std::move(task)));
+}
+
+// Windows that answer the password questions from a script; every other dialog fails the test.
+class ScriptedWindows final : public IOndrelWindows {
+public:
+    struct Question {
+        std::string Server;
+        std::string UserName;
+        std::optional<std::string> Reason;
+
+        friend bool operator==(const Question&, const Question&) = default;
+    };
+
+    // The answers in order; none is a cancelled question.
+    std::deque<std::optional<SqlPasswordAnswer>> Answers;
+    // When set, each question stays open until the gate opens.
+    wrenhold::testing::Gate* Hold = nullptr;
+    std::vector<Question> Asked;
+
+    QCoro::Task<std::optional<SqlPasswordAnswer>> AskPasswordAsync(std::string server, std::string userName,
+                                                                   std::optional<std::string> reason) override {
+        Asked.push_back({std::move(server), std::move(userName), std::move(reason)});
+        if (Hold != nullptr) co_await Hold->PassAsync();
+        if (Answers.empty()) {
+            ADD_FAILURE() << "A password was asked for once more than the test expected.";
+            co_return std::nullopt;
+        }
+        std::optional<SqlPasswordAnswer> answer = std::move(Answers.front());
+        Answers.pop_front();
+        co_return answer;
+    }
+
+    QCoro::Task<std::optional<monitor::WatchedServer>> AskStoreAsync(std::string, StoreValidator) override {
+        ADD_FAILURE() << "The store dialog was opened.";
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<NewProject>> AskProjectAsync(ProjectValidator) override {
+        ADD_FAILURE() << "The new-project dialog was opened.";
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string, std::string) override {
+        ADD_FAILURE() << "The secret dialog was opened.";
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<IncidentNote>> AskIncidentNoteAsync(std::string, std::string, bool,
+                                                                  ondrel::IncidentState, bool) override {
+        ADD_FAILURE() << "The incident dialog was opened.";
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<std::string>> PickProjectAsync() override {
+        ADD_FAILURE() << "The project picker was opened.";
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<std::string>> PickKeyFileAsync() override {
+        ADD_FAILURE() << "The key file picker was opened.";
+        co_return std::nullopt;
+    }
+    QCoro::Task<> OpenFileAsync(std::string) override {
+        ADD_FAILURE() << "A file was opened.";
+        co_return;
+    }
+    QCoro::Task<> ShowServiceAsync(ServiceViewModel&) override {
+        ADD_FAILURE() << "The service window was opened.";
+        co_return;
+    }
+};
+
+}  // namespace wrenhold::desktop::testing
