@@ -8,6 +8,7 @@
 #include "engine/probes/OndrelProber.h"
 #include "engine/project/OndrelException.h"
 #include "engine/project/OndrelService.h"
+#include "engine/store/OndrelStore.h"
 #include "monitor/service/MonitorServiceInstaller.h"
 #include "sql/SqlException.h"
 

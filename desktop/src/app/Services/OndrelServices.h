@@ -8,7 +8,6 @@
 #include "engine/project/OndrelProject.h"
 #include "engine/project/OndrelProjectChecker.h"
 #include "engine/project/OndrelSecrets.h"
-#include "engine/store/OndrelStore.h"
 #include "engine/store/StoredReport.h"
 #include "monitor/ISqlService.h"
 #include "monitor/SqlPasswords.h"
@@ -40,6 +39,7 @@ class AssistantService;
 
 namespace wrenhold::ondrel {
 class OndrelProber;
+class OndrelStore;
 }  // namespace wrenhold::ondrel
 
 namespace wrenhold::desktop {
@@ -69,7 +69,8 @@ struct OndrelServicesParts {
     // Makes a new SQL service that signs in to Entra with the credential (none: no Entra sign-in); the
     // program's services keep their passwords in SqlPasswords::Shared().
     SqlFactory Sql;
-    // Makes the SQL services of managed identities, over the same passwords.
+    // Makes the SQL services of managed identities, over the same passwords; called once per caller
+    // that meets a managed-identity server.
     StoreSqlServices::ManagedIdentityFactory ManagedIdentitySql;
     IDialogService& Dialogs;
     IOndrelWindows& Windows;
@@ -120,7 +121,8 @@ public:
     // None while the assistant is not part of the build.
     [[nodiscard]] assistant::AssistantService* Assistant() const noexcept { return parts_.Assistant.get(); }
 
-    // The project's check function: the probe override when set, else its file's prober.
+    // The project's check function: the probe override when set, else its file's prober. It may be
+    // called while the hub lives.
     [[nodiscard]] CheckFunction ProbeFor(const ondrel::OndrelProject& project);
 
     // The prober of the project's file name, made on its first use (see ProberCache).

@@ -9,6 +9,7 @@
 #include "core/runtime/Runtime.h"
 #include "engine/probes/OndrelProber.h"
 #include "engine/project/OndrelException.h"
+#include "engine/store/OndrelStore.h"
 #include "monitor/MonitorException.h"
 #include "monitor/MonitorSqlServices.h"
 #include "qtsupport/Gate.h"
