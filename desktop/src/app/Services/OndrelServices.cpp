@@ -57,7 +57,7 @@ ondrel::OndrelProberOptions ProberOptions(const OndrelServicesParts& parts) {
 
 OndrelServices::OndrelServices(OndrelServicesParts parts)
     : parts_(std::move(parts)),
-      probers_(std::make_unique<ProberCache>(ProberOptions(parts_))),
+      probers_(std::make_unique<ProberCache>(parts_.Runtime, ProberOptions(parts_))),
       prompts_(std::make_unique<SqlPasswordPrompts>(parts_.SqlPasswords, parts_.Windows)) {}
 
 OndrelServices::~OndrelServices() { probers_->Clear(); }

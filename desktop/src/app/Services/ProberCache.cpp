@@ -7,7 +7,8 @@
 
 namespace wrenhold::desktop {
 
-ProberCache::ProberCache(ondrel::OndrelProberOptions options) : options_(std::move(options)) {}
+ProberCache::ProberCache(core::Runtime& runtime, ondrel::OndrelProberOptions options)
+    : runtime_(runtime), options_(std::move(options)) {}
 
 ondrel::OndrelProber& ProberCache::For(std::string_view projectPath) {
     std::string fileName = std::filesystem::path(projectPath).filename().string();
@@ -17,7 +18,7 @@ ondrel::OndrelProber& ProberCache::For(std::string_view projectPath) {
     if (found == probers_.end()) {
         ondrel::OndrelProberOptions options = options_;
         options.ProjectFile = std::move(fileName);
-        found = probers_.emplace(std::move(key), std::make_unique<ondrel::OndrelProber>(std::move(options))).first;
+        found = probers_.emplace(std::move(key), std::make_unique<ondrel::OndrelProber>(runtime_, std::move(options))).first;
     }
     return *found->second;
 }

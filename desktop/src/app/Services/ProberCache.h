@@ -17,8 +17,9 @@ namespace wrenhold::desktop {
 // from any thread.
 class ProberCache {
 public:
-    // What every prober is made with; its ProjectFile is the file name it is made for.
-    explicit ProberCache(ondrel::OndrelProberOptions options);
+    // What every prober is made with: the runtime whose blocking pool runs its SSH calls, and
+    // options whose ProjectFile is the file name it is made for.
+    ProberCache(core::Runtime& runtime, ondrel::OndrelProberOptions options);
     ProberCache(const ProberCache&) = delete;
     ProberCache& operator=(const ProberCache&) = delete;
 
@@ -32,6 +33,7 @@ public:
     void Clear();
 
 private:
+    core::Runtime& runtime_;
     ondrel::OndrelProberOptions options_;
     mutable std::mutex mutex_;
     std::unordered_map<std::string, std::unique_ptr<ondrel::OndrelProber>> probers_;  // by folded file name

@@ -177,14 +177,20 @@ TEST_F(AsyncTest, OtherFailuresKeepTheirOwnError) {
 
 TEST_F(AsyncTest, TheBlockingCallSeesTheCancellationAndItsResultIsDiscarded) {
     CancelSource caller;
+    std::promise<void> started;
     std::promise<bool> sawCancellation;
     auto job = [&](const CancelToken& token) {
         std::promise<void> cancelled;
         const CancelRegistration registration = token.Register([&] { cancelled.set_value(); });
+        started.set_value();
         sawCancellation.set_value(cancelled.get_future().wait_for(5s) == std::future_status::ready);
         return 7;
     };
-    caller.CancelAfter(20ms);
+    // Cancelled once the job runs: a job whose token is cancelled before it starts never runs.
+    const std::jthread canceller([&caller, running = started.get_future()] {
+        running.wait();
+        caller.Cancel();
+    });
 
     EXPECT_THROW(runtime_.RunSync(RunBlockingAsync(runtime_, job, caller.Token())), OperationCanceledException);
 
