@@ -5,6 +5,8 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "engine/probes/CollectorProbes.h"
 #include "engine/probes/blacklist/BlacklistProbe.h"
+#include "engine/probes/aws/AwsProbe.h"
+#include "engine/probes/aws/SdkAwsReader.h"
 #include "engine/probes/certificate/CertificateProbe.h"
 #include "engine/probes/dns/DnsProbe.h"
 #include "engine/probes/dns/DnsResolver.h"
@@ -70,6 +72,10 @@ OndrelProber::OndrelProber(core::Runtime& runtime, OndrelProberOptions options)
     Add(OndrelKind::Host, std::make_unique<HostProbe>());
     Add(OndrelKind::Blacklist, std::make_unique<BlacklistProbe>(options.Store, clock_, &DnsResolver::QueryAsync,
                                                                 [] { return DnsResolver::SystemResolver(); }));
+    const AwsEndpoints aws(std::move(options.AwsEndpoint));
+    Add(OndrelKind::Aws, std::make_unique<AwsProbe>(std::move(options.AwsCredentials),
+                                                    std::make_unique<SdkAwsReader>(clients_.Shared(), aws),
+                                                    clients_.Shared(), aws));
 }
 
 void OndrelProber::Add(OndrelKind kind, std::unique_ptr<IOndrelProbe> probe) {

@@ -3,6 +3,7 @@
 #include "core/runtime/CancelToken.h"
 #include "core/secrets/ISecretStore.h"
 #include "engine/probes/IOndrelProbe.h"
+#include "engine/probes/aws/AwsCredentials.h"
 #include "engine/probes/domain/RdapBase.h"
 #include "engine/probes/tls/CertificateLog.h"
 #include "engine/probes/url/ProbeHttpClients.h"
@@ -38,6 +39,10 @@ struct OndrelProberOptions {
     std::optional<std::string> Service;
     // The only roots that every TLS connection of the probes trusts instead of the system's, or none.
     std::optional<std::filesystem::path> CaFile;
+    // Signs aws monitors in; none (as in the desktop) makes every aws check say that AWS is not offered.
+    AwsCredentialFactory AwsCredentials;
+    // The one address every AWS service is asked at instead of AWS's own hosts, or none. For tests.
+    std::optional<std::string> AwsEndpoint;
 };
 
 // Checks monitors of one project now: picks the probe of the monitor's kind, runs it under the
