@@ -215,7 +215,11 @@ TEST_F(AwsProbeTest, ReadsADatabaseAndItsEndpoint) {
 
     EXPECT_TRUE(result.Up);
     EXPECT_EQ(result.Summary, "orders in eu-west-1 is backing-up.");
-    EXPECT_EQ(DetailsOf(result).back(), (CheckDetail{"Endpoint", "orders.abc.eu-west-1.rds.amazonaws.com:5432"}));
+    EXPECT_EQ(DetailsOf(result), (std::vector<CheckDetail>{{"Resource", "orders in eu-west-1"},
+                                                          {"Type", "RDS instance"},
+                                                          {"Status", "backing-up"},
+                                                          {"Engine", "postgres"},
+                                                          {"Endpoint", "orders.abc.eu-west-1.rds.amazonaws.com:5432"}}));
     ASSERT_EQ(fake_.Requests().size(), 1U);
     EXPECT_EQ(AwsFake::Field(fake_.Requests()[0], "DBInstanceIdentifier"), "orders");
 }
@@ -352,7 +356,7 @@ TEST_F(AwsProbeTest, AnArnRegionThatIsNoRegionNameIsRefusedWithoutARequest) {
 }
 
 TEST_F(AwsProbeTest, TheReaderRefusesAHostileRegionWithoutARequest) {
-    SdkAwsReader reader(client_, AwsEndpoints());
+    SdkAwsReader reader(client_, endpoints_);
     const AwsCredentials credentials{KeyId, core::Wiped<std::string>(std::string(Secret)), std::nullopt};
     for (const char* region : {"us-east-1.evil.example/", "user@evil.example", "us-east-1:443"}) {
         EXPECT_THROW((void)runtime_.RunSync(reader.QueueAsync(credentials, region, "123456789012", "orders", {})),
@@ -413,7 +417,11 @@ TEST_F(AwsProbeTest, ADeletedDeadLetterQueueGivesNoDeadLettersButTheQueueIsRead)
 
     EXPECT_TRUE(result.Up);
     EXPECT_EQ(result.Summary, "orders in us-east-1 has 12 messages waiting.");
-    EXPECT_EQ(DetailsOf(result).back(), (CheckDetail{"Dead-letter queue", "orders-dlq"}));
+    EXPECT_EQ(DetailsOf(result), (std::vector<CheckDetail>{{"Resource", "orders in us-east-1"},
+                                                          {"Type", "SQS queue"},
+                                                          {"Messages waiting", "12"},
+                                                          {"Messages in flight", "0"},
+                                                          {"Dead-letter queue", "orders-dlq"}}));
 }
 
 TEST_F(AwsProbeTest, AMissingQueueIsNotFoundInEitherProtocolsWords) {
@@ -439,7 +447,11 @@ TEST_F(AwsProbeTest, ReadsAQualifiedFunctionAndMeasuresItByItsName) {
 
     EXPECT_TRUE(result.Up);
     EXPECT_EQ(result.Summary, "resize:prod in us-east-1 is active, with 10 calls and 0 errors in the last hour.");
-    EXPECT_EQ(DetailsOf(result).back(), (CheckDetail{"Last hour", "10 calls, 0 errors, 1 throttled"}));
+    EXPECT_EQ(DetailsOf(result), (std::vector<CheckDetail>{{"Resource", "resize:prod in us-east-1"},
+                                                          {"Type", "Lambda function"},
+                                                          {"State", "Active"},
+                                                          {"Last update", "Successful"},
+                                                          {"Last hour", "10 calls, 0 errors, 1 throttled"}}));
     const std::vector<ServerRequest> requests = fake_.Requests();
     ASSERT_EQ(requests.size(), 4U);
     for (std::size_t i = 1; i < requests.size(); ++i) {

@@ -60,7 +60,7 @@ TEST(AwsSignerTest, AddsTheDateTheSessionTokenAndForS3ThePayloadHash) {
 
 // Every service but S3 signs the path encoded once more than it is sent; the host's port is part of
 // what is signed.
-TEST(AwsSignerTest, EncodesThePathAgainExceptForS3AndSignsThePort) {
+TEST(AwsSignerTest, EncodesThePathOnceMoreAndSignsThePort) {
     const AwsCredentials credentials = SuiteCredentials();
     const std::string path = "/2015-03-31/functions/resize%3Aprod/configuration";
     // openssl dgst over the canonical request with the path /2015-03-31/functions/resize%253Aprod/configuration.
