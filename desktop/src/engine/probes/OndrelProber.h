@@ -40,9 +40,9 @@ struct OndrelProberOptions {
     // The only roots that every TLS connection of the probes trusts instead of the system's, or none.
     std::optional<std::filesystem::path> CaFile;
     // Signs aws monitors in; none (as in the desktop) makes every aws check say that AWS is not offered.
-    AwsCredentialFactory AwsCredentials;
+    AwsCredentialFactory AwsCredentials{};
     // The one address every AWS service is asked at instead of AWS's own hosts, or none. For tests.
-    std::optional<std::string> AwsEndpoint;
+    std::optional<std::string> AwsEndpoint{};
 };
 
 // Checks monitors of one project now: picks the probe of the monitor's kind, runs it under the

@@ -171,8 +171,9 @@ std::vector<KindCase> KindCases() {
         {dns, "probe.test A: the resolver 127.0.0.1:" + port + " did not answer. "},
         {blacklist, "No list answered through 127.0.0.1:" + port + ". did not answer: the resolver 127.0.0.1:" + port},
         {monitor(OndrelKind::Ftp, "127.0.0.1"), "Could not connect to 127.0.0.1:" + port + ". "},
+        {monitor(OndrelKind::Aws, "target.test"), "target.test is not a resource an aws monitor watches."},
     };
-    for (const OndrelKind kind : {OndrelKind::Snmp, OndrelKind::Azure, OndrelKind::Aws}) {
+    for (const OndrelKind kind : {OndrelKind::Snmp, OndrelKind::Azure}) {
         const std::string name = OndrelProject::KindName(kind);
         cases.push_back({monitor(kind, "target.test"),
                          "The check could not be made. This version of Wrenhold cannot check " + name + " monitors yet."});
@@ -239,14 +240,13 @@ TEST_F(OndrelProberTest, AUrlMonitorsTrustInACertificateNeverReachesDomainLookUp
 }
 
 TEST_F(OndrelProberTest, AKindWithoutAProbeInThisBuildGivesAFailedCheckThatSaysSo) {
-    const OndrelCheck check =
-        Check(OndrelMonitor{.Name = "Queue", .Kind = OndrelKind::Aws, .Address = "arn:aws:sqs:eu-west-1:1:q"});
+    const OndrelCheck check = Check(OndrelMonitor{.Name = "Switch", .Kind = OndrelKind::Snmp, .Address = "192.0.2.1"});
 
     EXPECT_TRUE(check.Failed());
     EXPECT_FALSE(check.Up);
-    EXPECT_EQ(check.Summary, "The check could not be made. This version of Wrenhold cannot check aws monitors yet. "
+    EXPECT_EQ(check.Summary, "The check could not be made. This version of Wrenhold cannot check snmp monitors yet. "
                              "Check this monitor with another tool, or update Wrenhold.");
-    EXPECT_EQ(check.Error, "This version of Wrenhold cannot check aws monitors yet. Check this monitor with another "
+    EXPECT_EQ(check.Error, "This version of Wrenhold cannot check snmp monitors yet. Check this monitor with another "
                            "tool, or update Wrenhold.");
 }
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -21,10 +22,7 @@ constexpr std::array<std::string_view, 6> ThrottlingCodes{"Throttling",         
 
 // What the user can do about an error of this status and code.
 std::string_view Advice(int status, std::string_view code) {
-    for (const std::string_view throttling : ThrottlingCodes) {
-        if (code == throttling) status = TooManyRequests;
-    }
-    if (status == TooManyRequests) {
+    if (status == TooManyRequests || std::ranges::find(ThrottlingCodes, code) != ThrottlingCodes.end()) {
         return "AWS limits how often this account may call it; check this monitor less often, or try again later.";
     }
     if (status >= FirstServerError) return "AWS had a problem of its own; try again later.";

@@ -46,8 +46,6 @@ public:
     // The answer read as XML; AwsException when it is not.
     [[nodiscard]] pugi::xml_document ReadXml(const std::string& body) const;
 
-    [[nodiscard]] const std::string& Words() const noexcept { return words_; }
-
 private:
     core::http::HttpClient& client_;
     const AwsCredentials& credentials_;

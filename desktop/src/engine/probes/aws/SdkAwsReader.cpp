@@ -199,7 +199,7 @@ boost::asio::awaitable<double> SumAsync(const AwsServiceClient& cloudWatch, std:
     co_return sum;
 }
 
-std::string JsonText(const boost::json::object& object, std::string_view name) {
+std::string StringOf(const boost::json::object& object, std::string_view name) {
     const boost::json::value* member = object.if_contains(name);
     return member != nullptr && member->is_string() ? std::string(member->get_string()) : std::string();
 }
@@ -213,12 +213,12 @@ boost::asio::awaitable<std::optional<LambdaFound>> ReadFunctionAsync(AwsServiceC
     try {
         root = core::ParseJson(body, {});
     } catch (const core::JsonReadError&) {
-        throw AwsException("Lambda sent an answer that is not the JSON it sends. Try again later.");
+        // Worded below, as an answer that is JSON but no object.
     }
     const boost::json::object* configuration = root.if_object();
     if (configuration == nullptr) throw AwsException("Lambda sent an answer that is not the JSON it sends. Try again later.");
 
-    LambdaFound found{JsonText(*configuration, "State"), std::nullopt, JsonText(*configuration, "LastUpdateStatus")};
+    LambdaFound found{StringOf(*configuration, "State"), std::nullopt, StringOf(*configuration, "LastUpdateStatus")};
     if (const boost::json::value* reason = configuration->if_contains("StateReason"); reason && reason->is_string()) {
         found.StateReason = std::string(reason->get_string());
     }
