@@ -179,7 +179,9 @@ QCoro::Task<std::shared_ptr<ITokenCredential>> AccountViewModel::GetCredentialAs
         credential_ = co_await RunOnRuntimeAsync(*this, runtime_,
                                                  MakeCredentialAsync(signIn_, UseAzureCli(), token), token);
     }
-    co_return credential_;
+    // A copy: QCoro moves from an lvalue that is co_returned, which would empty the member.
+    std::shared_ptr<ITokenCredential> credential = credential_;
+    co_return credential;
 }
 
 QCoro::Task<> AccountViewModel::ForgetCredentialAsync(core::CancelToken token) {
