@@ -24,6 +24,7 @@ namespace {
 using core::identity::ITokenCredential;
 using core::signin::SignInAccount;
 
+constexpr const char* NotSignedIn = "Not signed in";
 constexpr const char* AzureCliSignInText = "Signed in through az login";
 constexpr const char* SignedInAsText = "Signed in as ";
 constexpr const char* AzureCliSignIn =
@@ -85,7 +86,8 @@ AccountViewModel::AccountViewModel(core::Runtime& runtime, std::shared_ptr<core:
       runtime_(runtime),
       signIn_(std::move(signIn)),
       settings_(settings),
-      photos_(std::move(photos)) {}
+      photos_(std::move(photos)),
+      accountText_(QString::fromLatin1(NotSignedIn)) {}
 
 AccountViewModel::~AccountViewModel() = default;
 

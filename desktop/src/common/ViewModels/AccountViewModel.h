@@ -66,8 +66,6 @@ class AccountViewModel : public ViewModelBase {
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* signOutCommand READ SignOutCommand CONSTANT)
 
 public:
-    static constexpr const char* NotSignedIn = "Not signed in";
-
     // The runtime, the sign-in service and the settings store outlive the model. Without a photo
     // reader no photo is ever loaded.
     AccountViewModel(core::Runtime& runtime, std::shared_ptr<core::signin::ISignInService> signIn,
@@ -155,7 +153,7 @@ private:
 
     bool isSignedIn_ = false;
     bool isBusy_ = false;
-    QString accountText_ = QString::fromLatin1(NotSignedIn);
+    QString accountText_;
     QString initials_;
     std::optional<QByteArray> photo_;
     QString userName_;
