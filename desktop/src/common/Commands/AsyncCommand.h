@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/CancelToken.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace wrenhold::desktop {
 
@@ -17,6 +22,9 @@ namespace wrenhold::desktop {
 // The action is called anew for each run and should hand back a member coroutine of the view
 // model (`[this] { return SaveAsync(); }`) rather than be a coroutine lambda itself, whose captures
 // would die with the command before the run ends.
+//
+// An action that takes a cancellation token is given a new one for each run; Cancel, or the
+// command's cancel command (a form's "Cancel" button), cancels the running run's token.
 class AsyncCommand : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,11 +34,15 @@ class AsyncCommand : public QObject {
 
 public:
     using Action = std::function<QCoro::Task<>()>;
+    using CancelableAction = std::function<QCoro::Task<>(core::CancelToken token)>;
     using Condition = std::function<bool()>;
     using FailureHandler = std::function<void(const std::exception_ptr&)>;
 
     // With no condition the command can execute whenever it is not running.
     AsyncCommand(Action action, FailureHandler onFailure, Condition condition = {}, QObject* parent = nullptr);
+    AsyncCommand(CancelableAction action, FailureHandler onFailure, Condition condition = {},
+                 QObject* parent = nullptr);
+    ~AsyncCommand() override;
 
     [[nodiscard]] bool canExecute() const;
     [[nodiscard]] bool isRunning() const noexcept { return running_; }
@@ -41,18 +53,30 @@ public:
     // Tells the forms to ask canExecute again, after something the condition reads has changed.
     void notifyCanExecuteChanged();
 
+    // A run is going on and its token has not been cancelled yet.
+    [[nodiscard]] bool CanCancel() const noexcept;
+    // Cancels the running run's token; does nothing when CanCancel is false.
+    void Cancel();
+    // The command that cancels this command's run: it can execute exactly while CanCancel holds.
+    // Made on first use and owned by this command.
+    [[nodiscard]] AsyncCommand* CancelCommand();
+
 signals:
     // canExecute or isRunning may have changed.
     void changed();
 
 private:
-    QCoro::Task<> RunAsync();
+    QCoro::Task<> RunAsync(core::CancelToken token);
+    QCoro::Task<> CancelAsync();
     void SetRunning(bool running);
 
-    Action action_;
+    CancelableAction action_;
     FailureHandler onFailure_;
     Condition condition_;
     bool running_ = false;
+    // The running run's cancellation; none between runs.
+    std::optional<core::CancelSource> run_;
+    std::unique_ptr<AsyncCommand> cancelCommand_;
 };
 
 }  // namespace wrenhold::desktop
