@@ -9,33 +9,37 @@
 namespace wrenhold::desktop {
 
 AsyncCommand::AsyncCommand(Action action, FailureHandler onFailure, Condition condition, QObject* parent)
+    : AsyncCommand(ParameterAction([action = std::move(action)](const QVariant&) { return action(); }),
+                   std::move(onFailure), std::move(condition), parent) {}
+
+AsyncCommand::AsyncCommand(ParameterAction action, FailureHandler onFailure, Condition condition, QObject* parent)
     : QObject(parent), action_(std::move(action)), onFailure_(std::move(onFailure)), condition_(std::move(condition)) {}
 
 bool AsyncCommand::canExecute() const {
     return !running_ && (!condition_ || condition_());
 }
 
-void AsyncCommand::execute() {
+void AsyncCommand::execute(const QVariant& parameter) {
     if (!canExecute()) {
         return;
     }
     SetRunning(true);
     // The run is not awaited: it ends on its own, and the command hears of its end through the
     // guarded pointer inside RunAsync.
-    RunAsync();
+    RunAsync(parameter);
 }
 
 void AsyncCommand::notifyCanExecuteChanged() {
     emit changed();
 }
 
-QCoro::Task<> AsyncCommand::RunAsync() {
+QCoro::Task<> AsyncCommand::RunAsync(QVariant parameter) {
     // The command may be destroyed with its view model while the action waits; after the await,
     // `this` is only used when the guard says it still lives.
     const QPointer<AsyncCommand> self(this);
     std::exception_ptr failure;
     try {
-        co_await action_();
+        co_await action_(std::move(parameter));
     } catch (...) {
         failure = std::current_exception();
     }

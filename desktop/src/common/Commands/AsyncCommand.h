@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
@@ -13,6 +14,9 @@ namespace wrenhold::desktop {
 // coroutine on the Qt thread; while that run lasts the command cannot execute again, so a second
 // click does nothing. A failure the action ends with goes to the failure handler (the view model's
 // way of showing it); no exception leaves the command.
+//
+// A command may take a parameter from the form (the line a button copies); an action that takes
+// none ignores it.
 //
 // The action is called anew for each run and should hand back a member coroutine of the view
 // model (`[this] { return SaveAsync(); }`) rather than be a coroutine lambda itself, whose captures
@@ -26,17 +30,21 @@ class AsyncCommand : public QObject {
 
 public:
     using Action = std::function<QCoro::Task<>()>;
+    using ParameterAction = std::function<QCoro::Task<>(QVariant)>;
     using Condition = std::function<bool()>;
     using FailureHandler = std::function<void(const std::exception_ptr&)>;
 
     // With no condition the command can execute whenever it is not running.
     AsyncCommand(Action action, FailureHandler onFailure, Condition condition = {}, QObject* parent = nullptr);
+    AsyncCommand(ParameterAction action, FailureHandler onFailure, Condition condition = {},
+                 QObject* parent = nullptr);
 
     [[nodiscard]] bool canExecute() const;
     [[nodiscard]] bool isRunning() const noexcept { return running_; }
 
-    // Runs the action unless the command cannot execute now.
-    Q_INVOKABLE void execute();
+    // Runs the action unless the command cannot execute now; without a parameter it gets a null one.
+    Q_INVOKABLE void execute() { execute(QVariant()); }
+    Q_INVOKABLE void execute(const QVariant& parameter);
 
     // Tells the forms to ask canExecute again, after something the condition reads has changed.
     void notifyCanExecuteChanged();
@@ -46,10 +54,10 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> RunAsync();
+    QCoro::Task<> RunAsync(QVariant parameter);
     void SetRunning(bool running);
 
-    Action action_;
+    ParameterAction action_;
     FailureHandler onFailure_;
     Condition condition_;
     bool running_ = false;
