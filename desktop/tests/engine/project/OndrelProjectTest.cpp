@@ -36,7 +36,7 @@ struct ProblemCase {
 
 void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
 
-class OndrelProjectProblemTest : public testing::TestWithParam<ProblemCase> {};
+class OndrelProjectProblemTest : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(OndrelProjectProblemTest, RefusesWithTheProblemAndItsPlace) {
     const ProblemCase& c = GetParam();
@@ -63,7 +63,7 @@ const std::string TokensCrossed = R"({"name": "A", "kind": "heartbeat", "schedul
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OndrelProjectProblemTest,
-    testing::Values(
+    ::testing::Values(
         ProblemCase{"Empty", " \r\n\t ", "the file is empty. A project file is JSON that starts with {.", 1, 1},
         ProblemCase{"NotJson", "monitors: all of them, and a line that is longer than forty characters\n{}",
                     "a project file is JSON that starts with {, but this one starts with \"monitors: all of them, and a "
