@@ -29,18 +29,18 @@ QString MonitorViewModel::HeartbeatAddress() const {
 
 QString MonitorViewModel::ShellLine() const {
     const QString address = HeartbeatAddress();
-    return address.isNull() ? QString() : QString::fromUtf8("curl -fsS ") + address;
+    return address.isNull() ? QString() : QStringLiteral("curl -fsS ") + address;
 }
 
 QString MonitorViewModel::PowerShellLine() const {
     const QString address = HeartbeatAddress();
-    return address.isNull() ? QString() : QString::fromUtf8("Invoke-RestMethod ") + address;
+    return address.isNull() ? QString() : QStringLiteral("Invoke-RestMethod ") + address;
 }
 
 QString MonitorViewModel::FailLine() const {
     const QString address = HeartbeatAddress();
     return address.isNull() ? QString()
-                            : address + QString::fromUtf8("/fail, with what went wrong as the body or ?message=");
+                            : address + QStringLiteral("/fail, with what went wrong as the body or ?message=");
 }
 
 QString MonitorViewModel::ListenerAddress() const { return Text(project_.ListenerAddress()); }
@@ -52,7 +52,7 @@ QString MonitorViewModel::AgentAddress() const {
 QString MonitorViewModel::TokenHashText() const {
     return monitor_.TokenHash
                ? Text(*monitor_.TokenHash)
-               : QString::fromUtf8("None yet. Make a token and put its hash in the project file as tokenHash.");
+               : QStringLiteral("None yet. Make a token and put its hash in the project file as tokenHash.");
 }
 
 std::pair<std::optional<std::string>, std::optional<std::string>> MonitorViewModel::FingerprintOf(
@@ -85,34 +85,34 @@ HostInstall MonitorViewModel::InstallOf(const ondrel::OndrelProject& project) {
 void MonitorViewModel::ShowAgent() {
     if (!IsHost()) {
         Change(fingerprint_, QString(), &MonitorViewModel::fingerprintChanged,
-               {QString::fromUtf8("fingerprint"), QString::fromUtf8("hasFingerprint")});
+               {QStringLiteral("fingerprint"), QStringLiteral("hasFingerprint")});
         return;
     }
     const HostInstall install = InstallOf(project_);
     Change(fingerprint_, TextOrNull(install.Fingerprint), &MonitorViewModel::fingerprintChanged,
-           {QString::fromUtf8("fingerprint"), QString::fromUtf8("hasFingerprint")});
+           {QStringLiteral("fingerprint"), QStringLiteral("hasFingerprint")});
     QString note;
     if (install.FingerprintProblem) {
         note = Text(*install.FingerprintProblem);
     } else if (install.Fingerprint) {
-        note = QString::fromUtf8("The listener serves https with its certificate. The agent trusts it by this fingerprint.");
+        note =
+            QStringLiteral("The listener serves https with its certificate. The agent trusts it by this fingerprint.");
     } else {
-        note = QString::fromUtf8(
+        note = QStringLiteral(
             "The listener serves plain http, so the agent needs no fingerprint. Give the project a certificate to "
             "serve https.");
     }
     Change(fingerprintNote_, std::move(note), &MonitorViewModel::fingerprintNoteChanged,
-           {QString::fromUtf8("fingerprintNote")});
+           {QStringLiteral("fingerprintNote")});
     Change(windowsInstallLine_, Text(install.WindowsLine), &MonitorViewModel::windowsInstallLineChanged,
-           {QString::fromUtf8("windowsInstallLine")});
+           {QStringLiteral("windowsInstallLine")});
     Change(linuxInstallLine_, Text(install.LinuxLine), &MonitorViewModel::linuxInstallLineChanged,
-           {QString::fromUtf8("linuxInstallLine")});
+           {QStringLiteral("linuxInstallLine")});
     Change(commandInstallLine_, Text(install.CommandLine), &MonitorViewModel::commandInstallLineChanged,
-           {QString::fromUtf8("commandInstallLine")});
+           {QStringLiteral("commandInstallLine")});
     if (!hasReports_) {
-        SetReportsNote(HasStore()
-                           ? QString::fromUtf8("No reports read yet. Read again reads them from the history store.")
-                           : QString::fromUtf8("The reports need the history store."));
+        SetReportsNote(HasStore() ? QStringLiteral("No reports read yet. Read again reads them from the history store.")
+                                  : QStringLiteral("The reports need the history store."));
     }
 }
 
@@ -141,17 +141,18 @@ QCoro::Task<> MonitorViewModel::MakeTokenAsync() {
     // A clipboard that refuses the token fails the command before the hash is shown.
     ClipboardWriter::SetText(token);
     Change(madeTokenHash_, Text(hash), &MonitorViewModel::madeTokenHashChanged,
-           {QString::fromUtf8("madeTokenHash"), QString::fromUtf8("hasMadeToken")});
-    SetMessage(Text("Copied a new token to the clipboard. Give it to the agent only, when the install line asks for "
-                    "it, and put its hash in the project file as tokenHash: " +
-                    hash + ". Wrenhold keeps the token nowhere."));
+           {QStringLiteral("madeTokenHash"), QStringLiteral("hasMadeToken")});
+    SetMessage(
+        Text("Copied a new token to the clipboard. Give it to the agent only, when the install line asks for "
+             "it, and put its hash in the project file as tokenHash: " +
+             hash + ". Wrenhold keeps the token nowhere."));
     co_return;
 }
 
 QCoro::Task<> MonitorViewModel::CopyLineAsync(QString line) {
     if (line.trimmed().isEmpty()) co_return;
     ClipboardWriter::SetText(line.toStdString());
-    SetMessage(QString::fromUtf8(
+    SetMessage(QStringLiteral(
         "Copied the install line. Run it on the host; it asks for the token, which never goes on a command line."));
 }
 
@@ -159,7 +160,7 @@ QCoro::Task<> MonitorViewModel::CopyAddressAsync() {
     const QString line = ShellLine();
     if (line.isNull()) co_return;
     ClipboardWriter::SetText(line.toStdString());
-    SetMessage(QString::fromUtf8("Copied the line that calls the heartbeat. Add it to the end of the script or job."));
+    SetMessage(QStringLiteral("Copied the line that calls the heartbeat. Add it to the end of the script or job."));
 }
 
 }  // namespace wrenhold::desktop

@@ -28,7 +28,9 @@ using Rows = std::vector<DetailRowViewModel>;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-void Add(Rows& rows, const char* name, const std::string& value) { rows.push_back({QString::fromLatin1(name), Text(value)}); }
+void Add(Rows& rows, const char* name, const std::string& value) {
+    rows.push_back({QString::fromLatin1(name), Text(value)});
+}
 
 std::string Joined(const ondrel::SharedList<std::string>& items, const std::string& none) {
     if (items.empty()) return none;
@@ -61,31 +63,44 @@ std::string Limits(std::initializer_list<std::tuple<const char*, std::optional<d
 
 std::string SecurityName(ondrel::OndrelSecurity security) {
     switch (security) {
-        case ondrel::OndrelSecurity::Tls: return "Tls";
-        case ondrel::OndrelSecurity::StartTls: return "StartTls";
-        case ondrel::OndrelSecurity::None: return "None";
-        case ondrel::OndrelSecurity::Auto: break;
+        case ondrel::OndrelSecurity::Tls:
+            return "Tls";
+        case ondrel::OndrelSecurity::StartTls:
+            return "StartTls";
+        case ondrel::OndrelSecurity::None:
+            return "None";
+        case ondrel::OndrelSecurity::Auto:
+            break;
     }
     return "Auto";
 }
 
 std::string AuthName(ondrel::SnmpAuth auth) {
     switch (auth) {
-        case ondrel::SnmpAuth::Md5: return "MD5";
-        case ondrel::SnmpAuth::Sha: return "SHA";
-        case ondrel::SnmpAuth::Sha256: return "SHA256";
-        case ondrel::SnmpAuth::Sha384: return "SHA384";
-        case ondrel::SnmpAuth::Sha512: return "SHA512";
-        case ondrel::SnmpAuth::None: break;
+        case ondrel::SnmpAuth::Md5:
+            return "MD5";
+        case ondrel::SnmpAuth::Sha:
+            return "SHA";
+        case ondrel::SnmpAuth::Sha256:
+            return "SHA256";
+        case ondrel::SnmpAuth::Sha384:
+            return "SHA384";
+        case ondrel::SnmpAuth::Sha512:
+            return "SHA512";
+        case ondrel::SnmpAuth::None:
+            break;
     }
     return "NONE";
 }
 
 std::string PrivacyName(ondrel::SnmpPrivacy privacy) {
     switch (privacy) {
-        case ondrel::SnmpPrivacy::Des: return "DES";
-        case ondrel::SnmpPrivacy::Aes: return "AES";
-        case ondrel::SnmpPrivacy::None: break;
+        case ondrel::SnmpPrivacy::Des:
+            return "DES";
+        case ondrel::SnmpPrivacy::Aes:
+            return "AES";
+        case ondrel::SnmpPrivacy::None:
+            break;
     }
     return "NONE";
 }
@@ -175,8 +190,7 @@ void AddKindRows(Rows& rows, const ondrel::OndrelMonitor& m) {
             break;
         case OndrelKind::Blacklist:
             Add(rows, "Lists",
-                Joined(m.Lists,
-                       "The " + std::to_string(ondrel::Blacklists::All().size()) + " curated lists"));
+                Joined(m.Lists, "The " + std::to_string(ondrel::Blacklists::All().size()) + " curated lists"));
             Add(rows, "Resolver", resolver);
             if (!core::IsIpAddress(m.Address)) {
                 std::string records = "Not judged";
@@ -191,14 +205,15 @@ void AddKindRows(Rows& rows, const ondrel::OndrelMonitor& m) {
             std::string security = "v2c with the community saved, or vintor";
             if (m.SnmpV3) {
                 security = "v3, " + (m.Auth != ondrel::SnmpAuth::None ? "signed with " + AuthName(m.Auth)
-                                                                       : std::string("unsigned"));
+                                                                      : std::string("unsigned"));
                 if (m.Privacy != ondrel::SnmpPrivacy::None) security += ", private with " + PrivacyName(m.Privacy);
             }
             Add(rows, "Security", security);
             Add(rows, "Interfaces", Joined(m.Interfaces, "None named"));
             for (const ondrel::DeviceValue& value : m.Values) {
                 std::string limits;
-                for (const auto& [level, limit] : {std::pair{"warning ", value.Warning}, {"critical ", value.Critical}}) {
+                for (const auto& [level, limit] :
+                     {std::pair{"warning ", value.Warning}, {"critical ", value.Critical}}) {
                     if (!limit) continue;
                     limits += ", " + std::string(level) + (value.Below ? "under" : "over") + " " + Invariant(*limit, 2);
                 }
@@ -210,7 +225,8 @@ void AddKindRows(Rows& rows, const ondrel::OndrelMonitor& m) {
             Add(rows, "Resource", m.Address);
             Add(rows, "Signs in",
                 m.SignIn == ondrel::AzureSignIn::ManagedIdentity
-                    ? "as a managed identity" + (m.ClientId ? ", " + *m.ClientId : std::string(", the system-assigned one"))
+                    ? "as a managed identity" +
+                          (m.ClientId ? ", " + *m.ClientId : std::string(", the system-assigned one"))
                     : std::string("as you, signed in to Wrenhold"));
             const std::string queue = QueueLimits(m);
             if (!queue.empty()) Add(rows, "Queue limits", queue);
@@ -224,8 +240,8 @@ void AddKindRows(Rows& rows, const ondrel::OndrelMonitor& m) {
                     : "as you, with the AWS CLI" + (m.Profile ? " profile " + *m.Profile : std::string()));
             const std::string queue = QueueLimits(m);
             if (!queue.empty()) Add(rows, "Queue limits", queue);
-            const std::string errors =
-                Limits({{"warning", m.ErrorsWarning, "errors an hour"}, {"critical", m.ErrorsCritical, "errors an hour"}});
+            const std::string errors = Limits(
+                {{"warning", m.ErrorsWarning, "errors an hour"}, {"critical", m.ErrorsCritical, "errors an hour"}});
             if (!errors.empty()) Add(rows, "Error limits", errors);
             break;
         }
@@ -263,16 +279,16 @@ bool MonitorViewModel::SecretSaved() const {
 }
 
 QString MonitorViewModel::PasswordText() const {
-    if (!monitor_.User) return QString::fromUtf8("");
-    const QString secret = monitor_.SshKey ? QString::fromUtf8("private key") : QString::fromUtf8("password");
-    return QString::fromUtf8("The ") + secret + QString::fromUtf8(" for ") + Text(*monitor_.User) +
-           (passwordSaved_ ? QString::fromUtf8(" is saved for you.")
-                           : QString::fromUtf8(" is not saved. Save it to check the monitor here."));
+    if (!monitor_.User) return QStringLiteral("");
+    const QString secret = monitor_.SshKey ? QStringLiteral("private key") : QStringLiteral("password");
+    return QStringLiteral("The ") + secret + QStringLiteral(" for ") + Text(*monitor_.User) +
+           (passwordSaved_ ? QStringLiteral(" is saved for you.")
+                           : QStringLiteral(" is not saved. Save it to check the monitor here."));
 }
 
 void MonitorViewModel::SetPasswordSaved(bool saved) {
     Change(passwordSaved_, saved, &MonitorViewModel::passwordSavedChanged,
-           {QString::fromUtf8("passwordSaved"), QString::fromUtf8("passwordText")});
+           {QStringLiteral("passwordSaved"), QStringLiteral("passwordText")});
 }
 
 AsyncCommand* MonitorViewModel::SavePasswordCommand() {
@@ -303,7 +319,7 @@ QCoro::Task<> MonitorViewModel::SavePasswordAsync() {
             "collector service keeps its own: save it there with wrenhold ondrel password --service.");
     if (!password) co_return;
     Work work = [this, monitor, password] { return SaveSecretAsync(monitor, *password, std::nullopt, std::nullopt); };
-    co_await ChangeAsync(QString::fromUtf8("Saving the password"), std::move(work));
+    co_await ChangeAsync(QStringLiteral("Saving the password"), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::SaveKeyAsync(ondrel::OndrelMonitor monitor) {
@@ -319,23 +335,25 @@ QCoro::Task<> MonitorViewModel::SaveKeyAsync(ondrel::OndrelMonitor monitor) {
             "Passphrase for " + fileName, "Wrenhold keeps it with the key, only in the system's secure store.");
         if (!passphrase) co_return;
     }
-    Work work = [this, monitor, key, passphrase, fileName] { return SaveSecretAsync(monitor, key, passphrase, fileName); };
-    co_await ChangeAsync(QString::fromUtf8("Saving the key"), std::move(work));
+    Work work = [this, monitor, key, passphrase, fileName] {
+        return SaveSecretAsync(monitor, key, passphrase, fileName);
+    };
+    co_await ChangeAsync(QStringLiteral("Saving the key"), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::SaveSecretAsync(ondrel::OndrelMonitor monitor, std::string secret,
                                                 std::optional<std::string> passphrase,
                                                 std::optional<std::string> keyFile) {
-    const QString who = Text(monitor.User.value_or(std::string())) + QString::fromUtf8(" on ") + Text(monitor.Name);
+    const QString who = Text(monitor.User.value_or(std::string())) + QStringLiteral(" on ") + Text(monitor.Name);
     if (keyFile) {
         services_.OndrelSecrets().SetPrivateKey(monitor, secret, passphrase);
         SetPasswordSaved(true);
-        SetMessage(QString::fromUtf8("The private key for ") + who + QString::fromUtf8(" is saved for you, and ") +
-                   Text(*keyFile) + QString::fromUtf8(" is left as it is."));
+        SetMessage(QStringLiteral("The private key for ") + who + QStringLiteral(" is saved for you, and ") +
+                   Text(*keyFile) + QStringLiteral(" is left as it is."));
     } else {
         services_.OndrelSecrets().Set(monitor, secret);
         SetPasswordSaved(true);
-        SetMessage(QString::fromUtf8("The password for ") + who + QString::fromUtf8(" is saved for you."));
+        SetMessage(QStringLiteral("The password for ") + who + QStringLiteral(" is saved for you."));
     }
     co_return;
 }
@@ -343,20 +361,20 @@ QCoro::Task<> MonitorViewModel::SaveSecretAsync(ondrel::OndrelMonitor monitor, s
 QCoro::Task<> MonitorViewModel::ForgetPasswordAsync() {
     if (!monitor_.User) co_return;
     const ondrel::OndrelMonitor monitor = monitor_;
-    const QString who = Text(*monitor.User) + QString::fromUtf8(" on ") + Text(monitor.Name);
+    const QString who = Text(*monitor.User) + QStringLiteral(" on ") + Text(monitor.Name);
     const bool forget = co_await services_.Dialogs().ConfirmAsync(
-        QString::fromUtf8("Forget the password for ") + who + QString::fromUtf8("?"),
-        QString::fromUtf8(
+        QStringLiteral("Forget the password for ") + who + QStringLiteral("?"),
+        QStringLiteral(
             "Checks run here can not sign in until it is saved again. An installed collector service keeps its own."));
     if (!forget) co_return;
     Work work = [this, name = monitor.Name, who] { return ForgetSecretAsync(name, who); };
-    co_await ChangeAsync(QString::fromUtf8("Forgetting the password"), std::move(work));
+    co_await ChangeAsync(QStringLiteral("Forgetting the password"), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::ForgetSecretAsync(std::string monitorName, QString who) {
     static_cast<void>(services_.OndrelSecrets().Forget(monitorName));
     SetPasswordSaved(false);
-    SetMessage(QString::fromUtf8("Wrenhold no longer has the password for ") + who + QString::fromUtf8("."));
+    SetMessage(QStringLiteral("Wrenhold no longer has the password for ") + who + QStringLiteral("."));
     co_return;
 }
 

@@ -9,7 +9,6 @@
 #include "monitor/HealthRules.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -35,7 +34,7 @@ QCoro::Task<> MonitorViewModel::ReadHistoryAsync() {
     const bool known = co_await EnsureStorePasswordAsync();
     if (!known) co_return;
     Work work = [this, project = project_] { return ReadHistoryCoreAsync(project); };
-    co_await ChangeAsync(QString::fromUtf8("Reading the history"), std::move(work));
+    co_await ChangeAsync(QStringLiteral("Reading the history"), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::ReadHistoryCoreAsync(ondrel::OndrelProject project) {
@@ -50,7 +49,8 @@ QCoro::Task<> MonitorViewModel::ReadHistoryCoreAsync(ondrel::OndrelProject proje
     const Time from = now - std::chrono::hours(hours);
     const auto read = [&store, &key, from, to] { return store->HistoryAsync(key, from, to, MostChecks, {}); };
     const std::vector<ondrel::StoredCheck> stored = co_await ReadMakingAsync(*this, runtime, *store, read);
-    const ondrel::OndrelFigure day = co_await RunOnRuntimeAsync(*this, runtime, store->OndrelAsync(key, now - 24h, to, {}), {});
+    const ondrel::OndrelFigure day =
+        co_await RunOnRuntimeAsync(*this, runtime, store->OndrelAsync(key, now - 24h, to, {}), {});
     const ondrel::OndrelFigure month =
         co_await RunOnRuntimeAsync(*this, runtime, store->OndrelAsync(key, now - 24h * 30, to, {}), {});
 
@@ -138,18 +138,18 @@ void MonitorViewModel::ShowChart() {
         const auto [smallest, largest] = std::ranges::minmax(points, {}, &TimedValue::Value);
         const QString span = HourChoices().at(static_cast<int>(SpanIndex()));
         note = Text(monitor::HealthRules::Plural(static_cast<std::int32_t>(points.size()), "check")) +
-               QString::fromUtf8(" over ") + span.toLower() + QString::fromUtf8(", from ") +
-               Text(ondrel::OndrelCheck::Milliseconds(smallest.Value)) + QString::fromUtf8(" to ") +
-               Text(ondrel::OndrelCheck::Milliseconds(largest.Value)) + QString::fromUtf8(", ") +
-               Text(ondrel::OndrelCheck::Milliseconds(points.back().Value)) + QString::fromUtf8(" last");
+               QStringLiteral(" over ") + span.toLower() + QStringLiteral(", from ") +
+               Text(ondrel::OndrelCheck::Milliseconds(smallest.Value)) + QStringLiteral(" to ") +
+               Text(ondrel::OndrelCheck::Milliseconds(largest.Value)) + QStringLiteral(", ") +
+               Text(ondrel::OndrelCheck::Milliseconds(points.back().Value)) + QStringLiteral(" last");
     } else if (checks_.empty()) {
-        note = QString::fromUtf8("");
+        note = QStringLiteral("");
     } else if (IsHeartbeat()) {
-        note = QString::fromUtf8("A heartbeat has no response time: the chart shows the calls it had.");
+        note = QStringLiteral("A heartbeat has no response time: the chart shows the calls it had.");
     } else if (IsHost()) {
-        note = QString::fromUtf8("A host has no response time: its CPU, memory and disk are charted above.");
+        note = QStringLiteral("A host has no response time: its CPU, memory and disk are charted above.");
     } else {
-        note = QString::fromUtf8("No response times yet.");
+        note = QStringLiteral("No response times yet.");
     }
     SetChart(Sparkline::Of(points), std::move(note));
 }
@@ -162,8 +162,8 @@ void MonitorViewModel::ShowLocalOndrel() {
         ++figure.Checks;
         ++(row->Up() ? figure.Up : figure.Down);
     }
-    SetOndrel(Text(OndrelWords::Percent(figure)), Text(OndrelWords::Counted(figure)) + QString::fromUtf8(" here"),
-              QString::fromUtf8("-"), QString::fromUtf8("No history store"));
+    SetOndrel(Text(OndrelWords::Percent(figure)), Text(OndrelWords::Counted(figure)) + QStringLiteral(" here"),
+              QStringLiteral("-"), QStringLiteral("No history store"));
 }
 
 }  // namespace wrenhold::desktop

@@ -72,9 +72,9 @@ void MonitorViewModel::ShowIncidents(const std::vector<ondrel::OndrelIncident>& 
     }
     incidents_.Replace(std::move(rows));
     SetOpenIncident(std::move(open));
-    SetIncidentsNote(QString::fromUtf8("No incidents about this monitor are open or were resolved in the last 30 days."));
+    SetIncidentsNote(QStringLiteral("No incidents about this monitor are open or were resolved in the last 30 days."));
     emit incidentsChanged();
-    emit propertyChanged(QString::fromUtf8("hasIncidents"));
+    emit propertyChanged(QStringLiteral("hasIncidents"));
 }
 
 // The commands.
@@ -116,7 +116,7 @@ QCoro::Task<> MonitorViewModel::StartMaintenanceAsync() {
     const bool known = co_await EnsureStorePasswordAsync();
     if (!known) co_return;
     Work work = [this, project = project_] { return StartMaintenanceWorkAsync(project); };
-    co_await ChangeAsync(QString::fromUtf8("Starting maintenance"), std::move(work));
+    co_await ChangeAsync(QStringLiteral("Starting maintenance"), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::StartMaintenanceWorkAsync(ondrel::OndrelProject project) {
@@ -133,9 +133,9 @@ QCoro::Task<> MonitorViewModel::StartMaintenanceWorkAsync(ondrel::OndrelProject 
     };
     const ondrel::MaintenanceWindow started = co_await ReadMakingAsync(*this, services_.Runtime(), *store, write);
     co_await ReadHistoryCoreAsync(project);
-    SetMessage(QString::fromUtf8("Maintenance started on ") + Text(monitor_.Name) + QString::fromUtf8(" until ") +
+    SetMessage(QStringLiteral("Maintenance started on ") + Text(monitor_.Name) + QStringLiteral(" until ") +
                Text(OndrelWords::Local(started.ToUtc.value_or(now))) +
-               QString::fromUtf8(". No alert opens for it, and the collector takes it in its next round."));
+               QStringLiteral(". No alert opens for it, and the collector takes it in its next round."));
 }
 
 QCoro::Task<> MonitorViewModel::EndMaintenanceAsync() {
@@ -143,7 +143,7 @@ QCoro::Task<> MonitorViewModel::EndMaintenanceAsync() {
     // No password is asked: the read that found the window already had it.
     if (!project_.Store || !window || !window->Id) co_return;
     Work work = [this, project = project_, id = *window->Id] { return EndMaintenanceWorkAsync(project, id); };
-    co_await ChangeAsync(QString::fromUtf8("Ending maintenance"), std::move(work));
+    co_await ChangeAsync(QStringLiteral("Ending maintenance"), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::EndMaintenanceWorkAsync(ondrel::OndrelProject project, std::int64_t id) {
@@ -152,8 +152,8 @@ QCoro::Task<> MonitorViewModel::EndMaintenanceWorkAsync(ondrel::OndrelProject pr
     static_cast<void>(co_await RunOnRuntimeAsync(*this, services_.Runtime(),
                                                  store->EndMaintenanceAsync(project.Name, id, Now(), {}), {}));
     co_await ReadHistoryCoreAsync(project);
-    SetMessage(QString::fromUtf8("Maintenance on ") + Text(monitor_.Name) +
-               QString::fromUtf8(" ended. Alerts open again from the collector's next round."));
+    SetMessage(QStringLiteral("Maintenance on ") + Text(monitor_.Name) +
+               QStringLiteral(" ended. Alerts open again from the collector's next round."));
 }
 
 QCoro::Task<> MonitorViewModel::NewIncidentAsync() {
@@ -163,24 +163,25 @@ QCoro::Task<> MonitorViewModel::NewIncidentAsync() {
     const bool known = co_await EnsureStorePasswordAsync();
     if (!known) co_return;
     Work work = [this, project = project_, note = *answer] { return NewIncidentWorkAsync(project, note); };
-    co_await ChangeAsync(QString::fromUtf8("Opening the incident"), std::move(work));
+    co_await ChangeAsync(QStringLiteral("Opening the incident"), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::NewIncidentWorkAsync(ondrel::OndrelProject project, IncidentNote answer) {
     const std::shared_ptr<const ondrel::OndrelStore> store = co_await services_.StoreAsync(project, {});
     if (!store) co_return;
     const std::vector<std::string> monitors(1, monitor_.Name);
-    const ondrel::OndrelIncident::Subject subject = ondrel::OndrelIncident::Checked(project, answer.Title, monitors, {});
+    const ondrel::OndrelIncident::Subject subject =
+        ondrel::OndrelIncident::Checked(project, answer.Title, monitors, {});
     const std::string note = ondrel::OndrelIncident::CheckedNote(answer.Note);
     const Time now = Now();
     const auto write = [&store, &project, &subject, &answer, &note, now] {
-        return store->OpenIncidentAsync(project.Name, subject.Title, answer.State, subject.Monitors, subject.Groups, note,
-                                        UserAccountName(), now, {});
+        return store->OpenIncidentAsync(project.Name, subject.Title, answer.State, subject.Monitors, subject.Groups,
+                                        note, UserAccountName(), now, {});
     };
     static_cast<void>(co_await ReadMakingAsync(*this, services_.Runtime(), *store, write));
     co_await ReadHistoryCoreAsync(project);
-    SetMessage(QString::fromUtf8("Opened ") + Text(subject.Title) +
-               QString::fromUtf8(". It is kept in the history store, for the status page."));
+    SetMessage(QStringLiteral("Opened ") + Text(subject.Title) +
+               QStringLiteral(". It is kept in the history store, for the status page."));
 }
 
 QCoro::Task<> MonitorViewModel::AddIncidentNoteAsync() {
@@ -189,15 +190,15 @@ QCoro::Task<> MonitorViewModel::AddIncidentNoteAsync() {
     const std::string detail = "Open since " + OndrelWords::Local(incident->StartedUtc) + ", about " +
                                incident->Covering() + ". It is " +
                                text::ToLower(ondrel::OndrelIncident::Words(incident->State)) + ".";
-    const std::optional<IncidentNote> answer = co_await services_.Windows().AskIncidentNoteAsync(
-        incident->Title, detail, false, incident->State, true);
+    const std::optional<IncidentNote> answer =
+        co_await services_.Windows().AskIncidentNoteAsync(incident->Title, detail, false, incident->State, true);
     if (!answer || !project_.Store) co_return;
     const bool known = co_await EnsureStorePasswordAsync();
     if (!known) co_return;
     Work work = [this, project = project_, old = *incident, note = *answer] {
         return AddIncidentNoteWorkAsync(project, old, note);
     };
-    co_await ChangeAsync(QString::fromUtf8("Adding the note"), std::move(work));
+    co_await ChangeAsync(QStringLiteral("Adding the note"), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::AddIncidentNoteWorkAsync(ondrel::OndrelProject project, ondrel::OndrelIncident incident,
@@ -211,11 +212,11 @@ QCoro::Task<> MonitorViewModel::AddIncidentNoteWorkAsync(ondrel::OndrelProject p
         {});
     co_await ReadHistoryCoreAsync(project);
     if (!updated) {
-        SetMessage(Text(incident.Title) + QString::fromUtf8(" is no longer in the history store."));
+        SetMessage(Text(incident.Title) + QStringLiteral(" is no longer in the history store."));
     } else {
-        SetMessage(Text(updated->Title) + QString::fromUtf8(" is ") +
+        SetMessage(Text(updated->Title) + QStringLiteral(" is ") +
                    Text(text::ToLower(ondrel::OndrelIncident::Words(updated->State))) +
-                   QString::fromUtf8(", with the note added."));
+                   QStringLiteral(", with the note added."));
     }
 }
 

@@ -98,7 +98,7 @@ QCoro::Task<> MonitorViewModel::ReadReportsAsync() {
     const bool known = co_await EnsureStorePasswordAsync();
     if (!known) co_return;
     Work work = [this, project = project_] { return ReadReportsCoreAsync(project); };
-    co_await ChangeAsync(QString::fromUtf8("Reading the reports"), std::move(work));
+    co_await ChangeAsync(QStringLiteral("Reading the reports"), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::ReadReportsCoreAsync(ondrel::OndrelProject project) {
@@ -111,9 +111,9 @@ QCoro::Task<> MonitorViewModel::ReadReportsCoreAsync(ondrel::OndrelProject proje
 }
 
 void MonitorViewModel::ShowReports(const std::vector<ondrel::StoredReport>& reports, Time now) {
-    Change(hasReports_, true, &MonitorViewModel::hasReportsChanged, {QString::fromUtf8("hasReports")});
+    Change(hasReports_, true, &MonitorViewModel::hasReportsChanged, {QStringLiteral("hasReports")});
     Change(latestReport_, reports.empty() ? std::nullopt : std::optional(reports.front()),
-           &MonitorViewModel::latestReportChanged, {QString::fromUtf8("latestReport"), QString::fromUtf8("hasReport")});
+           &MonitorViewModel::latestReportChanged, {QStringLiteral("latestReport"), QStringLiteral("hasReport")});
     figures_.Clear();
     drives_.Clear();
     hostServices_.Clear();
@@ -138,27 +138,27 @@ void MonitorViewModel::ShowReports(const std::vector<ondrel::StoredReport>& repo
         for (const TimedValue& point : points) only.push_back(point.Value);
         return only;
     };
-    const QString inUse = QString::fromUtf8("in use");
+    const QString inUse = QStringLiteral("in use");
     Change(cpuPoints_, Sparkline::Of(cpu, 100.0), &MonitorViewModel::cpuPointsChanged,
-           {QString::fromUtf8("cpuPoints"), QString::fromUtf8("hasCpuChart")});
+           {QStringLiteral("cpuPoints"), QStringLiteral("hasCpuChart")});
     Change(memoryPoints_, Sparkline::Of(memory, 100.0), &MonitorViewModel::memoryPointsChanged,
-           {QString::fromUtf8("memoryPoints"), QString::fromUtf8("hasMemoryChart")});
+           {QStringLiteral("memoryPoints"), QStringLiteral("hasMemoryChart")});
     Change(diskPoints_, Sparkline::Of(disk, 100.0), &MonitorViewModel::diskPointsChanged,
-           {QString::fromUtf8("diskPoints"), QString::fromUtf8("hasDiskChart")});
-    Change(cpuNote_, RangeNote(values(cpu), inUse), &MonitorViewModel::cpuNoteChanged, {QString::fromUtf8("cpuNote")});
+           {QStringLiteral("diskPoints"), QStringLiteral("hasDiskChart")});
+    Change(cpuNote_, RangeNote(values(cpu), inUse), &MonitorViewModel::cpuNoteChanged, {QStringLiteral("cpuNote")});
     Change(memoryNote_, RangeNote(values(memory), inUse), &MonitorViewModel::memoryNoteChanged,
-           {QString::fromUtf8("memoryNote")});
-    Change(diskNote_, RangeNote(values(disk), QString::fromUtf8("free on the fullest drive")),
-           &MonitorViewModel::diskNoteChanged, {QString::fromUtf8("diskNote")});
+           {QStringLiteral("memoryNote")});
+    Change(diskNote_, RangeNote(values(disk), QStringLiteral("free on the fullest drive")),
+           &MonitorViewModel::diskNoteChanged, {QStringLiteral("diskNote")});
 
     if (reports.empty()) {
-        SetReportsNote(HasStore() ? QString::fromUtf8(
-                                        "No reports over these hours. The agent reports every minute once it is "
-                                        "installed.")
-                                  : QString::fromUtf8("The reports need the history store."));
-        Change(reportHostLine_, QString::fromUtf8(""), &MonitorViewModel::reportHostLineChanged,
-               {QString::fromUtf8("reportHostLine")});
-        Change(reportWhen_, QString::fromUtf8(""), &MonitorViewModel::reportWhenChanged, {QString::fromUtf8("reportWhen")});
+        SetReportsNote(HasStore()
+                           ? QStringLiteral("No reports over these hours. The agent reports every minute once it is "
+                                            "installed.")
+                           : QStringLiteral("The reports need the history store."));
+        Change(reportHostLine_, QStringLiteral(""), &MonitorViewModel::reportHostLineChanged,
+               {QStringLiteral("reportHostLine")});
+        Change(reportWhen_, QStringLiteral(""), &MonitorViewModel::reportWhenChanged, {QStringLiteral("reportWhen")});
         AnnounceEvents();
         return;
     }
@@ -166,9 +166,9 @@ void MonitorViewModel::ShowReports(const std::vector<ondrel::StoredReport>& repo
     const ondrel::StoredReport& latest = reports.front();
     const ondrel::HostReport& host = latest.Report;
     QString note = Text(monitor::HealthRules::Plural(static_cast<std::int32_t>(reports.size()), "report")) +
-                   QString::fromUtf8(" over ") + HourChoices().at(static_cast<int>(SpanIndex())).toLower();
+                   QStringLiteral(" over ") + HourChoices().at(static_cast<int>(SpanIndex())).toLower();
     if (reports.size() >= static_cast<std::size_t>(MostReports)) {
-        note += QString::fromUtf8(", the newest ") + QLocale().toString(MostReports);
+        note += QStringLiteral(", the newest ") + QLocale().toString(MostReports);
     }
     SetReportsNote(std::move(note));
 
@@ -176,38 +176,39 @@ void MonitorViewModel::ShowReports(const std::vector<ondrel::StoredReport>& repo
     if (Given(host.Os)) hostLine += ", " + *host.Os;
     if (Given(host.Agent)) hostLine += ", agent " + *host.Agent;
     Change(reportHostLine_, Text(hostLine), &MonitorViewModel::reportHostLineChanged,
-           {QString::fromUtf8("reportHostLine")});
+           {QStringLiteral("reportHostLine")});
     std::string when = "Reported " + OndrelWords::Ago(latest.ReportedUtc, now);
     if (latest.From) when += " from " + *latest.From;
     when += ", at " + OndrelWords::Local(latest.ReportedUtc);
-    Change(reportWhen_, Text(when), &MonitorViewModel::reportWhenChanged, {QString::fromUtf8("reportWhen")});
+    Change(reportWhen_, Text(when), &MonitorViewModel::reportWhenChanged, {QStringLiteral("reportWhen")});
 
     const ondrel::OndrelMonitor& m = monitor_;
     std::vector<std::unique_ptr<QObject>> figures;
-    figures.push_back(HostRow(QString::fromUtf8("CPU"), Text(Whole(host.CpuPercent) + "%"),
-                              Text("warning at " + std::to_string(m.CpuWarning) + "%, critical at " +
-                                   std::to_string(m.CpuCritical) + "%"),
-                              Above(host.CpuPercent, m.CpuWarning, m.CpuCritical)));
-    figures.push_back(HostRow(QString::fromUtf8("Memory"), Text(Whole(host.MemoryPercent()) + "%"),
+    figures.push_back(HostRow(
+        QStringLiteral("CPU"), Text(Whole(host.CpuPercent) + "%"),
+        Text("warning at " + std::to_string(m.CpuWarning) + "%, critical at " + std::to_string(m.CpuCritical) + "%"),
+        Above(host.CpuPercent, m.CpuWarning, m.CpuCritical)));
+    figures.push_back(HostRow(QStringLiteral("Memory"), Text(Whole(host.MemoryPercent()) + "%"),
                               Text(monitor::MonitorText::Megabytes(static_cast<double>(host.MemoryUsedMb)) + " of " +
                                    monitor::MonitorText::Megabytes(static_cast<double>(host.MemoryTotalMb))),
                               Above(host.MemoryPercent(), m.MemoryWarning, m.MemoryCritical)));
     const std::optional<double> least = host.LeastDiskFreePercent();
-    figures.push_back(HostRow(QString::fromUtf8("Disk"), least ? Text(Whole(*least) + "% free") : QString::fromUtf8("-"),
-                              least ? QString::fromUtf8("on the fullest drive") : QString::fromUtf8("no drives reported"),
+    figures.push_back(HostRow(QStringLiteral("Disk"), least ? Text(Whole(*least) + "% free") : QStringLiteral("-"),
+                              least ? QStringLiteral("on the fullest drive") : QStringLiteral("no drives reported"),
                               least ? std::optional(Under(*least, m.DiskWarning, m.DiskCritical)) : std::nullopt));
-    figures.push_back(HostRow(QString::fromUtf8("Up for"),
+    figures.push_back(HostRow(QStringLiteral("Up for"),
                               Text(monitor::HealthRules::Age(std::chrono::duration<double>(host.OndrelSeconds))),
-                              QString::fromUtf8("since the last boot"), HealthState::Ok));
+                              QStringLiteral("since the last boot"), HealthState::Ok));
     figures_.Replace(std::move(figures));
 
     std::vector<std::unique_ptr<QObject>> drives;
     for (const ondrel::DiskReport* drive : Present(host.Disks)) {
-        drives.push_back(HostRow(Text(drive->Name.value_or(std::string())),
-                                 Text(monitor::MonitorText::Megabytes(static_cast<double>(drive->FreeMb)) + " free of " +
-                                      monitor::MonitorText::Megabytes(static_cast<double>(drive->TotalMb)) + " (" +
-                                      Whole(drive->FreePercent()) + "%)"),
-                                 QString::fromUtf8(""), Under(drive->FreePercent(), m.DiskWarning, m.DiskCritical)));
+        drives.push_back(
+            HostRow(Text(drive->Name.value_or(std::string())),
+                    Text(monitor::MonitorText::Megabytes(static_cast<double>(drive->FreeMb)) + " free of " +
+                         monitor::MonitorText::Megabytes(static_cast<double>(drive->TotalMb)) + " (" +
+                         Whole(drive->FreePercent()) + "%)"),
+                    QStringLiteral(""), Under(drive->FreePercent(), m.DiskWarning, m.DiskCritical)));
     }
     drives_.Replace(std::move(drives));
     ShowServices(host);
@@ -229,12 +230,13 @@ void MonitorViewModel::ShowServices(const ondrel::HostReport& report) {
     std::vector<std::unique_ptr<QObject>> rows;
     for (const auto& [name, service] : Listed(monitor_.Services, report.Services)) {
         if (service == nullptr) {
-            rows.push_back(HostRow(Text(name), QString::fromUtf8("not reported yet"), QString::fromUtf8(""), std::nullopt));
+            rows.push_back(HostRow(Text(name), QStringLiteral("not reported yet"), QStringLiteral(""), std::nullopt));
         } else if (service->Running) {
-            rows.push_back(HostRow(Text(name), QString::fromUtf8("running"), QString::fromUtf8(""), HealthState::Ok));
+            rows.push_back(HostRow(Text(name), QStringLiteral("running"), QStringLiteral(""), HealthState::Ok));
         } else {
-            rows.push_back(HostRow(Text(name), Given(service->State) ? Text(*service->State) : QString::fromUtf8("not running"),
-                                   QString::fromUtf8(""), HealthState::Critical));
+            rows.push_back(HostRow(Text(name),
+                                   Given(service->State) ? Text(*service->State) : QStringLiteral("not running"),
+                                   QStringLiteral(""), HealthState::Critical));
         }
     }
     hostServices_.Replace(std::move(rows));
@@ -244,12 +246,12 @@ void MonitorViewModel::ShowProcesses(const ondrel::HostReport& report) {
     std::vector<std::unique_ptr<QObject>> rows;
     for (const auto& [name, process] : Listed(monitor_.Processes, report.Processes)) {
         if (process == nullptr) {
-            rows.push_back(HostRow(Text(name), QString::fromUtf8("not reported yet"), QString::fromUtf8(""), std::nullopt));
+            rows.push_back(HostRow(Text(name), QStringLiteral("not reported yet"), QStringLiteral(""), std::nullopt));
         } else if (process->Count > 0) {
-            rows.push_back(HostRow(Text(name), Text(std::to_string(process->Count) + " running"), QString::fromUtf8(""),
+            rows.push_back(HostRow(Text(name), Text(std::to_string(process->Count) + " running"), QStringLiteral(""),
                                    HealthState::Ok));
         } else {
-            rows.push_back(HostRow(Text(name), QString::fromUtf8("missing"), QString::fromUtf8(""), HealthState::Critical));
+            rows.push_back(HostRow(Text(name), QStringLiteral("missing"), QStringLiteral(""), HealthState::Critical));
         }
     }
     hostProcesses_.Replace(std::move(rows));
@@ -263,7 +265,7 @@ QVariantList MonitorViewModel::HostEventList() const {
 }
 
 QString MonitorViewModel::RangeNote(const std::vector<double>& values, const QString& label) {
-    if (values.empty()) return QString::fromUtf8("");
+    if (values.empty()) return QStringLiteral("");
     const auto [smallest, largest] = std::ranges::minmax(values);
     return Text(Whole(smallest) + "% to " + Whole(largest) + "% ") + label +
            Text(", " + Whole(values.back()) + "% last");

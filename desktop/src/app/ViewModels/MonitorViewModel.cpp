@@ -49,20 +49,20 @@ void MonitorViewModel::SetProject(ondrel::OndrelProject project, ondrel::OndrelM
 }
 
 QStringList MonitorViewModel::HourChoices() {
-    return {QString::fromUtf8("The last hour"), QString::fromUtf8("6 hours"), QString::fromUtf8("24 hours"),
-            QString::fromUtf8("7 days"), QString::fromUtf8("30 days")};
+    return {QStringLiteral("The last hour"), QStringLiteral("6 hours"), QStringLiteral("24 hours"),
+            QStringLiteral("7 days"), QStringLiteral("30 days")};
 }
 
 QStringList MonitorViewModel::MaintenanceChoices() {
-    return {QString::fromUtf8("30 minutes"), QString::fromUtf8("1 hour"), QString::fromUtf8("2 hours"),
-            QString::fromUtf8("4 hours"), QString::fromUtf8("8 hours")};
+    return {QStringLiteral("30 minutes"), QStringLiteral("1 hour"), QStringLiteral("2 hours"),
+            QStringLiteral("4 hours"), QStringLiteral("8 hours")};
 }
 
 void MonitorViewModel::Show() {
     SetMaintenanceNote(Text(MaintenanceWords(monitor_, project_.Maintenance.Items(), Now(), HasStore())));
     details_ = DetailsOf(monitor_, project_);
     emit detailsChanged();
-    emit propertyChanged(QString::fromUtf8("details"));
+    emit propertyChanged(QStringLiteral("details"));
     SetPasswordSaved(SecretSaved());
     ShowAgent();
 
@@ -111,11 +111,11 @@ void MonitorViewModel::ShowFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const monitor::SqlPasswordRequiredException& password) {
-        const QString who = Text(password.UserName()) + QString::fromUtf8(" on ") + Text(password.Server());
-        SetError(password.WasRefused()
-                     ? QString::fromUtf8("SQL Server refused the password for ") + who +
-                           QString::fromUtf8(". Read again to type it.")
-                     : QString::fromUtf8("The password for ") + who + QString::fromUtf8(" is needed. Read again to type it."));
+        const QString who = Text(password.UserName()) + QStringLiteral(" on ") + Text(password.Server());
+        SetError(password.WasRefused() ? QStringLiteral("SQL Server refused the password for ") + who +
+                                             QStringLiteral(". Read again to type it.")
+                                       : QStringLiteral("The password for ") + who +
+                                             QStringLiteral(" is needed. Read again to type it."));
     } catch (const ondrel::OndrelException& known) {
         SetError(QString::fromUtf8(known.what()));
     } catch (const monitor::MonitorException& known) {
@@ -153,8 +153,8 @@ AsyncCommand* MonitorViewModel::ReadHistoryCommand() {
 
 AsyncCommand* MonitorViewModel::ReadReportsCommand() {
     if (!readReportsCommand_) {
-        readReportsCommand_ = MakeCommand([this] { return ReadReportsAsync(); },
-                                          [this] { return !isBusy_ && HasStore() && IsHost(); });
+        readReportsCommand_ =
+            MakeCommand([this] { return ReadReportsAsync(); }, [this] { return !isBusy_ && HasStore() && IsHost(); });
     }
     return readReportsCommand_.get();
 }
@@ -169,7 +169,7 @@ void MonitorViewModel::ReevaluateBusyCommands() {
 
 QCoro::Task<> MonitorViewModel::CheckNowAsync() {
     Work work = [this] { return CheckNowWorkAsync(); };
-    co_await ChangeAsync(QString::fromUtf8("Checking ") + Name(), std::move(work));
+    co_await ChangeAsync(QStringLiteral("Checking ") + Name(), std::move(work));
 }
 
 QCoro::Task<> MonitorViewModel::CheckNowWorkAsync() {
@@ -181,9 +181,9 @@ QCoro::Task<> MonitorViewModel::CheckNowWorkAsync() {
     if (checked_) checked_(result);
     const QString name = Text(monitor.Name);
     if (result.State == monitor::HealthState::Ok) {
-        SetMessage(name + QString::fromUtf8(" is fine: ") + Text(result.Summary));
+        SetMessage(name + QStringLiteral(" is fine: ") + Text(result.Summary));
     } else {
-        SetError(name + QString::fromUtf8(" is ") + Text(OndrelWords::State(result.State)) + QString::fromUtf8(": ") +
+        SetError(name + QStringLiteral(" is ") + Text(OndrelWords::State(result.State)) + QStringLiteral(": ") +
                  Text(result.Summary));
     }
 }
@@ -232,19 +232,19 @@ std::size_t MonitorViewModel::SpanIndex() const {
 // The observable properties.
 
 void MonitorViewModel::SetHistoryHours(int index) {
-    if (Change(historyHours_, index, &MonitorViewModel::historyHoursChanged, {QString::fromUtf8("historyHours")})) {
+    if (Change(historyHours_, index, &MonitorViewModel::historyHoursChanged, {QStringLiteral("historyHours")})) {
         OnHistoryHoursChanged();
     }
 }
 
 void MonitorViewModel::SetMaintenanceLength(int index) {
     Change(maintenanceLength_, index, &MonitorViewModel::maintenanceLengthChanged,
-           {QString::fromUtf8("maintenanceLength")});
+           {QStringLiteral("maintenanceLength")});
 }
 
 void MonitorViewModel::SetLatest(CheckRowViewModel* row) {
     if (latest_.data() == row) return;
-    ChangeAnnounced(*this, {QString::fromUtf8("latest"), QString::fromUtf8("hasLatest")}, [&] {
+    ChangeAnnounced(*this, {QStringLiteral("latest"), QStringLiteral("hasLatest")}, [&] {
         latest_ = row;
         emit latestChanged();
     });
@@ -252,57 +252,56 @@ void MonitorViewModel::SetLatest(CheckRowViewModel* row) {
 
 void MonitorViewModel::SetChart(QList<QPointF> points, QString note) {
     Change(chartPoints_, std::move(points), &MonitorViewModel::chartPointsChanged,
-           {QString::fromUtf8("chartPoints"), QString::fromUtf8("hasChart")});
-    Change(chartNote_, std::move(note), &MonitorViewModel::chartNoteChanged, {QString::fromUtf8("chartNote")});
+           {QStringLiteral("chartPoints"), QStringLiteral("hasChart")});
+    Change(chartNote_, std::move(note), &MonitorViewModel::chartNoteChanged, {QStringLiteral("chartNote")});
 }
 
 void MonitorViewModel::SetOndrel(const QString& day, const QString& dayNote, const QString& month,
                                  const QString& monthNote) {
-    Change(ondrelDay_, day, &MonitorViewModel::ondrelDayChanged, {QString::fromUtf8("ondrelDay")});
-    Change(ondrelDayNote_, dayNote, &MonitorViewModel::ondrelDayNoteChanged, {QString::fromUtf8("ondrelDayNote")});
-    Change(ondrelMonth_, month, &MonitorViewModel::ondrelMonthChanged, {QString::fromUtf8("ondrelMonth")});
-    Change(ondrelMonthNote_, monthNote, &MonitorViewModel::ondrelMonthNoteChanged,
-           {QString::fromUtf8("ondrelMonthNote")});
+    Change(ondrelDay_, day, &MonitorViewModel::ondrelDayChanged, {QStringLiteral("ondrelDay")});
+    Change(ondrelDayNote_, dayNote, &MonitorViewModel::ondrelDayNoteChanged, {QStringLiteral("ondrelDayNote")});
+    Change(ondrelMonth_, month, &MonitorViewModel::ondrelMonthChanged, {QStringLiteral("ondrelMonth")});
+    Change(ondrelMonthNote_, monthNote, &MonitorViewModel::ondrelMonthNoteChanged, {QStringLiteral("ondrelMonthNote")});
 }
 
 void MonitorViewModel::SetIsBusy(bool busy) {
-    if (Change(isBusy_, busy, &MonitorViewModel::isBusyChanged, {QString::fromUtf8("isBusy")})) {
+    if (Change(isBusy_, busy, &MonitorViewModel::isBusyChanged, {QStringLiteral("isBusy")})) {
         ReevaluateBusyCommands();
     }
 }
 
 void MonitorViewModel::SetDoing(QString doing) {
-    Change(doing_, std::move(doing), &MonitorViewModel::doingChanged, {QString::fromUtf8("doing")});
+    Change(doing_, std::move(doing), &MonitorViewModel::doingChanged, {QStringLiteral("doing")});
 }
 
 void MonitorViewModel::SetError(QString error) {
-    Change(error_, std::move(error), &MonitorViewModel::errorChanged, {QString::fromUtf8("error")});
+    Change(error_, std::move(error), &MonitorViewModel::errorChanged, {QStringLiteral("error")});
 }
 
 void MonitorViewModel::SetMessage(QString message) {
-    Change(message_, std::move(message), &MonitorViewModel::messageChanged, {QString::fromUtf8("message")});
+    Change(message_, std::move(message), &MonitorViewModel::messageChanged, {QStringLiteral("message")});
 }
 
 void MonitorViewModel::SetMaintenanceNote(QString note) {
     Change(maintenanceNote_, std::move(note), &MonitorViewModel::maintenanceNoteChanged,
-           {QString::fromUtf8("maintenanceNote")});
+           {QStringLiteral("maintenanceNote")});
 }
 
 void MonitorViewModel::SetStartedWindow(std::optional<ondrel::MaintenanceWindow> window) {
     if (Change(startedWindow_, std::move(window), &MonitorViewModel::startedWindowChanged,
-               {QString::fromUtf8("startedWindow"), QString::fromUtf8("hasStartedWindow")}) &&
+               {QStringLiteral("startedWindow"), QStringLiteral("hasStartedWindow")}) &&
         endMaintenanceCommand_) {
         endMaintenanceCommand_->notifyCanExecuteChanged();
     }
 }
 
 void MonitorViewModel::SetIncidentsNote(QString note) {
-    Change(incidentsNote_, std::move(note), &MonitorViewModel::incidentsNoteChanged, {QString::fromUtf8("incidentsNote")});
+    Change(incidentsNote_, std::move(note), &MonitorViewModel::incidentsNoteChanged, {QStringLiteral("incidentsNote")});
 }
 
 void MonitorViewModel::SetOpenIncident(std::optional<ondrel::OndrelIncident> incident) {
     if (Change(openIncident_, std::move(incident), &MonitorViewModel::openIncidentChanged,
-               {QString::fromUtf8("openIncident")}) &&
+               {QStringLiteral("openIncident")}) &&
         addIncidentNoteCommand_) {
         addIncidentNoteCommand_->notifyCanExecuteChanged();
     }
@@ -310,22 +309,22 @@ void MonitorViewModel::SetOpenIncident(std::optional<ondrel::OndrelIncident> inc
 
 void MonitorViewModel::SetHasHistory() {
     Change(hasHistory_, true, &MonitorViewModel::hasHistoryChanged,
-           {QString::fromUtf8("hasHistory"), QString::fromUtf8("noChecks")});
+           {QStringLiteral("hasHistory"), QStringLiteral("noChecks")});
 }
 
 void MonitorViewModel::SetReportsNote(QString note) {
-    Change(reportsNote_, std::move(note), &MonitorViewModel::reportsNoteChanged, {QString::fromUtf8("reportsNote")});
+    Change(reportsNote_, std::move(note), &MonitorViewModel::reportsNoteChanged, {QStringLiteral("reportsNote")});
 }
 
 void MonitorViewModel::AnnounceEvents() {
     emit eventsChanged();
-    emit propertyChanged(QString::fromUtf8("hasEvents"));
-    emit propertyChanged(QString::fromUtf8("noEvents"));
+    emit propertyChanged(QStringLiteral("hasEvents"));
+    emit propertyChanged(QStringLiteral("noEvents"));
 }
 
 void MonitorViewModel::AnnounceChecks() {
     emit hasHistoryChanged();
-    emit propertyChanged(QString::fromUtf8("noChecks"));
+    emit propertyChanged(QStringLiteral("noChecks"));
 }
 
 }  // namespace wrenhold::desktop

@@ -12,7 +12,6 @@
 #include "engine/project/OndrelProject.h"
 #include "engine/status/MaintenanceWindow.h"
 #include "engine/status/OndrelIncident.h"
-#include "engine/store/OndrelFigure.h"
 #include "engine/store/StoredReport.h"
 
 #include <QCoro/QCoroTask>
@@ -72,8 +71,7 @@ class MonitorViewModel : public StateItemViewModel {
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* incidents READ Incidents CONSTANT)
 
     Q_PROPERTY(int historyHours READ HistoryHours WRITE SetHistoryHours NOTIFY historyHoursChanged)
-    Q_PROPERTY(int maintenanceLength READ MaintenanceLength WRITE SetMaintenanceLength NOTIFY
-                   maintenanceLengthChanged)
+    Q_PROPERTY(int maintenanceLength READ MaintenanceLength WRITE SetMaintenanceLength NOTIFY maintenanceLengthChanged)
     Q_PROPERTY(wrenhold::desktop::CheckRowViewModel* latest READ Latest NOTIFY latestChanged)
     Q_PROPERTY(bool hasLatest READ HasLatest NOTIFY latestChanged)
     Q_PROPERTY(QList<QPointF> chartPoints READ ChartPoints NOTIFY chartPointsChanged)

@@ -183,7 +183,11 @@ OndrelProject ProjectWith(std::optional<WatchedServer> store, std::vector<Ondrel
 
 OndrelCheck CheckAt(system_clock::time_point at, HealthState state, bool up, std::optional<double> responseMs,
                     std::string summary = "Answered 200 OK.") {
-    return {.Monitor = Web(), .CheckedUtc = at, .State = state, .Up = up, .Summary = std::move(summary),
+    return {.Monitor = Web(),
+            .CheckedUtc = at,
+            .State = state,
+            .Up = up,
+            .Summary = std::move(summary),
             .ResponseMs = responseMs};
 }
 
@@ -225,51 +229,51 @@ QCoro::Task<bool> Ended(QCoro::Task<> task) {
     co_return true;
 }
 
-sql::SqlReader Figure(std::int64_t checks, std::int64_t up) {
-    return {{"Checks", "UpChecks"}, {{checks, up}}};
-}
+sql::SqlReader Figure(std::int64_t checks, std::int64_t up) { return {{"Checks", "UpChecks"}, {{checks, up}}}; }
 
 class MonitorViewModelTest : public ::testing::Test {
 protected:
     OndrelServicesParts Parts() {
-        return {.Account = [](core::CancelToken) -> QCoro::Task<std::shared_ptr<core::identity::ITokenCredential>> {
-                    ADD_FAILURE() << "The account was asked for a credential.";
-                    co_return std::shared_ptr<core::identity::ITokenCredential>();
-                },
-                .Settings = settings_,
-                .Projects = projects_,
-                .Sql = [this](std::shared_ptr<core::identity::ITokenCredential>)
-                    -> std::shared_ptr<monitor::ISqlService> { return sql_; },
-                .ManagedIdentitySql = [] { return std::unique_ptr<monitor::MonitorSqlServices>(); },
-                .Dialogs = dialogs_,
-                .Windows = windows_,
-                .SqlPasswords = passwords_,
-                .AlertSecrets = alertSecrets_,
-                .OndrelSecrets = ondrelSecrets_,
-                .Secrets = *secrets_,
-                .Runtime = runtime_,
-                .RdapBase = "http://127.0.0.1:9/domain/",
-                .Clock = [] { return Now; },
-                .ProbeOverride = [this](const OndrelMonitor& monitor,
-                                        core::CancelToken) -> boost::asio::awaitable<OndrelCheck> {
-                    probed_.push_back(monitor.Name);
-                    if (probes_.empty()) throw std::runtime_error("The test gave no check.");
-                    OndrelCheck check = probes_.front();
-                    probes_.pop_front();
-                    co_return check;
-                },
-                .ReportsOverride = [this](const OndrelProject&, std::string key, system_clock::time_point from,
-                                          system_clock::time_point to, std::int32_t most,
-                                          core::CancelToken) -> QCoro::Task<std::vector<ondrel::StoredReport>> {
-                    reportReads_.push_back({std::move(key), from, to, most});
-                    co_return reports_;
-                }};
+        return {
+            .Account = [](core::CancelToken) -> QCoro::Task<std::shared_ptr<core::identity::ITokenCredential>> {
+                ADD_FAILURE() << "The account was asked for a credential.";
+                co_return std::shared_ptr<core::identity::ITokenCredential>();
+            },
+            .Settings = settings_,
+            .Projects = projects_,
+            .Sql = [this](std::shared_ptr<core::identity::ITokenCredential>) -> std::shared_ptr<monitor::ISqlService> {
+                return sql_;
+            },
+            .ManagedIdentitySql = [] { return std::unique_ptr<monitor::MonitorSqlServices>(); },
+            .Dialogs = dialogs_,
+            .Windows = windows_,
+            .SqlPasswords = passwords_,
+            .AlertSecrets = alertSecrets_,
+            .OndrelSecrets = ondrelSecrets_,
+            .Secrets = *secrets_,
+            .Runtime = runtime_,
+            .RdapBase = "http://127.0.0.1:9/domain/",
+            .Clock = [] { return Now; },
+            .ProbeOverride = [this](const OndrelMonitor& monitor,
+                                    core::CancelToken) -> boost::asio::awaitable<OndrelCheck> {
+                probed_.push_back(monitor.Name);
+                if (probes_.empty()) throw std::runtime_error("The test gave no check.");
+                OndrelCheck check = probes_.front();
+                probes_.pop_front();
+                co_return check;
+            },
+            .ReportsOverride = [this](const OndrelProject&, std::string key, system_clock::time_point from,
+                                      system_clock::time_point to, std::int32_t most,
+                                      core::CancelToken) -> QCoro::Task<std::vector<ondrel::StoredReport>> {
+                reportReads_.push_back({std::move(key), from, to, most});
+                co_return reports_;
+            }};
     }
 
     std::unique_ptr<MonitorViewModel> Page(OndrelProject project, OndrelMonitor monitor = Web()) {
         return std::make_unique<MonitorViewModel>(
-            hub_, std::move(project), std::move(monitor), [this](const OndrelCheck& check) { called_.push_back(check); },
-            [this] { return now_; });
+            hub_, std::move(project), std::move(monitor),
+            [this](const OndrelCheck& check) { called_.push_back(check); }, [this] { return now_; });
     }
 
     // Runs the command and waits until its run has ended.
@@ -370,7 +374,8 @@ TEST_F(MonitorViewModelTest, TheScheduleSentenceSaysHowTheMonitorIsChecked) {
         {"never slow",
          {.Name = "db", .Kind = ondrel::OndrelKind::Port, .IntervalSeconds = 300, .TimeoutSeconds = 1, .SlowMs = 0},
          "Checked every 5 minutes, 1 second timeout"},
-        {"a host", {.Name = "box", .Kind = ondrel::OndrelKind::Host, .GraceMinutes = 1},
+        {"a host",
+         {.Name = "box", .Kind = ondrel::OndrelKind::Host, .GraceMinutes = 1},
          "Reports every minute, 1 minute grace, judged every minute"},
     };
     for (const Case& c : cases) {
@@ -485,11 +490,9 @@ TEST_F(MonitorViewModelTest, TheBusyWrapperWordsEachFailureOnTheErrorLine) {
          "The store is gone."},
         {"the monitoring core's", std::make_exception_ptr(monitor::MonitorException("The service is stopped.")),
          "The service is stopped."},
-        {"a refused password",
-         std::make_exception_ptr(monitor::SqlPasswordRequiredException("sql01", "ops", true)),
+        {"a refused password", std::make_exception_ptr(monitor::SqlPasswordRequiredException("sql01", "ops", true)),
          "SQL Server refused the password for ops on sql01. Read again to type it."},
-        {"a missing password",
-         std::make_exception_ptr(monitor::SqlPasswordRequiredException("sql01", "ops", false)),
+        {"a missing password", std::make_exception_ptr(monitor::SqlPasswordRequiredException("sql01", "ops", false)),
          "The password for ops on sql01 is needed. Read again to type it."},
         {"any other", std::make_exception_ptr(std::runtime_error("Disk full.")), "Disk full."},
     };
@@ -524,7 +527,8 @@ TEST_F(MonitorViewModelTest, TheBusyWrapperClearsTheLinesOfTheLastRun) {
     Run(*page->CheckNowCommand());
     ASSERT_FALSE(page->Error().isNull());
 
-    Finish(Start(Ended(page->ChangeAsync(QStringLiteral("Working"), [] { return []() -> QCoro::Task<> { co_return; }(); }))));
+    Finish(Start(
+        Ended(page->ChangeAsync(QStringLiteral("Working"), [] { return []() -> QCoro::Task<> { co_return; }(); }))));
 
     EXPECT_TRUE(page->Error().isNull());
     EXPECT_TRUE(page->Message().isNull());
@@ -556,7 +560,8 @@ TEST_F(MonitorViewModelTest, ReadingTheHistoryShowsTheStoredChecksAndTheirAvaila
     EXPECT_EQ(page->ChartNote(), "2 checks over 24 hours, from 190 ms to 210 ms, 210 ms last");
     EXPECT_TRUE(page->HasHistory());
     EXPECT_EQ(page->IncidentsNote(), "No incidents about this monitor are open or were resolved in the last 30 days.");
-    EXPECT_EQ(page->MaintenanceNote(), "Not in maintenance. Start a window here while you work on it, so no alert opens.");
+    EXPECT_EQ(page->MaintenanceNote(),
+              "Not in maintenance. Start a window here while you work on it, so no alert opens.");
 
     // The span ends a minute after now, and starts 24 hours before it; at most 500 checks.
     const std::vector<SqlCall> reads = HistoryReads();
@@ -740,7 +745,8 @@ TEST_F(MonitorViewModelTest, AReReadProjectIsShownByTheSamePage) {
     EXPECT_EQ(shown.count(), 1);
     EXPECT_TRUE(page->HasStore());
     EXPECT_EQ(page->Group(), "Shop front");
-    EXPECT_EQ(page->MaintenanceNote(), "Not in maintenance. Start a window here while you work on it, so no alert opens.");
+    EXPECT_EQ(page->MaintenanceNote(),
+              "Not in maintenance. Start a window here while you work on it, so no alert opens.");
     std::vector<QString> names;
     for (const QList<QVariant>& arguments : announced) names.push_back(arguments.at(0).toString());
     EXPECT_NE(std::ranges::find(names, QStringLiteral("hasStore")), names.end());
@@ -768,14 +774,18 @@ TEST_F(MonitorViewModelTest, TheMaintenanceSentenceFollowsTheWindowsThatCoverThe
         std::string Sentence;
     };
     const std::vector<Case> cases{
-        {"running now", {window("Other", Now - 1h, Now + 1h, {"api"}), window("Patch", Now - 1h, Now + 2h, {"WEB"})},
+        {"running now",
+         {window("Other", Now - 1h, Now + 1h, {"api"}), window("Patch", Now - 1h, Now + 2h, {"WEB"})},
          false,
          "In maintenance: Patch, until " + local(Now + 2h) +
              ". No alert opens for it, and its checks do not count against its ondrel."},
-        {"the earliest next", {window("Late", Now + 5h, Now + 6h, {}), window("Soon", Now + 1h, Now + 2h, {"web"})},
+        {"the earliest next",
+         {window("Late", Now + 5h, Now + 6h, {}), window("Soon", Now + 1h, Now + 2h, {"web"})},
          true,
          "Next: Soon, from " + local(Now + 1h) + ". Start a window here while you work on it, so no alert opens."},
-        {"over", {window("Done", Now - 2h, Now - 1h, {})}, false,
+        {"over",
+         {window("Done", Now - 2h, Now - 1h, {})},
+         false,
          "Not in maintenance. Plan a window in the project file's \"maintenance\"."},
     };
     for (const Case& c : cases) {
@@ -789,14 +799,14 @@ TEST_F(MonitorViewModelTest, AWindowStartedForThisMonitorAloneIsTheStartedWindow
         return sql::SqlReader({"MaintenanceId", "Name", "Monitors", "Groups", "StartUtc", "EndUtc", "By"},
                               std::move(windows));
     };
-    sql_->Answer(WindowRead, rows({
-                                 {std::int64_t{1}, Text("Both"), Text(R"(["web","api"])"), Cell(), Time(Now - 1h),
-                                  Time(Now + 1h), Cell()},
-                                 {std::int64_t{2}, Text("Later"), Text(R"(["web"])"), Cell(), Time(Now + 1h),
-                                  Time(Now + 2h), Cell()},
-                                 {std::int64_t{3}, Text("Mine"), Text(R"(["WEB"])"), Cell(), Time(Now - 5min),
-                                  Time(Now + 25min), Text("ana")},
-                             }));
+    sql_->Answer(
+        WindowRead,
+        rows({
+            {std::int64_t{1}, Text("Both"), Text(R"(["web","api"])"), Cell(), Time(Now - 1h), Time(Now + 1h), Cell()},
+            {std::int64_t{2}, Text("Later"), Text(R"(["web"])"), Cell(), Time(Now + 1h), Time(Now + 2h), Cell()},
+            {std::int64_t{3}, Text("Mine"), Text(R"(["WEB"])"), Cell(), Time(Now - 5min), Time(Now + 25min),
+             Text("ana")},
+        }));
     const auto page = Page(ProjectWith(StoreServer()));
 
     Run(*page->ReadHistoryCommand());
@@ -811,17 +821,20 @@ TEST_F(MonitorViewModelTest, AWindowStartedForThisMonitorAloneIsTheStartedWindow
 
 TEST_F(MonitorViewModelTest, IncidentsAboutTheMonitorAreListedAndTheNewestOpenOneIsKept) {
     const auto incident = [](std::int64_t id, ondrel::IncidentState state, std::vector<std::string> monitors) {
-        return ondrel::OndrelIncident{.Id = id, .Title = "Incident " + std::to_string(id), .State = state,
-                                      .Monitors = std::move(monitors), .StartedUtc = Now - 1h};
+        return ondrel::OndrelIncident{.Id = id,
+                                      .Title = "Incident " + std::to_string(id),
+                                      .State = state,
+                                      .Monitors = std::move(monitors),
+                                      .StartedUtc = Now - 1h};
     };
     const auto page = Page(ProjectWith(StoreServer()));
     QSignalSpy incidents(page.get(), &MonitorViewModel::incidentsChanged);
 
-    page->ShowIncidents({incident(4, ondrel::IncidentState::Resolved, {"web"}),
-                         incident(3, ondrel::IncidentState::Monitoring, {"api"}),
-                         incident(2, ondrel::IncidentState::Identified, {}),
-                         incident(1, ondrel::IncidentState::Investigating, {"Web"})},
-                        Now);
+    page->ShowIncidents(
+        {incident(4, ondrel::IncidentState::Resolved, {"web"}), incident(3, ondrel::IncidentState::Monitoring, {"api"}),
+         incident(2, ondrel::IncidentState::Identified, {}),
+         incident(1, ondrel::IncidentState::Investigating, {"Web"})},
+        Now);
 
     ASSERT_EQ(page->Incidents()->count(), 3);
     EXPECT_EQ(static_cast<IncidentRowViewModel*>(page->Incidents()->at(0))->Incident().Id, 4);
@@ -845,8 +858,13 @@ OndrelMonitor Box() {
 }
 
 ondrel::StoredReport ReportAt(std::int64_t id, system_clock::time_point at, double cpu) {
-    ondrel::HostReport report{.Host = "box-01", .Os = "Debian 12", .Agent = "1.4", .OndrelSeconds = 90000,
-                              .CpuPercent = cpu, .MemoryUsedMb = 3072, .MemoryTotalMb = 4096};
+    ondrel::HostReport report{.Host = "box-01",
+                              .Os = "Debian 12",
+                              .Agent = "1.4",
+                              .OndrelSeconds = 90000,
+                              .CpuPercent = cpu,
+                              .MemoryUsedMb = 3072,
+                              .MemoryTotalMb = 4096};
     return {.ReportId = id, .ReportedUtc = at, .From = "10.0.0.5", .Report = std::move(report)};
 }
 
@@ -866,8 +884,7 @@ std::optional<HealthState> StateAt(ObjectListModel& list, int index) {
 TEST_F(MonitorViewModelTest, AHostPageShowsItsNewestReportInTilesAndRows) {
     ondrel::StoredReport newest = ReportAt(2, Now - 2min, 96.4);
     newest.Report.Disks = ondrel::SharedList<std::optional<ondrel::DiskReport>>{
-        ondrel::DiskReport{.Name = "C:", .TotalMb = 100000, .FreeMb = 12000},
-        std::nullopt,
+        ondrel::DiskReport{.Name = "C:", .TotalMb = 100000, .FreeMb = 12000}, std::nullopt,
         ondrel::DiskReport{.Name = "D:", .TotalMb = 100000, .FreeMb = 60000}};
     newest.Report.Services = ondrel::SharedList<std::optional<ondrel::ServiceReport>>{
         ondrel::ServiceReport{.Name = "SSHD", .State = "stopped", .Running = false},
@@ -885,17 +902,20 @@ TEST_F(MonitorViewModelTest, AHostPageShowsItsNewestReportInTilesAndRows) {
     EXPECT_EQ(page->ReportHostLine(), "box-01, Debian 12, agent 1.4");
     EXPECT_EQ(page->ReportWhen().toStdString(),
               "Reported 2 minutes ago from 10.0.0.5, at " + OndrelWords::Local(Now - 2min));
-    EXPECT_EQ(RowsOf(*page->Figures()), (std::vector<std::pair<QString, QString>>{
-                                            {"CPU", "96%"}, {"Memory", "75%"}, {"Disk", "12% free"}, {"Up for", "25 hours"}}));
+    EXPECT_EQ(RowsOf(*page->Figures()),
+              (std::vector<std::pair<QString, QString>>{
+                  {"CPU", "96%"}, {"Memory", "75%"}, {"Disk", "12% free"}, {"Up for", "25 hours"}}));
     EXPECT_EQ(StateAt(*page->Figures(), 0), HealthState::Critical);
     EXPECT_EQ(StateAt(*page->Figures(), 1), HealthState::Ok);
     EXPECT_EQ(StateAt(*page->Figures(), 2), HealthState::Warning);
     EXPECT_EQ(static_cast<HostRowViewModel*>(page->Figures()->at(0))->Note(), "warning at 85%, critical at 95%");
-    EXPECT_EQ(RowsOf(*page->Drives()), (std::vector<std::pair<QString, QString>>{
-                                           {"C:", "11.7 GB free of 97.7 GB (12%)"}, {"D:", "58.6 GB free of 97.7 GB (60%)"}}));
+    EXPECT_EQ(RowsOf(*page->Drives()),
+              (std::vector<std::pair<QString, QString>>{{"C:", "11.7 GB free of 97.7 GB (12%)"},
+                                                        {"D:", "58.6 GB free of 97.7 GB (60%)"}}));
     // The watched services first, then those only reported; a watched one not reported has no state.
-    EXPECT_EQ(RowsOf(*page->HostServices()), (std::vector<std::pair<QString, QString>>{
-                                                 {"Spooler", "not reported yet"}, {"sshd", "stopped"}, {"cron", "running"}}));
+    EXPECT_EQ(RowsOf(*page->HostServices()),
+              (std::vector<std::pair<QString, QString>>{
+                  {"Spooler", "not reported yet"}, {"sshd", "stopped"}, {"cron", "running"}}));
     EXPECT_EQ(StateAt(*page->HostServices(), 0), std::nullopt);
     EXPECT_EQ(StateAt(*page->HostServices(), 1), HealthState::Critical);
     EXPECT_EQ(StateAt(*page->HostServices(), 2), HealthState::Ok);
@@ -939,11 +959,11 @@ TEST_F(MonitorViewModelTest, TheEventLinesAreTheNewestTwentyOfAllReportsRead) {
         ondrel::StoredReport report = ReportAt(r, Now - minutes(r), 1);
         std::vector<std::optional<ondrel::EventReport>> events;
         for (int e = 0; e < 10; ++e) {
-            events.push_back(ondrel::EventReport{
-                .AtUtc = {.SinceYearOne = ondrel::MarkedTime::Ticks(637'000'000'000'000'000 + (r * 10 + e) * 10'000'000LL)},
-                .Source = "Agent",
-                .Id = r * 10 + e,
-                .Message = "Event"});
+            events.push_back(ondrel::EventReport{.AtUtc = {.SinceYearOne = ondrel::MarkedTime::Ticks(
+                                                               637'000'000'000'000'000 + (r * 10 + e) * 10'000'000LL)},
+                                                 .Source = "Agent",
+                                                 .Id = r * 10 + e,
+                                                 .Message = "Event"});
         }
         report.Report.Events = ondrel::SharedList<std::optional<ondrel::EventReport>>(std::move(events));
         reports.push_back(std::move(report));
@@ -1000,8 +1020,9 @@ TEST_F(MonitorViewModelTest, AHeartbeatWithATokenHasTheLinesThatCallIt) {
     EXPECT_EQ(page->HeartbeatAddress(), "https://beats.example.test:8450/heartbeat/n1ghtly-backup");
     EXPECT_EQ(page->ShellLine(), "curl -fsS https://beats.example.test:8450/heartbeat/n1ghtly-backup");
     EXPECT_EQ(page->PowerShellLine(), "Invoke-RestMethod https://beats.example.test:8450/heartbeat/n1ghtly-backup");
-    EXPECT_EQ(page->FailLine(), "https://beats.example.test:8450/heartbeat/n1ghtly-backup/fail, with what went wrong "
-                                "as the body or ?message=");
+    EXPECT_EQ(page->FailLine(),
+              "https://beats.example.test:8450/heartbeat/n1ghtly-backup/fail, with what went wrong "
+              "as the body or ?message=");
     EXPECT_TRUE(page->AgentAddress().isNull());
 
     Run(*page->CopyAddressCommand());
@@ -1041,7 +1062,8 @@ TEST_F(MonitorViewModelTest, TheAgentLinesNameTheListenerAndTrustItsCertificateB
         {"a certificate", certificate,
          R"(.\install-agent.ps1 -Address https://box.example.test:8450 -Fingerprint ")" + fingerprint + "\"",
          "The listener serves https with its certificate. The agent trusts it by this fingerprint."},
-        {"a missing certificate", "/nowhere/listener.pem", R"(.\install-agent.ps1 -Address https://box.example.test:8450)",
+        {"a missing certificate", "/nowhere/listener.pem",
+         R"(.\install-agent.ps1 -Address https://box.example.test:8450)",
          "The listener certificate /nowhere/listener.pem could not be read: "},
     };
     for (const Case& c : cases) {
@@ -1074,13 +1096,16 @@ TEST_F(MonitorViewModelTest, MakingATokenCopiesItAndShowsOnlyItsHash) {
     for (int i = 0; i < 2; ++i) {
         Run(*page->MakeTokenCommand());
         const QString token = QGuiApplication::clipboard()->text();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{20}$")).match(token).hasMatch()) << token.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{20}$")).match(token).hasMatch())
+            << token.toStdString();
         EXPECT_EQ(page->MadeTokenHash().toStdString(), ondrel::OndrelProject::TokenHash(token.toStdString()));
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^sha256:[0-9a-f]{64}$")).match(page->MadeTokenHash()).hasMatch());
-        EXPECT_EQ(page->Message(), QStringLiteral("Copied a new token to the clipboard. Give it to the agent only, when "
-                                                  "the install line asks for it, and put its hash in the project file "
-                                                  "as tokenHash: ") +
-                                       page->MadeTokenHash() + QStringLiteral(". Wrenhold keeps the token nowhere."));
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^sha256:[0-9a-f]{64}$")).match(page->MadeTokenHash()).hasMatch());
+        EXPECT_EQ(page->Message(),
+                  QStringLiteral("Copied a new token to the clipboard. Give it to the agent only, when "
+                                 "the install line asks for it, and put its hash in the project file "
+                                 "as tokenHash: ") +
+                      page->MadeTokenHash() + QStringLiteral(". Wrenhold keeps the token nowhere."));
         EXPECT_FALSE(page->Message().contains(token));
         tokens.push_back(token);
     }
@@ -1099,8 +1124,9 @@ TEST_F(MonitorViewModelTest, CopyingAnInstallLineSkipsAnEmptyOne) {
     page->CopyLineCommand()->execute(page->LinuxInstallLine());
     ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return !page->CopyLineCommand()->isRunning(); }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), page->LinuxInstallLine());
-    EXPECT_EQ(page->Message(),
-              "Copied the install line. Run it on the host; it asks for the token, which never goes on a command line.");
+    EXPECT_EQ(
+        page->Message(),
+        "Copied the install line. Run it on the host; it asks for the token, which never goes on a command line.");
 }
 
 // Details and saved passwords.
@@ -1119,39 +1145,82 @@ TEST_F(MonitorViewModelTest, TheDetailsWordEachSettingOfTheMonitor) {
         Pairs Rows;
     };
     const std::vector<Case> cases{
-        {"a url", {.Name = "web", .Address = "https://shop.example.test/", .Group = "Shop", .Keyword = "Basket",
-                   .KeywordAbsent = true, .FollowRedirects = false, .User = "ops", .TrustCertificate = true},
-         {{"Group", "Shop"}, {"Checked", "every minute"},
-          {"Timeout", "30 seconds"}, {"Slow past", "2,000 ms"}, {"Method", "GET"}, {"Status expected", "Any 2xx"},
-          {"Keyword", "Must not be on the page: Basket"}, {"Redirects", "Not followed"}, {"Signs in as", "ops"},
+        {"a url",
+         {.Name = "web",
+          .Address = "https://shop.example.test/",
+          .Group = "Shop",
+          .Keyword = "Basket",
+          .KeywordAbsent = true,
+          .FollowRedirects = false,
+          .User = "ops",
+          .TrustCertificate = true},
+         {{"Group", "Shop"},
+          {"Checked", "every minute"},
+          {"Timeout", "30 seconds"},
+          {"Slow past", "2,000 ms"},
+          {"Method", "GET"},
+          {"Status expected", "Any 2xx"},
+          {"Keyword", "Must not be on the page: Basket"},
+          {"Redirects", "Not followed"},
+          {"Signs in as", "ops"},
           {"Certificate", "Trusted without checking"}}},
-        {"a blacklist by address", {.Name = "mx", .Kind = ondrel::OndrelKind::Blacklist, .Address = "192.0.2.7"},
-         {{"Group", "None"}, {"Checked", "every minute"}, {"Timeout", "30 seconds"},
-          {"Lists", "The 35 curated lists"}, {"Resolver", "The system's"}}},
-        {"snmp v2c", {.Name = "sw", .Kind = ondrel::OndrelKind::Snmp, .Address = "sw1", .SlowMs = 0,
-                      .Values = {ondrel::DeviceValue{.Name = "Temp", .Oid = "1.3.6.1.4.1.9", .Warning = 45.5,
-                                                     .Critical = 60.125}}},
-         {{"Group", "None"}, {"Checked", "every minute"}, {"Timeout", "30 seconds"}, {"Slow past", "Never"},
-          {"Security", "v2c with the community saved, or vintor"}, {"Interfaces", "None named"},
+        {"a blacklist by address",
+         {.Name = "mx", .Kind = ondrel::OndrelKind::Blacklist, .Address = "192.0.2.7"},
+         {{"Group", "None"},
+          {"Checked", "every minute"},
+          {"Timeout", "30 seconds"},
+          {"Lists", "The 35 curated lists"},
+          {"Resolver", "The system's"}}},
+        {"snmp v2c",
+         {.Name = "sw",
+          .Kind = ondrel::OndrelKind::Snmp,
+          .Address = "sw1",
+          .SlowMs = 0,
+          .Values = {ondrel::DeviceValue{.Name = "Temp", .Oid = "1.3.6.1.4.1.9", .Warning = 45.5, .Critical = 60.125}}},
+         {{"Group", "None"},
+          {"Checked", "every minute"},
+          {"Timeout", "30 seconds"},
+          {"Slow past", "Never"},
+          {"Security", "v2c with the community saved, or vintor"},
+          {"Interfaces", "None named"},
           {"Temp", "1.3.6.1.4.1.9, warning over 45.5, critical over 60.13"}}},
-        {"snmp v3 unsigned", {.Name = "sw", .Kind = ondrel::OndrelKind::Snmp, .Address = "sw1", .SnmpV3 = true},
-         {{"Group", "None"}, {"Checked", "every minute"}, {"Timeout", "30 seconds"}, {"Slow past", "2,000 ms"},
-          {"Security", "v3, unsigned"}, {"Interfaces", "None named"}}},
-        {"aws without limits", {.Name = "q", .Kind = ondrel::OndrelKind::Aws, .Address = "arn:aws:sqs:eu-west-1:1:q"},
-         {{"Group", "None"}, {"Checked", "every minute"}, {"Timeout", "30 seconds"}, {"Slow past", "2,000 ms"},
-          {"Resource", "arn:aws:sqs:eu-west-1:1:q"}, {"Signs in", "as you, with the AWS CLI"}}},
-        {"azure with queue limits", {.Name = "bus", .Kind = ondrel::OndrelKind::Azure, .Address = "/subscriptions/x",
-                                     .SignIn = ondrel::AzureSignIn::ManagedIdentity, .DepthCritical = 12500,
-                                     .DeadLetterWarning = 1},
-         {{"Group", "None"}, {"Checked", "every minute"}, {"Timeout", "30 seconds"}, {"Slow past", "2,000 ms"},
-          {"Resource", "/subscriptions/x"}, {"Signs in", "as a managed identity, the system-assigned one"},
+        {"snmp v3 unsigned",
+         {.Name = "sw", .Kind = ondrel::OndrelKind::Snmp, .Address = "sw1", .SnmpV3 = true},
+         {{"Group", "None"},
+          {"Checked", "every minute"},
+          {"Timeout", "30 seconds"},
+          {"Slow past", "2,000 ms"},
+          {"Security", "v3, unsigned"},
+          {"Interfaces", "None named"}}},
+        {"aws without limits",
+         {.Name = "q", .Kind = ondrel::OndrelKind::Aws, .Address = "arn:aws:sqs:eu-west-1:1:q"},
+         {{"Group", "None"},
+          {"Checked", "every minute"},
+          {"Timeout", "30 seconds"},
+          {"Slow past", "2,000 ms"},
+          {"Resource", "arn:aws:sqs:eu-west-1:1:q"},
+          {"Signs in", "as you, with the AWS CLI"}}},
+        {"azure with queue limits",
+         {.Name = "bus",
+          .Kind = ondrel::OndrelKind::Azure,
+          .Address = "/subscriptions/x",
+          .SignIn = ondrel::AzureSignIn::ManagedIdentity,
+          .DepthCritical = 12500,
+          .DeadLetterWarning = 1},
+         {{"Group", "None"},
+          {"Checked", "every minute"},
+          {"Timeout", "30 seconds"},
+          {"Slow past", "2,000 ms"},
+          {"Resource", "/subscriptions/x"},
+          {"Signs in", "as a managed identity, the system-assigned one"},
           {"Queue limits", "critical at 12,500 waiting, warning at 1 dead letters"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Pairs rows = DetailPairs(*Page(ProjectWith(std::nullopt, {c.Monitor}), c.Monitor));
         ASSERT_GE(rows.size(), 2U);
-        EXPECT_EQ(rows[0], std::pair(QStringLiteral("Kind"), QString::fromStdString(OndrelWords::Kind(c.Monitor.Kind))));
+        EXPECT_EQ(rows[0],
+                  std::pair(QStringLiteral("Kind"), QString::fromStdString(OndrelWords::Kind(c.Monitor.Kind))));
         EXPECT_EQ(rows[1], std::pair(QStringLiteral("Watches"), QString::fromStdString(OndrelWords::Where(c.Monitor))));
         rows.erase(rows.begin(), rows.begin() + 2);
         EXPECT_EQ(rows, c.Rows);
@@ -1167,8 +1236,8 @@ TEST_F(MonitorViewModelTest, AMonitorWithoutAUserHasNoPasswordToSave) {
 }
 
 TEST_F(MonitorViewModelTest, APasswordIsSavedAndForgottenThroughTheSecretStore) {
-    const OndrelMonitor mail{.Name = "mail", .Kind = ondrel::OndrelKind::Mail, .Address = "mx.example.test",
-                             .User = "ops"};
+    const OndrelMonitor mail{
+        .Name = "mail", .Kind = ondrel::OndrelKind::Mail, .Address = "mx.example.test", .User = "ops"};
     const auto page = Page(ProjectWith(std::nullopt, {mail}), mail);
     EXPECT_EQ(page->PasswordText(), "The password for ops is not saved. Save it to check the monitor here.");
 
@@ -1204,8 +1273,12 @@ TEST_F(MonitorViewModelTest, APasswordIsSavedAndForgottenThroughTheSecretStore) 
 }
 
 TEST_F(MonitorViewModelTest, AKeyThatDoesNotLoadIsRefusedOnTheErrorLine) {
-    const OndrelMonitor sftp{.Name = "files", .Kind = ondrel::OndrelKind::Ftp, .Address = "files.example.test",
-                             .Protocol = "sftp", .User = "deploy", .SshKey = true};
+    const OndrelMonitor sftp{.Name = "files",
+                             .Kind = ondrel::OndrelKind::Ftp,
+                             .Address = "files.example.test",
+                             .Protocol = "sftp",
+                             .User = "deploy",
+                             .SshKey = true};
     const auto page = Page(ProjectWith(std::nullopt, {sftp}), sftp);
     EXPECT_EQ(page->PasswordText(), "The private key for deploy is not saved. Save it to check the monitor here.");
     const std::string keyFile = (folder_.Path() / "id_broken").string();
@@ -1236,8 +1309,9 @@ TEST_F(MonitorViewModelTest, StartingAndEndingMaintenanceWritesTheStoreAndReadsI
     Run(*page->StartMaintenanceCommand());
 
     EXPECT_TRUE(page->Error().isNull()) << page->Error().toStdString();
-    EXPECT_EQ(page->Message().toStdString(), "Maintenance started on web until " + OndrelWords::Local(Now + 2h) +
-                                                 ". No alert opens for it, and the collector takes it in its next round.");
+    EXPECT_EQ(page->Message().toStdString(),
+              "Maintenance started on web until " + OndrelWords::Local(Now + 2h) +
+                  ". No alert opens for it, and the collector takes it in its next round.");
     ASSERT_TRUE(page->HasStartedWindow());
     EXPECT_EQ(page->StartedWindow()->Id, 41);
     EXPECT_TRUE(page->EndMaintenanceCommand()->canExecute());
@@ -1259,9 +1333,10 @@ TEST_F(MonitorViewModelTest, StartingAndEndingMaintenanceWritesTheStoreAndReadsI
 
 TEST_F(MonitorViewModelTest, ANoteOnAnIncidentThatIsGoneSaysSo) {
     const auto page = Page(ProjectWith(StoreServer()));
-    page->ShowIncidents({ondrel::OndrelIncident{.Id = 7, .Title = "Checkout is slow",
-                                                .State = ondrel::IncidentState::Identified, .StartedUtc = Now - 1h}},
-                        Now);
+    page->ShowIncidents(
+        {ondrel::OndrelIncident{
+            .Id = 7, .Title = "Checkout is slow", .State = ondrel::IncidentState::Identified, .StartedUtc = Now - 1h}},
+        Now);
     ASSERT_TRUE(page->AddIncidentNoteCommand()->canExecute());
     windows_.Notes = {IncidentNote{.State = ondrel::IncidentState::Resolved, .Note = "Fixed."}};
 
