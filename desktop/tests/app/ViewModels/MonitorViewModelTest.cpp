@@ -1369,5 +1369,38 @@ TEST_F(MonitorViewModelTest, ANewIncidentWithoutATitleWritesNothing) {
     EXPECT_FALSE(windows_.NotesAsked[0].OfferResolved);
 }
 
+TEST_F(MonitorViewModelTest, ANewIncidentIsOpenedInAStoreMadeForItAndThenListed) {
+    ScriptEmptyStore();
+    sql_->FailOpen("Shop", SqlError(208, "Invalid object name 'wrenhold.OndrelIncident'."));
+    sql_->Answer("INSERT INTO wrenhold.OndrelIncident (", sql::SqlReader({"IncidentId"}, {{std::int64_t{41}}}));
+    sql_->Answer("INSERT INTO wrenhold.OndrelIncidentUpdate", sql::SqlReader({"UpdateId"}, {{std::int64_t{77}}}));
+    sql_->Answer(
+        "FROM wrenhold.OndrelIncident AS i",
+        sql::SqlReader({"IncidentId", "Title", "State", "Monitors", "Groups", "StartedUtc", "ResolvedUtc", "By"},
+                       {{std::int64_t{41}, Text("Checkout is slow"), std::int64_t{0}, Text(R"(["web"])"), Cell(),
+                         Time(Now), Cell(), Cell()}}));
+    sql_->Answer(
+        "FROM wrenhold.OndrelIncidentUpdate AS u",
+        sql::SqlReader({"IncidentId", "UpdateId", "AtUtc", "State", "Note", "By"},
+                       {{std::int64_t{41}, std::int64_t{77}, Time(Now), std::int64_t{0}, Text("Looking."), Cell()}}));
+    const auto page = Page(ProjectWith(StoreServer()));
+    windows_.Notes = {IncidentNote{.Title = "  Checkout is slow ", .Note = "Looking."}};
+
+    Run(*page->NewIncidentCommand());
+
+    EXPECT_TRUE(page->Error().isNull()) << page->Error().toStdString();
+    EXPECT_EQ(page->Message(), "Opened Checkout is slow. It is kept in the history store, for the status page.");
+    EXPECT_EQ(Ensures(), 1U);
+    std::size_t inserts = 0;
+    for (const SqlCall& call : sql_->Statements()) {
+        if (call.Text.find("INSERT INTO wrenhold.OndrelIncident (") != std::string::npos) ++inserts;
+    }
+    EXPECT_EQ(inserts, 1U);  // the first try failed when it opened its connection
+    ASSERT_TRUE(page->OpenIncident().has_value());
+    EXPECT_EQ(page->OpenIncident()->Id, 41);
+    EXPECT_EQ(page->Incidents()->count(), 1);
+    EXPECT_TRUE(page->AddIncidentNoteCommand()->canExecute());
+}
+
 }  // namespace
 }  // namespace wrenhold::desktop::testing
