@@ -9,10 +9,22 @@
 namespace wrenhold::desktop {
 
 AsyncCommand::AsyncCommand(Action action, FailureHandler onFailure, Condition condition, QObject* parent)
-    : AsyncCommand(CancelableAction([action = std::move(action)](const core::CancelToken&) { return action(); }),
+    : AsyncCommand(Run([action = std::move(action)](const QVariant&, const core::CancelToken&) { return action(); }),
                    std::move(onFailure), std::move(condition), parent) {}
 
 AsyncCommand::AsyncCommand(CancelableAction action, FailureHandler onFailure, Condition condition, QObject* parent)
+    : AsyncCommand(Run([action = std::move(action)](const QVariant&, core::CancelToken token) {
+                       return action(std::move(token));
+                   }),
+                   std::move(onFailure), std::move(condition), parent) {}
+
+AsyncCommand::AsyncCommand(ParameterAction action, FailureHandler onFailure, Condition condition, QObject* parent)
+    : AsyncCommand(Run([action = std::move(action)](QVariant parameter, const core::CancelToken&) {
+                       return action(std::move(parameter));
+                   }),
+                   std::move(onFailure), std::move(condition), parent) {}
+
+AsyncCommand::AsyncCommand(Run action, FailureHandler onFailure, Condition condition, QObject* parent)
     : QObject(parent), action_(std::move(action)), onFailure_(std::move(onFailure)), condition_(std::move(condition)) {}
 
 AsyncCommand::~AsyncCommand() = default;
@@ -21,7 +33,7 @@ bool AsyncCommand::canExecute() const {
     return !running_ && (!condition_ || condition_());
 }
 
-void AsyncCommand::execute() {
+void AsyncCommand::execute(const QVariant& parameter) {
     if (!canExecute()) {
         return;
     }
@@ -31,7 +43,7 @@ void AsyncCommand::execute() {
     SetRunning(true);
     // The run is not awaited: it ends on its own, and the command hears of its end through the
     // guarded pointer inside RunAsync.
-    RunAsync(run_->Token());
+    RunAsync(parameter, run_->Token());
 }
 
 void AsyncCommand::notifyCanExecuteChanged() {
@@ -62,13 +74,13 @@ AsyncCommand* AsyncCommand::CancelCommand() {
     return cancelCommand_.get();
 }
 
-QCoro::Task<> AsyncCommand::RunAsync(core::CancelToken token) {
+QCoro::Task<> AsyncCommand::RunAsync(QVariant parameter, core::CancelToken token) {
     // The command may be destroyed with its view model while the action waits; after the await,
     // `this` is only used when the guard says it still lives.
     const QPointer<AsyncCommand> self(this);
     std::exception_ptr failure;
     try {
-        co_await action_(std::move(token));
+        co_await action_(std::move(parameter), std::move(token));
     } catch (...) {
         failure = std::current_exception();
     }

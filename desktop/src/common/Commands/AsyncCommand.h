@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
@@ -23,6 +24,9 @@ namespace wrenhold::desktop {
 // model (`[this] { return SaveAsync(); }`) rather than be a coroutine lambda itself, whose captures
 // would die with the command before the run ends.
 //
+// A command may take a parameter from the form (the line a button copies); an action that takes
+// none ignores it.
+//
 // An action that takes a cancellation token is given a new one for each run; Cancel, or the
 // command's cancel command (a form's "Cancel" button), cancels the running run's token.
 class AsyncCommand : public QObject {
@@ -35,6 +39,7 @@ class AsyncCommand : public QObject {
 public:
     using Action = std::function<QCoro::Task<>()>;
     using CancelableAction = std::function<QCoro::Task<>(core::CancelToken token)>;
+    using ParameterAction = std::function<QCoro::Task<>(QVariant)>;
     using Condition = std::function<bool()>;
     using FailureHandler = std::function<void(const std::exception_ptr&)>;
 
@@ -42,13 +47,16 @@ public:
     AsyncCommand(Action action, FailureHandler onFailure, Condition condition = {}, QObject* parent = nullptr);
     AsyncCommand(CancelableAction action, FailureHandler onFailure, Condition condition = {},
                  QObject* parent = nullptr);
+    AsyncCommand(ParameterAction action, FailureHandler onFailure, Condition condition = {},
+                 QObject* parent = nullptr);
     ~AsyncCommand() override;
 
     [[nodiscard]] bool canExecute() const;
     [[nodiscard]] bool isRunning() const noexcept { return running_; }
 
-    // Runs the action unless the command cannot execute now.
-    Q_INVOKABLE void execute();
+    // Runs the action unless the command cannot execute now; without a parameter it gets a null one.
+    Q_INVOKABLE void execute() { execute(QVariant()); }
+    Q_INVOKABLE void execute(const QVariant& parameter);
 
     // Tells the forms to ask canExecute again, after something the condition reads has changed.
     void notifyCanExecuteChanged();
@@ -66,11 +74,15 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> RunAsync(core::CancelToken token);
+    // Every kind of action is kept in this one form.
+    using Run = std::function<QCoro::Task<>(QVariant, core::CancelToken)>;
+    AsyncCommand(Run action, FailureHandler onFailure, Condition condition, QObject* parent);
+
+    QCoro::Task<> RunAsync(QVariant parameter, core::CancelToken token);
     QCoro::Task<> CancelAsync();
     void SetRunning(bool running);
 
-    CancelableAction action_;
+    Run action_;
     FailureHandler onFailure_;
     Condition condition_;
     bool running_ = false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wrenhold::desktop {
@@ -74,6 +75,26 @@ TEST_F(AsyncCommandTest, RunsTheActionAndIsDisabledWhileItRuns) {
     command->execute();
     EXPECT_EQ(runs, 2);
     Release();
+}
+
+TEST_F(AsyncCommandTest, HandsTheFormsParameterToAnActionThatTakesOne) {
+    std::vector<QVariant> given;
+    AsyncCommand command(
+        AsyncCommand::ParameterAction([&given](QVariant parameter) -> QCoro::Task<> {
+            given.push_back(std::move(parameter));
+            co_return;
+        }),
+        [this](const std::exception_ptr& caught) { failures.push_back(MessageOf(caught)); });
+
+    command.execute(QStringLiteral("curl -fsS https://example.test/heartbeat/abc"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !command.isRunning(); }));
+    command.execute();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !command.isRunning(); }));
+
+    ASSERT_EQ(given.size(), 2U);
+    EXPECT_EQ(given[0].toString(), QStringLiteral("curl -fsS https://example.test/heartbeat/abc"));
+    EXPECT_FALSE(given[1].isValid());
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(AsyncCommandTest, FollowsItsCondition) {
