@@ -44,7 +44,7 @@ DialogWindow {
         objectName: "ServerBox"
         Layout.fillWidth: true
         focus: true
-        placeholderText: "Such as sqlhost, sqlhost\\live, sqlhost,1433 or myserver.database.windows.net"
+        placeholderText: "Such as sqlhost, sqlhost\\live, sqlhost,1433 or db1.database.windows.net"
     }
 
     ColumnLayout {
@@ -145,7 +145,17 @@ DialogWindow {
         id: trustBox
 
         objectName: "TrustBox"
+        Layout.fillWidth: true
         text: "Trust the server's certificate (only for servers on your own network)"
+
+        // The long text wraps rather than widen the window.
+        contentItem: Label {
+            leftPadding: trustBox.indicator.width + trustBox.spacing
+            text: trustBox.text
+            font: trustBox.font
+            wrapMode: Text.Wrap
+            verticalAlignment: Text.AlignVCenter
+        }
     }
 
     Label {
