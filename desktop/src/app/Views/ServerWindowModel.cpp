@@ -30,7 +30,9 @@ ServerWindowModel::ServerWindowModel(QObject* parent) : CheckedWindowModel(NoSer
 
 ServerWindowModel::ServerWindowModel(const std::string& heading, IOndrelWindows::StoreValidator validator,
                                      QObject* parent)
-    : CheckedWindowModel(NoServer, parent), heading_(QString::fromStdString(heading)), validator_(std::move(validator)) {
+    : CheckedWindowModel(NoServer, parent),
+      heading_(QString::fromStdString(heading)),
+      validator_(std::move(validator)) {
     SetSignIn(0);
 }
 
