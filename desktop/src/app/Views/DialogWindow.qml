@@ -5,10 +5,11 @@ import QtQuick.Layouts
 import Wrenhold.Common
 
 // A modal dialog of the application: as wide as it is made, as tall as its rows, not resizable, in
-// the application's theme. Its rows stand in one column over a row of two buttons at the right: the
-// confirming one, in the accent colour, which Enter presses too, and "Cancel", which Escape presses
-// too. Enter presses Cancel instead while Cancel holds the focus. The confirming button only raises
-// `accepted`: the dialog decides whether to close. Cancel closes the window.
+// the application's theme. It blocks its owner, the window it is made transient for; whoever opens
+// it places it over that window. Its rows stand in one column over a row of two buttons at the
+// right: the confirming one, in the accent colour, which Enter presses too, and "Cancel", which
+// Escape presses too. Enter presses Cancel instead while Cancel holds the focus. The confirming
+// button only raises `accepted`: the dialog decides whether to close. Cancel closes the window.
 Window {
     id: window
 
@@ -28,6 +29,7 @@ Window {
 
     Universal.theme: WrenholdStyles.universalTheme
     flags: Qt.Dialog
+    modality: Qt.WindowModal
     height: pane.implicitHeight
     minimumWidth: width
     maximumWidth: width

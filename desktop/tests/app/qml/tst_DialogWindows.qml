@@ -95,6 +95,16 @@ Item {
             verify(window.flags & Qt.Dialog, "a dialog stays out of the task bar");
         }
 
+        function test_a_dialog_blocks_its_owner_data() {
+            return table();
+        }
+
+        function test_a_dialog_blocks_its_owner(data) {
+            const window = shown(data.dialog);
+            compare(window.transientParent, root.Window.window);
+            compare(window.modality, Qt.WindowModal);
+        }
+
         function test_the_height_follows_the_content_data() {
             return table();
         }
