@@ -184,7 +184,8 @@ void DescribeSignal(int number, const siginfo_t* info, Text<160>& text) noexcept
         case SIGABRT: text.Add("SIGABRT: Aborted"); break;
         default: text.Add("Signal "); text.AddNumber(static_cast<std::uint64_t>(number)); break;
     }
-    if (number != SIGABRT && info != nullptr) {
+    // Only a signal the system raised for a fault has an address; one sent by a process has none.
+    if (number != SIGABRT && info != nullptr && info->si_code > 0) {
         text.Add(" at address ");
         text.AddHex(reinterpret_cast<std::uintptr_t>(info->si_addr));
     }
