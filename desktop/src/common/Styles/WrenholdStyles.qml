@@ -9,8 +9,8 @@ import QtQuick.Controls.Universal
 QtObject {
     id: styles
 
-    // Set by the theme switcher.
-    property bool dark: false
+    // The application's theme, which the theme switcher sets from the settings.
+    property bool dark: AppTheme.dark
     readonly property int universalTheme: dark ? Universal.Dark : Universal.Light
 
     // The theme's colours the classes use (the Universal style's own values for each theme).
