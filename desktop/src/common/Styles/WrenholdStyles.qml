@@ -1,6 +1,7 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Controls.Universal
+import Wrenhold.Common
 
 // The desktop's own look on top of the Universal style: the style classes that forms put on their
 // borders, texts and buttons, the colours they take from the light or dark theme, and the icons.

@@ -24,6 +24,7 @@ FocusScope {
     FileDialog {
         id: rulesFilePicker
 
+        objectName: "RulesFilePicker"
         title: "Choose a wrenhold.json rules file"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Rules file (*.json)"]

@@ -2,6 +2,7 @@
 // offscreen window in the Universal style, with the Wrenhold.Common module and the test harnesses,
 // over a data folder of its own.
 #include "common/qml/CommandHarness.h"
+#include "common/qml/SettingsHarness.h"
 #include "common/qml/ShellHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
 #include "support/TempFolder.h"
@@ -22,11 +23,13 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* /*engine*/) {
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "CommandHarness", &commands_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ShellHarness", &shell_);
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "SettingsHarness", &settings_);
     }
 
 private:
     wrenhold::testing::CommandHarness commands_;
     wrenhold::testing::ShellHarness shell_;
+    wrenhold::testing::SettingsHarness settings_;
 };
 
 }  // namespace
