@@ -1,5 +1,7 @@
 // The Qt Quick Test program of the desktop application: runs the tst_*.qml files beside it on an
-// offscreen window in the Universal style, with the Wrenhold.Desktop module and the test harness.
+// offscreen window in the Universal style, with the Wrenhold.Desktop and Wrenhold.Common modules
+// and the test harnesses.
+#include "app/qml/FormsHarness.h"
 #include "app/qml/OverviewHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
 
@@ -8,6 +10,7 @@
 #include <QtQuickTest>
 
 Q_IMPORT_QML_PLUGIN(Wrenhold_DesktopPlugin)
+Q_IMPORT_QML_PLUGIN(Wrenhold_CommonPlugin)
 
 namespace {
 
@@ -19,10 +22,13 @@ public slots:
         static_cast<void>(engine);
         harness_ = std::make_unique<wrenhold::testing::OverviewHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "OverviewHarness", harness_.get());
+        forms_ = std::make_unique<wrenhold::testing::FormsHarness>();
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "FormsHarness", forms_.get());
     }
 
 private:
     std::unique_ptr<wrenhold::testing::OverviewHarness> harness_;
+    std::unique_ptr<wrenhold::testing::FormsHarness> forms_;
 };
 
 }  // namespace
