@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // One block of the overview (a CardGroupViewModel, the item of the overview's list of groups): the
 // group's title when it has one, then its monitors' cards flowing left to right and wrapping at the
 // block's width.
 Control {
     id: root
+    objectName: "CardGroup"
 
     required property CardGroupViewModel item
 

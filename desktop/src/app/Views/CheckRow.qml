@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // One check in the monitor page's table (a CheckRowViewModel, an item of the page's checks): when,
 // the response time (empty without one), where it was made, its state and its summary. The first

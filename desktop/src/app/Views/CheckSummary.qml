@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Wrenhold.Desktop
 
 // The state of a check and its summary, side by side, as the monitor page's location and check
 // rows end: the tag in all four state colours, then the summary cut with an ellipsis and shown whole

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // One labelled line of a details list (a DetailRowViewModel record, an item of a list of records):
 // the name in a column of `nameWidth` and the value beside it, selectable and wrapping. The monitor

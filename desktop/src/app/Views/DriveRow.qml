@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Wrenhold.Desktop
 
 // One drive of a host report on the monitor page (a HostRowViewModel, an item of the page's
 // drives): its state tag, its name and its free space. A drive is coloured ok, warning or

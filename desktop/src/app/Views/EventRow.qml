@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // One event-log error of a host report on the monitor page (an EventRowViewModel record, an item of
 // the page's events): when it was logged, its source and number, and its message, selectable and

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // One figure of a host report on the monitor page (a HostRowViewModel, an item of the page's
 // figures): its name, the figure and a short note, in a card 170 wide whose border takes the

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // One status incident on the monitor page (an IncidentRowViewModel, an item of the page's
 // incidents): its state word in a tag and its title, what it covers and since when, and its notes.

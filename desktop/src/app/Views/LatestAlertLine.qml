@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // One alert of the last 24 hours on the overview (a LatestAlertViewModel, an item of the overview's
 // latest alerts): its title, message and times beside its state tag. A click opens the page of the
 // alert's monitor.
 Control {
     id: root
+    objectName: "AlertLine"
 
     required property LatestAlertViewModel item
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // The latest check from one place on the monitor page (a CheckRowViewModel, an item of the page's
 // locations): where it was made, when, its state and its summary.

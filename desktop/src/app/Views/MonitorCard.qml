@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Universal
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // One monitor's card on the overview (a MonitorCardViewModel, an item of a group's cards). Name,
 // place, state, line, time and availability come from the monitor's live row, so they change as
@@ -10,6 +11,7 @@ import Wrenhold.Common
 // monitor's page.
 Control {
     id: root
+    objectName: "MonitorCard"
 
     required property MonitorCardViewModel modelData
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // The overview of the selected project, shown on the main window's right while no monitor page is
 // open: the project's name and note, every monitor as a card grouped by its group, and beside the

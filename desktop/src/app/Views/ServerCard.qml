@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // The main window's "servercard": a flat button drawn as a card, with no padding, border or
 // background of its own and its content stretched across it. Under the pointer and while pressed,

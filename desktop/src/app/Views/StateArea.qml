@@ -1,5 +1,6 @@
 import QtQuick
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // The main window's "area": a card's rounded border, 4 wide on the left, drawn in the colour of the
 // state class that is on (the classes as StateTag has them). Its width is the style's 300 unless the

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Universal
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // A small label of a state: the shared "tag" border around one text, in the colours of the state
 // class that is on. A form switches on only the classes it names (`ok`, `warning`, `critical`,

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
+import Wrenhold.Desktop
 
 // One watched service or process of a host report (a HostRowViewModel): its state tag, the word
 // `prefix` before its name (the name alone is the tooltip) and its value. Such a row is only ever

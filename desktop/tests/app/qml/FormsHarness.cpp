@@ -6,8 +6,10 @@
 #include "app/ViewModels/EventRowViewModel.h"
 #include "app/ViewModels/HostRowViewModel.h"
 #include "app/ViewModels/IncidentRowViewModel.h"
+#include "app/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/RowTesting.h"
 
+#include <QQmlEngine>
 #include <QVariantMap>
 
 #include <QtGlobal>
@@ -49,6 +51,13 @@ MainModelStandIn::MainModelStandIn() : project_(QStringLiteral("/projects/web.js
 FormsHarness::FormsHarness() = default;
 FormsHarness::~FormsHarness() = default;
 
+QObject* FormsHarness::Keep(std::unique_ptr<QObject> made) {
+    // The harness keeps what it hands to QML; the engine must not collect it.
+    QQmlEngine::setObjectOwnership(made.get(), QQmlEngine::CppOwnership);
+    made_.push_back(std::move(made));
+    return made_.back().get();
+}
+
 void FormsHarness::Open(const QString& name) {
     opened_ << name;
     emit openedChanged();
@@ -61,8 +70,9 @@ void FormsHarness::showMonitors(const QVariantList& monitors) {
         const QVariantMap monitor = entry.toMap();
         std::optional<std::string> group;
         if (monitor.contains("group")) group = monitor["group"].toString().toStdString();
-        auto row = std::make_unique<desktop::MonitorRowViewModel>(
-            ProjectNamed("Web shop"), MonitorIn(monitor["name"].toString().toStdString(), group));
+        ondrel::OndrelMonitor watched = MonitorIn(monitor["name"].toString().toStdString(), group);
+        if (monitor.contains("address")) watched.Address = monitor["address"].toString().toStdString();
+        auto row = std::make_unique<desktop::MonitorRowViewModel>(ProjectNamed("Web shop"), std::move(watched));
         if (const auto state = StateNamed(monitor["state"].toString())) {
             const QVariantList responses = monitor["responses"].toList();
             const bool up = state != monitor::HealthState::Critical && state != monitor::HealthState::Failed;
@@ -113,9 +123,11 @@ QObject* FormsHarness::group(const QVariant& title, const QStringList& monitors)
             std::make_unique<desktop::MonitorRowViewModel>(ProjectNamed("Web shop"), MonitorIn(name.toStdString())));
         cards.push_back(desktop::OverviewViewModel::CardOf(*rows_.back(), nullptr, [](desktop::MonitorRowViewModel*) {}));
     }
-    made_.push_back(std::make_unique<desktop::CardGroupViewModel>(title.isNull() ? QString() : title.toString(),
-                                                                  std::move(cards)));
-    return made_.back().get();
+    // An empty title from QML arrives as a null text; a group titled with the empty text needs a
+    // text that is empty but not null.
+    QString text;
+    if (!title.isNull()) text = QString("") + title.toString();
+    return Keep(std::make_unique<desktop::CardGroupViewModel>(text, std::move(cards)));
 }
 
 QObject* FormsHarness::hostRow(const QString& state, const QString& name, const QString& value, const QString& note) {
@@ -124,8 +136,21 @@ QObject* FormsHarness::hostRow(const QString& state, const QString& name, const 
     row->SetValue(value);
     row->SetNote(note);
     row->SetState(StateNamed(state));
-    made_.push_back(std::move(row));
-    return made_.back().get();
+    return Keep(std::move(row));
+}
+
+QObject* FormsHarness::hostRows(const QStringList& names) {
+    std::vector<std::unique_ptr<QObject>> rows;
+    for (const QString& name : names) {
+        auto row = std::make_unique<desktop::HostRowViewModel>();
+        row->SetName(name);
+        row->SetValue(QStringLiteral("1%"));
+        row->SetState(monitor::HealthState::Ok);
+        rows.push_back(std::move(row));
+    }
+    auto list = std::make_unique<desktop::ObjectListModel>();
+    list->Replace(std::move(rows));
+    return Keep(std::move(list));
 }
 
 QObject* FormsHarness::checkRow(const QString& state, const QString& summary, double responseMs, const QString& from) {
@@ -138,8 +163,7 @@ QObject* FormsHarness::checkRow(const QString& state, const QString& summary, do
                                             .Location = from == "here" ? QString() : from,
                                             .Here = from == "here"};
     if (responseMs >= 0) facts.ResponseMs = responseMs;
-    made_.push_back(std::make_unique<desktop::CheckRowViewModel>(std::move(facts)));
-    return made_.back().get();
+    return Keep(std::make_unique<desktop::CheckRowViewModel>(std::move(facts)));
 }
 
 QObject* FormsHarness::incident(const QString& state, const QString& title, const QStringList& notes) {
@@ -156,8 +180,7 @@ QObject* FormsHarness::incident(const QString& state, const QString& title, cons
                            .By = "Ann"});
     }
     incident.Updates = ondrel::SharedList<ondrel::IncidentUpdate>(std::move(updates));
-    made_.push_back(std::make_unique<desktop::IncidentRowViewModel>(std::move(incident), Now));
-    return made_.back().get();
+    return Keep(std::make_unique<desktop::IncidentRowViewModel>(std::move(incident), Now));
 }
 
 QVariant FormsHarness::eventRow(const QString& source, int id, const QString& message) {

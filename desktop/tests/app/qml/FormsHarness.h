@@ -46,9 +46,9 @@ public:
     // The monitors that cards and alerts asked to open, in order.
     [[nodiscard]] QStringList opened() const { return opened_; }
 
-    // Shows these monitors on the overview, each a map of "name", "group" (optional), "state" and
-    // "responses" (a list of milliseconds, each one check made here; with none and a state, one
-    // check without a response time).
+    // Shows these monitors on the overview, each a map of "name", "group" and "address" (both
+    // optional), "state" and "responses" (a list of milliseconds, each one check made here; with
+    // none and a state, one check without a response time).
     Q_INVOKABLE void showMonitors(const QVariantList& monitors);
     // Checks the monitor at this index of the last showMonitors once more, in the state given.
     Q_INVOKABLE void check(int index, const QString& state, const QString& summary);
@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE QObject* group(const QVariant& title, const QStringList& monitors);
     Q_INVOKABLE QObject* hostRow(const QString& state, const QString& name, const QString& value,
                                  const QString& note = {});
+    // A list model of host rows in the ok state with these names, as the monitor page lists them.
+    Q_INVOKABLE QObject* hostRows(const QStringList& names);
     // A stored check from `from` (or one made here when `from` is "here"); no response time when
     // `responseMs` is negative.
     Q_INVOKABLE QObject* checkRow(const QString& state, const QString& summary, double responseMs,
@@ -76,6 +78,7 @@ signals:
     void openedChanged();
 
 private:
+    QObject* Keep(std::unique_ptr<QObject> made);
     void Open(const QString& name);
 
     MainModelStandIn main_;
