@@ -4,6 +4,7 @@
 #include "common/qml/CommandHarness.h"
 #include "common/qml/SettingsHarness.h"
 #include "common/qml/ShellHarness.h"
+#include "common/qml/UpdateHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -24,12 +25,14 @@ public slots:
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "CommandHarness", &commands_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ShellHarness", &shell_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "SettingsHarness", &settings_);
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "UpdateHarness", &updates_);
     }
 
 private:
     wrenhold::testing::CommandHarness commands_;
     wrenhold::testing::ShellHarness shell_;
     wrenhold::testing::SettingsHarness settings_;
+    wrenhold::testing::UpdateHarness updates_;
 };
 
 }  // namespace
