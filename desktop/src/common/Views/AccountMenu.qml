@@ -65,35 +65,38 @@ Button {
             }
         }
 
+        // The photo as decoded; the frame below draws it.
+        Image {
+            id: photo
+
+            visible: false
+            source: button.photoSource
+            onStatusChanged: frame.requestPaint()
+        }
+
         // The photo cut to a circle of radius 17, filling it with its proportions kept.
         Canvas {
             id: frame
 
             objectName: "PhotoFrame"
-            anchors.fill: parent
+            anchors.centerIn: parent
+            width: WrenholdStyles.account.width
+            height: WrenholdStyles.account.height
             visible: button.model.hasPhoto
             onPaint: {
                 const context = getContext("2d");
                 context.reset();
-                if (!isImageLoaded(button.photoSource)) return;
-                const picture = context.createImageData(button.photoSource);
-                const side = Math.min(picture.width, picture.height);
+                if (photo.status !== Image.Ready) return;
+                const pictureWidth = photo.implicitWidth;
+                const pictureHeight = photo.implicitHeight;
+                const side = Math.min(pictureWidth, pictureHeight);
                 context.beginPath();
                 context.arc(width / 2, height / 2, WrenholdStyles.account.cornerRadius, 0, 2 * Math.PI);
+                context.closePath();
                 context.clip();
-                context.drawImage(button.photoSource, (picture.width - side) / 2, (picture.height - side) / 2,
-                                  side, side, 0, 0, width, height);
+                context.drawImage(photo, (pictureWidth - side) / 2, (pictureHeight - side) / 2, side, side,
+                                  0, 0, width, height);
             }
-            onImageLoaded: requestPaint()
-
-            Connections {
-                target: button
-                function onPhotoSourceChanged() {
-                    if (button.photoSource.length > 0) frame.loadImage(button.photoSource);
-                    frame.requestPaint();
-                }
-            }
-            Component.onCompleted: if (button.photoSource.length > 0) loadImage(button.photoSource)
         }
     }
 

@@ -1,6 +1,7 @@
 // The Qt Quick Test program of the desktop foundation: runs the tst_*.qml files beside it on an
 // offscreen window in the Universal style, with the Wrenhold.Common module and the test harnesses,
 // over a data folder of its own.
+#include "common/qml/AccountHarness.h"
 #include "common/qml/CommandHarness.h"
 #include "common/qml/SettingsHarness.h"
 #include "common/qml/ShellHarness.h"
@@ -22,6 +23,7 @@ class Setup : public QObject {
 public slots:
     // Called by Qt Quick Test before each test file's engine loads it.
     void qmlEngineAvailable(QQmlEngine* /*engine*/) {
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AccountHarness", &accounts_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "CommandHarness", &commands_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ShellHarness", &shell_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "SettingsHarness", &settings_);
@@ -29,6 +31,7 @@ public slots:
     }
 
 private:
+    wrenhold::testing::AccountHarness accounts_;
     wrenhold::testing::CommandHarness commands_;
     wrenhold::testing::ShellHarness shell_;
     wrenhold::testing::SettingsHarness settings_;
