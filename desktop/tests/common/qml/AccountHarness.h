@@ -10,10 +10,13 @@
 #include "support/TempFolder.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJSEngine>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -65,6 +68,22 @@ public:
         signIns_.back()->SignInDoor.Close();
         models_.back()->SignInCommand()->execute();
         return ProcessEventsUntil([this] { return signIns_.back()->SignInDoor.Waiting() == 1; });
+    }
+
+    // The titles of the application's visible windows.
+    Q_INVOKABLE QStringList windowTitles() const {
+        QStringList titles;
+        for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible()) titles.append(window->title());
+        }
+        return titles;
+    }
+
+    // Closes the visible windows with the title.
+    Q_INVOKABLE void closeWindows(const QString& title) const {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && window->title() == title) window->close();
+        }
     }
 
 private:

@@ -30,6 +30,9 @@ public slots:
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "UpdateHarness", &updates_);
     }
 
+    // The update check of the forms asks the loopback feed, never the maker's.
+    [[nodiscard]] QByteArray feedUrl() const { return updates_.feedUrl().toUtf8(); }
+
 private:
     wrenhold::testing::AccountHarness accounts_;
     wrenhold::testing::CommandHarness commands_;
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path().string()));
     qputenv("QT_QUICK_CONTROLS_STYLE", "Universal");
     Setup setup;
+    qputenv("WRENHOLD_UPDATE_URL", setup.feedUrl());
     return quick_test_main_with_setup(argc, argv, "common_qml_tests", QUICK_TEST_SOURCE_DIR, &setup);
 }
 

@@ -36,6 +36,9 @@ public:
         return model;
     }
 
+    // The loopback feed, for the update windows that the forms open themselves.
+    [[nodiscard]] QString feedUrl() const { return QString::fromStdString(feed_.Url("/version.json")); }
+
 private:
     core::Runtime runtime_;
     core::http::testing::CannedServer feed_;

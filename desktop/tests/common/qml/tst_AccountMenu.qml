@@ -142,6 +142,17 @@ Item {
             menu.close();
         }
 
+        function test_check_for_updates_opens_the_update_window() {
+            const button = makeMenu(AccountHarness.signedOut());
+            const menu = openMenu(button);
+            verify(item(button, "UpdateItem").enabled);
+            mouseClick(item(button, "UpdateItem"));
+            tryVerify(function() { return AccountHarness.windowTitles().indexOf("Check for updates") >= 0; });
+            AccountHarness.closeWindows("Check for updates");
+            tryVerify(function() { return AccountHarness.windowTitles().indexOf("Check for updates") < 0; });
+            compare(settingsClicks.count, 0);
+        }
+
         function test_settings_raises_the_settings_event() {
             const button = makeMenu(AccountHarness.signedOut());
             const menu = openMenu(button);
