@@ -9,8 +9,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <memory>
-
 namespace wrenhold::desktop {
 namespace {
 
