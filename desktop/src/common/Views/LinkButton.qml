@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls
+
+// A button that reads as a link: its label in the accent colour, without padding or background.
+AbstractButton {
+    id: button
+
+    padding: 0
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+    focusPolicy: Qt.NoFocus
+
+    contentItem: Label {
+        id: label
+
+        text: button.text
+        textFormat: Text.PlainText
+        color: button.palette.link
+        font.underline: button.hovered
+        horizontalAlignment: Text.AlignLeft
+    }
+}
