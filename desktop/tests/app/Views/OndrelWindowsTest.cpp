@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -150,6 +151,22 @@ protected:
     [[nodiscard]] QObject* Picker() const {
         QObject* picker = owner_.findChild<QObject*>(QStringLiteral("FilePicker"));
         return picker != nullptr && picker->property("visible").toBool() ? picker : nullptr;
+    }
+
+    // Selects the file in the open picker's own file list, as a click on it would. Under the offscreen
+    // platform the picker is Qt Quick's own: a popup in its owner window beside the picker object.
+    [[nodiscard]] bool Choose(const QObject& picker, const QString& path) const {
+        const QFileInfo file(path);
+        for (QObject* list : owner_.findChildren<QObject*>()) {
+            if (list == &picker || list->metaObject()->indexOfProperty("selectedFile") < 0 ||
+                !list->property("visible").toBool()) {
+                continue;
+            }
+            list->setProperty("currentFolder", QUrl::fromLocalFile(file.absolutePath()));
+            list->setProperty("selectedFile", QUrl::fromLocalFile(path));
+            return list->property("selectedFile").toUrl() == QUrl::fromLocalFile(path);
+        }
+        return false;
     }
 
     void WaitDone(const Outcome& outcome) const {
@@ -300,7 +317,7 @@ TEST_F(OndrelWindowsTest, APickerOffersOneFileOverTheOwnerAndGivesItsLocalPath) 
             EXPECT_EQ(shown->property("fileMode").toInt(), 0);
             EXPECT_FALSE(outcome.Done);
             if (end.Chosen) {
-                shown->setProperty("selectedFile", QUrl::fromLocalFile(QString::fromStdString(*end.Chosen)));
+                ASSERT_TRUE(Choose(*shown, QString::fromStdString(*end.Chosen)));
                 QMetaObject::invokeMethod(shown, "accept");
             } else {
                 QMetaObject::invokeMethod(shown, "reject");
