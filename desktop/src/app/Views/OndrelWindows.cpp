@@ -16,7 +16,6 @@
 #include <QScopeGuard>
 #include <QUrl>
 
-#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -108,17 +107,17 @@ QCoro::Task<std::optional<std::string>> OndrelWindows::PickFileAsync(QString tit
 
     FilePickerModel model;
     QQmlComponent component(&engine_, ViewUrl("FilePicker.qml"));
-    std::unique_ptr<QObject, DeleteLater> made(component.createWithInitialProperties(
+    QObject* made = component.createWithInitialProperties(
         {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
          {QStringLiteral("title"), title},
          {QStringLiteral("nameFilters"), nameFilters},
-         {QStringLiteral("parentWindow"), QVariant::fromValue(owner)}}));
+         {QStringLiteral("parentWindow"), QVariant::fromValue(owner)}});
     if (made == nullptr) {
         throw std::logic_error("The file picker could not be made: " + component.errorString().toStdString());
     }
     // The picker belongs to its owner window, and goes when the owner goes: that ends the pick.
-    QPointer<QObject> picker(made.release());
-    picker->setParent(owner);
+    made->setParent(owner);
+    const QPointer<QObject> picker(made);
     QObject::connect(picker, &QObject::destroyed, &model, &FilePickerModel::cancel);
     const auto dropPicker = qScopeGuard([&picker] {
         if (picker) picker->deleteLater();
