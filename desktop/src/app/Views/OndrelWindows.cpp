@@ -1,0 +1,137 @@
+#include "app/Views/OndrelWindows.h"
+
+#include "app/Views/FilePickerModel.h"
+#include "app/Views/PasswordWindowModel.h"
+#include "app/Views/ProjectWindowModel.h"
+#include "app/Views/SecretWindowModel.h"
+#include "app/Views/ServerWindowModel.h"
+#include "common/Views/ModalWindow.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QUrl>
+
+#include <stdexcept>
+#include <utility>
+
+namespace wrenhold::desktop {
+namespace {
+
+QUrl ViewUrl(const char* file) {
+    return QUrl(QStringLiteral("qrc:/Wrenhold/Desktop/Views/") + QString::fromLatin1(file));
+}
+
+// Shows the form of `file` over `owner` with `model` as its view model, and ends when it closes.
+QCoro::Task<> ShowDialogAsync(QQmlEngine& engine, QWindow& owner, const char* file, QObject& model) {
+    const WindowPointer window =
+        ModalWindow::Make(engine, ViewUrl(file), {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}});
+    co_await ModalWindow::ShowAsync(*window, owner);
+}
+
+}  // namespace
+
+OndrelWindows::OndrelWindows(QQmlEngine& engine, OwnerFunction owner) : engine_(engine), owner_(std::move(owner)) {}
+
+QCoro::Task<std::optional<SqlPasswordAnswer>> OndrelWindows::AskPasswordAsync(std::string server,
+                                                                              std::string userName,
+                                                                              std::optional<std::string> reason) {
+    QWindow* owner = owner_();
+    if (owner == nullptr) co_return std::nullopt;
+    PasswordWindowModel model(server, userName, reason);
+    co_await ShowDialogAsync(engine_, *owner, "PasswordWindow.qml", model);
+    co_return model.Answer();
+}
+
+QCoro::Task<std::optional<monitor::WatchedServer>> OndrelWindows::AskStoreAsync(std::string heading,
+                                                                                StoreValidator validator) {
+    QWindow* owner = owner_();
+    if (owner == nullptr) co_return std::nullopt;
+    ServerWindowModel model(heading, std::move(validator));
+    co_await ShowDialogAsync(engine_, *owner, "ServerWindow.qml", model);
+    co_return model.Answer();
+}
+
+QCoro::Task<std::optional<NewProject>> OndrelWindows::AskProjectAsync(ProjectValidator validator) {
+    QWindow* owner = owner_();
+    if (owner == nullptr) co_return std::nullopt;
+    ProjectWindowModel model(std::move(validator));
+    co_await ShowDialogAsync(engine_, *owner, "ProjectWindow.qml", model);
+    co_return model.Answer();
+}
+
+QCoro::Task<std::optional<std::string>> OndrelWindows::AskSecretAsync(std::string heading, std::string prompt) {
+    QWindow* owner = owner_();
+    if (owner == nullptr) co_return std::nullopt;
+    SecretWindowModel model(heading, prompt);
+    co_await ShowDialogAsync(engine_, *owner, "SecretWindow.qml", model);
+    co_return model.Answer();
+}
+
+QCoro::Task<std::optional<IncidentNote>> OndrelWindows::AskIncidentNoteAsync(std::string /*heading*/,
+                                                                              std::string /*detail*/,
+                                                                              bool /*newIncident*/,
+                                                                              ondrel::IncidentState /*state*/,
+                                                                              bool /*offerResolved*/) {
+    if (owner_() == nullptr) co_return std::nullopt;
+    throw std::logic_error("Incident notes cannot be written in this version of the program.");
+}
+
+QCoro::Task<std::optional<std::string>> OndrelWindows::PickProjectAsync() {
+    return PickFileAsync(QStringLiteral("Choose an Ondrel project file"),
+                         {QStringLiteral("Ondrel project (*.ondrel.json)"), QStringLiteral("JSON (*.json)")});
+}
+
+QCoro::Task<std::optional<std::string>> OndrelWindows::PickKeyFileAsync() {
+    return PickFileAsync(QStringLiteral("Choose the private key file, such as id_ed25519 in your .ssh folder"), {});
+}
+
+QCoro::Task<> OndrelWindows::OpenFileAsync(std::string path) {
+    if (owner_() == nullptr) co_return;
+    // The system's answer does not matter to the callers: a file it cannot open is theirs to notice.
+    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+QCoro::Task<> OndrelWindows::ShowServiceAsync(ServiceViewModel& /*service*/) {
+    if (owner_() == nullptr) co_return;
+    throw std::logic_error("The collector service window is not available in this version of the program.");
+}
+
+QCoro::Task<std::optional<std::string>> OndrelWindows::PickFileAsync(QString title, QStringList nameFilters) {
+    QWindow* owner = owner_();
+    if (owner == nullptr) co_return std::nullopt;
+
+    FilePickerModel model;
+    QQmlComponent component(&engine_, ViewUrl("FilePicker.qml"));
+    QObject* made = component.createWithInitialProperties(
+        {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
+         {QStringLiteral("title"), title},
+         {QStringLiteral("nameFilters"), nameFilters},
+         {QStringLiteral("parentWindow"), QVariant::fromValue(owner)}});
+    if (made == nullptr) {
+        throw std::logic_error("The file picker could not be made: " + component.errorString().toStdString());
+    }
+    // The picker belongs to its owner window, and goes when the owner goes: that ends the pick.
+    made->setParent(owner);
+    const QPointer<QObject> picker(made);
+    QObject::connect(picker, &QObject::destroyed, &model, &FilePickerModel::cancel);
+    const auto dropPicker = qScopeGuard([&picker] {
+        if (picker) picker->deleteLater();
+    });
+
+    QMetaObject::invokeMethod(picker, "open");
+    // A system picker may have run to its end inside open(); otherwise one that is not up never ends.
+    if (!model.IsFinished()) {
+        if (!picker->property("visible").toBool()) {
+            throw std::logic_error("The file picker could not be shown over the window it belongs to.");
+        }
+        co_await qCoro(&model, &FilePickerModel::finished);
+    }
+    co_return model.Answer();
+}
+
+}  // namespace wrenhold::desktop

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/Services/IOndrelWindows.h"
+
+#include <functional>
+
+class QQmlEngine;
+class QWindow;
+
+namespace wrenhold::desktop {
+
+// The application's dialogs and pickers as Qt Quick windows, each opened over the window the owner
+// function names at the moment of asking and dropped when it closes. Nothing is caught here: a
+// window that cannot be made or shown ends the operation with that failure.
+class OndrelWindows final : public IOndrelWindows {
+public:
+    // The window to open over, or none (nothing is shown then).
+    using OwnerFunction = std::function<QWindow*()>;
+
+    // The engine makes the windows; it must outlive every operation, and find the modules
+    // Wrenhold.Desktop and Wrenhold.Common (their static plugins imported, "qrc:/" on its import path).
+    OndrelWindows(QQmlEngine& engine, OwnerFunction owner);
+
+    QCoro::Task<std::optional<SqlPasswordAnswer>> AskPasswordAsync(std::string server, std::string userName,
+                                                                   std::optional<std::string> reason) override;
+    QCoro::Task<std::optional<monitor::WatchedServer>> AskStoreAsync(std::string heading,
+                                                                     StoreValidator validator) override;
+    QCoro::Task<std::optional<NewProject>> AskProjectAsync(ProjectValidator validator) override;
+    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt) override;
+    // This build has no incident note window: with an owner window, fails with a sentence that
+    // says so.
+    QCoro::Task<std::optional<IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,
+                                                                  bool newIncident, ondrel::IncidentState state,
+                                                                  bool offerResolved) override;
+    // "Ondrel project" (*.ondrel.json) files, else "JSON" (*.json) ones.
+    QCoro::Task<std::optional<std::string>> PickProjectAsync() override;
+    // Any file: keys often have no extension.
+    QCoro::Task<std::optional<std::string>> PickKeyFileAsync() override;
+    // Whether the system could open the file is not known here; either way this ends the same.
+    QCoro::Task<> OpenFileAsync(std::string path) override;
+    // This build has no service window: with an owner window, fails with a sentence that says so.
+    QCoro::Task<> ShowServiceAsync(ServiceViewModel& service) override;
+
+private:
+    QCoro::Task<std::optional<std::string>> PickFileAsync(QString title, QStringList nameFilters);
+
+    QQmlEngine& engine_;
+    OwnerFunction owner_;
+};
+
+}  // namespace wrenhold::desktop
