@@ -118,6 +118,8 @@ public:
     [[nodiscard]] monitor::alerts::AlertSecrets& AlertSecrets() const noexcept { return parts_.AlertSecrets; }
     [[nodiscard]] ondrel::OndrelSecrets& OndrelSecrets() const noexcept { return parts_.OndrelSecrets; }
     [[nodiscard]] core::ISecretStore& Secrets() const noexcept { return parts_.Secrets; }
+    // What the view models run their store work on.
+    [[nodiscard]] core::Runtime& Runtime() const noexcept { return parts_.Runtime; }
     // None while the assistant is not part of the build.
     [[nodiscard]] assistant::AssistantService* Assistant() const noexcept { return parts_.Assistant.get(); }
 

@@ -1,6 +1,7 @@
 // The Qt Quick Test program of the desktop application: runs the tst_*.qml files beside it on an
 // offscreen window in the Universal style, with the Wrenhold.Desktop and Wrenhold.Common modules
 // and the test harnesses.
+#include "app/qml/DialogHarness.h"
 #include "app/qml/FormsHarness.h"
 #include "app/qml/OverviewHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
@@ -24,11 +25,14 @@ public slots:
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "OverviewHarness", harness_.get());
         forms_ = std::make_unique<wrenhold::testing::FormsHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "FormsHarness", forms_.get());
+        dialogs_ = std::make_unique<wrenhold::testing::DialogHarness>();
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "DialogHarness", dialogs_.get());
     }
 
 private:
     std::unique_ptr<wrenhold::testing::OverviewHarness> harness_;
     std::unique_ptr<wrenhold::testing::FormsHarness> forms_;
+    std::unique_ptr<wrenhold::testing::DialogHarness> dialogs_;
 };
 
 }  // namespace
