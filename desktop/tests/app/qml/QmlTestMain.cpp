@@ -23,16 +23,16 @@ public slots:
         static_cast<void>(engine);
         harness_ = std::make_unique<wrenhold::testing::OverviewHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "OverviewHarness", harness_.get());
-        forms_ = std::make_unique<wrenhold::testing::FormsHarness>();
-        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "FormsHarness", forms_.get());
         dialogs_ = std::make_unique<wrenhold::testing::DialogHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "DialogHarness", dialogs_.get());
+        forms_ = std::make_unique<wrenhold::testing::FormsHarness>();
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "FormsHarness", forms_.get());
     }
 
 private:
     std::unique_ptr<wrenhold::testing::OverviewHarness> harness_;
-    std::unique_ptr<wrenhold::testing::FormsHarness> forms_;
     std::unique_ptr<wrenhold::testing::DialogHarness> dialogs_;
+    std::unique_ptr<wrenhold::testing::FormsHarness> forms_;
 };
 
 }  // namespace
