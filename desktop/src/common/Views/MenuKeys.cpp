@@ -13,25 +13,24 @@
 
 namespace wrenhold::desktop {
 
-// What a shortcut runs: the entry's command, when the entry is enabled and the command can run at
-// the moment of the key press. It is asked afresh on every press, so the shortcut itself never
-// needs to follow the entry's or the command's state.
+// What a shortcut runs: the entry's command with the entry's parameter, when the entry is enabled
+// and the command can run at the moment of the key press. It is asked afresh on every press, so
+// the shortcut itself never needs to follow the entry's or the command's state.
 class MenuKeys::MenuItemCommand {
 public:
     explicit MenuItemCommand(NativeMenuItem& item) : item_(&item) {}
 
-    [[nodiscard]] bool CanExecute() const { return Runnable() != nullptr; }
-
     void Execute() const {
-        if (AsyncCommand* command = Runnable()) {
-            command->execute();
+        const NativeMenuItem* item = item_.data();
+        if (AsyncCommand* command = Runnable(item)) {
+            command->execute(item->CommandParameter());
         }
     }
 
 private:
-    // The entry's command while the entry is enabled and the command can run, else null.
-    [[nodiscard]] AsyncCommand* Runnable() const {
-        const NativeMenuItem* item = item_.data();
+    // The entry's command while it can execute: the entry is enabled and the command can run;
+    // else null.
+    [[nodiscard]] static AsyncCommand* Runnable(const NativeMenuItem* item) {
         if (item == nullptr || !item->IsEnabled()) {
             return nullptr;
         }

@@ -35,6 +35,10 @@ void NativeMenuItem::SetCommand(AsyncCommand* command) {
     Change(*this, command_, command);
 }
 
+void NativeMenuItem::SetCommandParameter(const QVariant& parameter) {
+    Change(*this, parameter_, parameter);
+}
+
 void NativeMenuItem::SetMenu(NativeMenu* menu) {
     Change(*this, menu_, menu);
 }

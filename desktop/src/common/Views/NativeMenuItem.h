@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // The generated meta-object code needs the whole types for the properties.
@@ -15,8 +16,8 @@ class AsyncCommand;
 class NativeMenu;
 
 // One entry of a window's menu: its text, the key gesture shown beside it ("Ctrl+N", in Qt's
-// portable key text; empty for none), the command it runs, whether it is enabled, and the submenu
-// it opens, if any.
+// portable key text; empty for none), the command it runs with its parameter, whether it is
+// enabled, and the submenu it opens, if any.
 class NativeMenuItem : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +25,7 @@ class NativeMenuItem : public QObject {
     Q_PROPERTY(QString gesture READ Gesture WRITE SetGesture NOTIFY changed)
     Q_PROPERTY(bool isEnabled READ IsEnabled WRITE SetIsEnabled NOTIFY changed)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* command READ Command WRITE SetCommand NOTIFY changed)
+    Q_PROPERTY(QVariant commandParameter READ CommandParameter WRITE SetCommandParameter NOTIFY changed)
     Q_PROPERTY(wrenhold::desktop::NativeMenu* menu READ Menu WRITE SetMenu NOTIFY changed)
 
 public:
@@ -38,6 +40,9 @@ public:
     // The command belongs to a view model; null once it is gone.
     [[nodiscard]] AsyncCommand* Command() const { return command_; }
     void SetCommand(AsyncCommand* command);
+    // What the command is run with; none by default.
+    [[nodiscard]] QVariant CommandParameter() const { return parameter_; }
+    void SetCommandParameter(const QVariant& parameter);
     [[nodiscard]] NativeMenu* Menu() const { return menu_; }
     void SetMenu(NativeMenu* menu);
 
@@ -50,6 +55,7 @@ private:
     QString gesture_;
     bool enabled_ = true;
     QPointer<AsyncCommand> command_;
+    QVariant parameter_;
     QPointer<NativeMenu> menu_;
 };
 

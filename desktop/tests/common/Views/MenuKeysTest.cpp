@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QStringList>
 #include <QTest>
+#include <QVariantList>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,6 +28,11 @@ QCoro::Task<> Count(int& runs) {
     co_return;
 }
 
+QCoro::Task<> Remember(QVariantList& given, QVariant parameter) {
+    given << std::move(parameter);
+    co_return;
+}
+
 // A command that counts its runs and can run while `allowed` is set.
 struct CountedCommand {
     int runs = 0;
@@ -34,8 +40,16 @@ struct CountedCommand {
     AsyncCommand command{[this] { return Count(runs); }, [](const std::exception_ptr&) {}, [this] { return allowed; }};
 };
 
+// A command that keeps the parameters it was run with.
+struct ParameterCommand {
+    QVariantList given;
+    AsyncCommand command{[this](QVariant parameter) { return Remember(given, std::move(parameter)); },
+                         [](const std::exception_ptr&) {}};
+};
+
 // File > New (Ctrl+N), a separator, Edit (no gesture), Close (Ctrl+W, disabled), Nothing (Ctrl+E, no
-// command); More > One > Two > Deep (F5); Check (Shift+F5) at the top.
+// command); More > One > Two > Deep (F5); Check (Shift+F5) and Copy (Ctrl+K, with a parameter) at
+// the top.
 constexpr const char* MenuWindow = R"(
 import QtQuick
 import Wrenhold.Common
@@ -72,6 +86,7 @@ Window {
         }
         QtObject {}
         NativeMenuItem { header: "Check"; gesture: "Shift+F5"; command: checkCommand }
+        NativeMenuItem { header: "Copy"; gesture: "Ctrl+K"; command: copyCommand; commandParameter: "the line" }
     }
 }
 )";
@@ -86,6 +101,7 @@ protected:
         context->setContextProperty(QStringLiteral("closeCommand"), &close_.command);
         context->setContextProperty(QStringLiteral("deepCommand"), &deep_.command);
         context->setContextProperty(QStringLiteral("checkCommand"), &check_.command);
+        context->setContextProperty(QStringLiteral("copyCommand"), &copy_.command);
     }
 
     // A hidden window made from the QML text.
@@ -122,6 +138,7 @@ protected:
     CountedCommand close_;
     CountedCommand deep_;
     CountedCommand check_;
+    ParameterCommand copy_;
 };
 
 TEST_F(MenuKeysTest, ItemsWalksEveryMenuDepthFirstAndLeavesOutSeparatorsAndOtherEntries) {
@@ -131,7 +148,7 @@ TEST_F(MenuKeysTest, ItemsWalksEveryMenuDepthFirstAndLeavesOutSeparatorsAndOther
     ASSERT_NE(menu, nullptr);
     QStringList headers;
     for (const NativeMenuItem* item : MenuKeys::Items(*menu)) headers << item->Header();
-    EXPECT_EQ(headers.join(", "), "File, New, Edit, Close, Nothing, More, One, Two, Deep, Check");
+    EXPECT_EQ(headers.join(", "), "File, New, Edit, Close, Nothing, More, One, Two, Deep, Check, Copy");
 }
 
 TEST_F(MenuKeysTest, EveryGestureBecomesAShortcutOnceTheWindowOpens) {
@@ -141,7 +158,7 @@ TEST_F(MenuKeysTest, EveryGestureBecomesAShortcutOnceTheWindowOpens) {
     EXPECT_TRUE(Shortcuts(*window).isEmpty()) << "shortcuts before the window opened";
 
     Show(*window);
-    const QStringList expected{"Ctrl+N", "Ctrl+W", "Ctrl+E", "F5", "Shift+F5"};
+    const QStringList expected{"Ctrl+N", "Ctrl+W", "Ctrl+E", "F5", "Shift+F5", "Ctrl+K"};
     EXPECT_EQ(Shortcuts(*window), expected);
 
     window->hide();
@@ -154,7 +171,7 @@ TEST_F(MenuKeysTest, AWindowAlreadyOpenGetsItsShortcutsAtOnce) {
     ASSERT_TRUE(window);
     Show(*window);
     MenuKeys::Attach(*window);
-    EXPECT_EQ(Shortcuts(*window).size(), 5);
+    EXPECT_EQ(Shortcuts(*window).size(), 6);
 }
 
 TEST_F(MenuKeysTest, AGestureRunsItsEntrysCommandAtAnyDepth) {
@@ -179,6 +196,15 @@ TEST_F(MenuKeysTest, AGestureRunsItsEntrysCommandAtAnyDepth) {
         EXPECT_EQ(c.command.runs, 1);
         EXPECT_EQ(AllRuns(), runs + 1) << "another command ran as well";
     }
+}
+
+TEST_F(MenuKeysTest, AGestureRunsTheCommandWithTheEntrysParameter) {
+    const auto window = Load(MenuWindow);
+    ASSERT_TRUE(window);
+    MenuKeys::Attach(*window);
+    Show(*window);
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(copy_.given, QVariantList{QStringLiteral("the line")});
 }
 
 TEST_F(MenuKeysTest, AGestureAsksTheEntryAndItsCommandAfreshAtEveryPress) {
