@@ -37,8 +37,8 @@ struct SecureAnswer {
 // every request, checks and decrypts every answer, and resends once when the device reports, in a
 // signed Report, that the clocks disagree. The engine id found by discovery is kept for the
 // client's life: nothing in an answer changes it, and only a signed Report moves the engine's
-// boots and time, so a forged datagram can not steer later requests. Every request is one exchange of up to `attempts` sends, each
-// waiting the timeout for an answer that matches it.
+// boots and time, so a forged datagram can not steer later requests. Every request is one
+// exchange of up to `attempts` sends, each waiting the timeout for an answer that matches it.
 //
 // A client serves one caller at a time and lives as long as one check. Failures: no answer is an
 // SnmpTimeoutException; a refusal, a bad signature or a malformed answer an OndrelException; the
