@@ -172,8 +172,8 @@ void SnmpProbe::JudgeInterfaces(const OndrelMonitor& monitor, const std::vector<
             if (row.Up) ++up;
             if (row.Enabled && !row.Up && down.size() < MostDownNames) down.push_back(row.Name);
         }
-        details.push_back({"Interfaces", fmt::format("{}, {} up{}", rows.size(), up,
-                                                     down.empty() ? "" : "; down: " + fmt::format("{}", fmt::join(down, ", ")))});
+        const std::string downWords = down.empty() ? "" : fmt::format("; down: {}", fmt::join(down, ", "));
+        details.push_back({"Interfaces", fmt::format("{}, {} up{}", rows.size(), up, downWords)});
     }
 
     const double seconds = last ? std::chrono::duration<double>(nowUtc - last->AtUtc).count() : 0.0;

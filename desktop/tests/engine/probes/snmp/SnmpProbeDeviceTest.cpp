@@ -119,7 +119,8 @@ TEST_F(SnmpProbeDeviceTest, ADeviceWithoutANameOrAnyValueIsNamedByItsAddress) {
     device_.Remove(SysName);
     const ProbeResult withoutName = Check(Monitor());
     EXPECT_EQ(Detail(withoutName, "Name"), "127.0.0.1");
-    EXPECT_TRUE(Steady(withoutName.Summary).starts_with("127.0.0.1 answered in N ms, up for 60 minutes.")) << withoutName.Summary;
+    EXPECT_TRUE(Steady(withoutName.Summary).starts_with("127.0.0.1 answered in N ms, up for 60 minutes."))
+        << withoutName.Summary;
 
     // An agent that answers every request with an empty list of values.
     testing::FakeAgent empty([](const testing::FakeAgent::Datagram& request) {

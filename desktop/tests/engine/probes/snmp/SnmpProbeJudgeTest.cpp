@@ -180,7 +180,8 @@ TEST_F(SnmpProbeInterfacesTest, TheInterfacesDetailCountsRowsAndNamesTheFirstTen
     Judge({}, rows);
 
     ASSERT_EQ(details_.size(), 1U);
-    EXPECT_EQ(details_[0], (CheckDetail{"Interfaces", "14, 1 up; down: ge3, ge4, ge5, ge6, ge7, ge8, ge9, ge10, ge11, ge12"}));
+    EXPECT_EQ(details_[0],
+              (CheckDetail{"Interfaces", "14, 1 up; down: ge3, ge4, ge5, ge6, ge7, ge8, ge9, ge10, ge11, ge12"}));
     EXPECT_TRUE(findings_.empty());
 }
 
@@ -213,7 +214,8 @@ TEST_F(SnmpProbeInterfacesTest, CountersSinceTheLastReadingGiveRatesAndErrors) {
     Judge({"uplink"}, {grown}, last);
 
     ASSERT_EQ(details_.size(), 2U);
-    EXPECT_EQ(details_[1], (CheckDetail{"Interface uplink", "up, in 1 Mbit/s, out 100 kbit/s, 3 errors since the last check"}));
+    EXPECT_EQ(details_[1],
+              (CheckDetail{"Interface uplink", "up, in 1 Mbit/s, out 100 kbit/s, 3 errors since the last check"}));
     ASSERT_EQ(findings_.size(), 1U);
     EXPECT_EQ(findings_[0],
               (AlertFinding{AlertRule::Interfaces, HealthState::Warning, "uplink had 3 errors since the last check."}));
@@ -256,8 +258,8 @@ TEST_F(SnmpProbeInterfacesTest, CountersThatWentDownOrAreUnknownGiveNoRatesOrErr
 TEST_F(SnmpProbeInterfacesTest, MoreErrorsThanA32BitCountAreWordedAsTheLargestOne) {
     Row row = Interface(1, "uplink");
     row.Errors = 10'000'000'000ULL;
-    Judge({"uplink"}, {row},
-          SnmpProbe::Reading{.AtUtc = Now - 60s, .OndrelTime = 0, .Counters = {{1, {.InOctets = 0, .OutOctets = 0, .Errors = 0}}}});
+    const SnmpProbe::InterfaceCounters zero{.InOctets = 0, .OutOctets = 0, .Errors = 0};
+    Judge({"uplink"}, {row}, SnmpProbe::Reading{.AtUtc = Now - 60s, .OndrelTime = 0, .Counters = {{1, zero}}});
     EXPECT_EQ(details_[1].Value, "up, in 0 bit/s, out 0 bit/s, 2,147,483,647 errors since the last check");
     EXPECT_EQ(findings_.at(0).Message, "uplink had 2,147,483,647 errors since the last check.");
 }

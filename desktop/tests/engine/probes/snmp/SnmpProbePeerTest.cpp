@@ -108,8 +108,8 @@ TEST_F(SnmpProbePeerTest, AV2cCheckReadsTheAgentsNameRunningTimeAndLoopbackInter
     ASSERT_TRUE(second.Up) << second.Summary;
     EXPECT_FALSE(Detail(second, "Restarted"));
     const auto words = Detail(second, "Interface lo").value_or("");
-    EXPECT_TRUE(std::regex_match(words, std::regex(R"(up, in [0-9.]+ k?bit/s, out [0-9.]+ k?bit/s, no errors since the last check)")))
-        << words;
+    const std::regex counted(R"(up, in [0-9.]+ k?bit/s, out [0-9.]+ k?bit/s, no errors since the last check)");
+    EXPECT_TRUE(std::regex_match(words, counted)) << words;
 }
 
 TEST_F(SnmpProbePeerTest, ValuesOfARealAgentAreShownAndJudged) {

@@ -13,7 +13,8 @@ namespace wrenhold::ondrel::testing {
 // v2c community "public" and these v3 users, whose sign-in password is "authpass123" and privacy
 // password "privpass123": "shaaes" (SHA-1 and AES), "md5des" (MD5 and DES), "sha256aes" (SHA-256
 // and AES), "sha512des" (SHA-512 and DES), "shaonly" (SHA-1, nothing private) and "plain"
-// (unsigned); "samepass" (SHA-1 and AES) keeps "authpass123" private too. Its sysName.0 is "snmp-peer", its sysLocation.0 "42.5" and its sysServices.0 72. Started by the constructor, which
+// (unsigned); "samepass" (SHA-1 and AES) keeps "authpass123" private too. Its sysName.0 is
+// "snmp-peer", its sysLocation.0 "42.5" and its sysServices.0 72. Started by the constructor, which
 // waits until it answers, and stopped by the destructor. Unavailable() says why it does not run.
 class SnmpdPeer {
 public:
