@@ -15,6 +15,7 @@
 #include "engine/probes/mail/MailProbe.h"
 #include "engine/probes/ping/PingProbe.h"
 #include "engine/probes/port/PortProbe.h"
+#include "engine/probes/snmp/SnmpProbe.h"
 #include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelProject.h"
 #include "monitor/HealthRules.h"
@@ -72,6 +73,7 @@ OndrelProber::OndrelProber(core::Runtime& runtime, OndrelProberOptions options)
     Add(OndrelKind::Host, std::make_unique<HostProbe>());
     Add(OndrelKind::Blacklist, std::make_unique<BlacklistProbe>(options.Store, clock_, &DnsResolver::QueryAsync,
                                                                 [] { return DnsResolver::SystemResolver(); }));
+    Add(OndrelKind::Snmp, std::make_unique<SnmpProbe>(secrets, hint, std::move(options.SnmpCommunity)));
     const AwsEndpoints aws(std::move(options.AwsEndpoint));
     Add(OndrelKind::Aws, std::make_unique<AwsProbe>(std::move(options.AwsCredentials),
                                                     std::make_unique<SdkAwsReader>(clients_.Shared(), aws),

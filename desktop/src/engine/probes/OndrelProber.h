@@ -5,6 +5,7 @@
 #include "engine/probes/IOndrelProbe.h"
 #include "engine/probes/aws/AwsCredentials.h"
 #include "engine/probes/domain/RdapBase.h"
+#include "engine/probes/snmp/SnmpCredentials.h"
 #include "engine/probes/tls/CertificateLog.h"
 #include "engine/probes/url/ProbeHttpClients.h"
 #include "engine/project/OndrelCheck.h"
@@ -39,6 +40,8 @@ struct OndrelProberOptions {
     std::optional<std::string> Service;
     // The only roots that every TLS connection of the probes trusts instead of the system's, or none.
     std::optional<std::filesystem::path> CaFile;
+    // The community snmp monitors over v2c sign in with when none is saved for them.
+    std::string SnmpCommunity{DefaultCommunity};
     // Signs aws monitors in; none (as in the desktop) makes every aws check say that AWS is not offered.
     AwsCredentialFactory AwsCredentials{};
     // The one address every AWS service is asked at instead of AWS's own hosts, or none. For tests.

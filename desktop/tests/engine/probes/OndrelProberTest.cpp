@@ -1,4 +1,5 @@
 #include "engine/probes/OndrelProber.h"
+#include "engine/probes/snmp/FakeDevice.h"
 #include "engine/probes/url/UrlProbe.h"
 
 #include "ProberTesting.h"
@@ -171,9 +172,10 @@ std::vector<KindCase> KindCases() {
         {dns, "probe.test A: the resolver 127.0.0.1:" + port + " did not answer. "},
         {blacklist, "No list answered through 127.0.0.1:" + port + ". did not answer: the resolver 127.0.0.1:" + port},
         {monitor(OndrelKind::Ftp, "127.0.0.1"), "Could not connect to 127.0.0.1:" + port + ". "},
+        {monitor(OndrelKind::Snmp, "127.0.0.1"), "127.0.0.1:" + port + " refused, as nothing takes SNMP there."},
         {monitor(OndrelKind::Aws, "target.test"), "target.test is not a resource an aws monitor watches."},
     };
-    for (const OndrelKind kind : {OndrelKind::Snmp, OndrelKind::Azure}) {
+    for (const OndrelKind kind : {OndrelKind::Azure}) {
         const std::string name = OndrelProject::KindName(kind);
         cases.push_back({monitor(kind, "target.test"),
                          "The check could not be made. This version of Wrenhold cannot check " + name + " monitors yet."});
@@ -240,14 +242,64 @@ TEST_F(OndrelProberTest, AUrlMonitorsTrustInACertificateNeverReachesDomainLookUp
 }
 
 TEST_F(OndrelProberTest, AKindWithoutAProbeInThisBuildGivesAFailedCheckThatSaysSo) {
-    const OndrelCheck check = Check(OndrelMonitor{.Name = "Switch", .Kind = OndrelKind::Snmp, .Address = "192.0.2.1"});
+    const OndrelCheck check =
+        Check(OndrelMonitor{.Name = "Vault", .Kind = OndrelKind::Azure, .Address = "/subscriptions/x"});
 
     EXPECT_TRUE(check.Failed());
     EXPECT_FALSE(check.Up);
-    EXPECT_EQ(check.Summary, "The check could not be made. This version of Wrenhold cannot check snmp monitors yet. "
+    EXPECT_EQ(check.Summary, "The check could not be made. This version of Wrenhold cannot check azure monitors yet. "
                              "Check this monitor with another tool, or update Wrenhold.");
-    EXPECT_EQ(check.Error, "This version of Wrenhold cannot check snmp monitors yet. Check this monitor with another "
+    EXPECT_EQ(check.Error, "This version of Wrenhold cannot check azure monitors yet. Check this monitor with another "
                            "tool, or update Wrenhold.");
+}
+
+TEST_F(OndrelProberTest, AnSnmpMonitorSignsInWithItsSavedCommunityOrTheProbersDefaultOne) {
+    testing::FakeDevice device;
+    device.Set("1.3.6.1.2.1.1.5.0", BerWriter::Text("edge-router"));
+    const OndrelMonitor monitor{.Name = "Router", .Kind = OndrelKind::Snmp, .Address = "127.0.0.1",
+                                .TimeoutSeconds = 4, .Port = device.Port()};
+
+    // The device knows only "public", which is not the default community.
+    const OndrelCheck unknown = Check(monitor);
+    EXPECT_FALSE(unknown.Up);
+    EXPECT_EQ(unknown.State, HealthState::Critical);
+    EXPECT_EQ(unknown.Error, "No answer.");
+
+    OndrelProber configured(runtime_, OndrelProberOptions{.Clock = {}, .Store = &store_, .ProjectFile = std::nullopt,
+                                                          .Service = std::nullopt, .CaFile = root_.CaFile(),
+                                                          .SnmpCommunity = "public"});
+    const OndrelCheck byDefault = runtime_.RunSync(configured.CheckAsync(monitor, {}));
+    EXPECT_TRUE(byDefault.Up) << byDefault.Summary;
+    EXPECT_EQ(byDefault.State, HealthState::Ok);
+    EXPECT_EQ(Detail(byDefault, "Signs in"), "v2c with the community public, as none is saved");
+
+    SavePassword(monitor, "public");
+    const OndrelCheck saved = Check(monitor);
+    EXPECT_TRUE(saved.Up) << saved.Summary;
+    EXPECT_TRUE(saved.Summary.starts_with("edge-router answered in ")) << saved.Summary;
+    EXPECT_EQ(Detail(saved, "Signs in"), "v2c with the community saved");
+    EXPECT_EQ(AllText(saved).find("public"), std::string::npos) << AllText(saved);
+}
+
+TEST_F(OndrelProberTest, AnSnmpMonitorWithAPortOrTimeLimitOutsideItsRangeIsAFailedCheck) {
+    struct Case {
+        std::int32_t Port;
+        std::int32_t TimeoutSeconds;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {0, 30, "The port 0 is not a UDP port; give the snmp monitor a port from 1 to 65535, such as 161."},
+        {70000, 30, "The port 70000 is not a UDP port; give the snmp monitor a port from 1 to 65535, such as 161."},
+        {161, 0,
+         "The time limit of 0 seconds leaves no time to ask the device; give the snmp monitor a timeoutSeconds of at "
+         "least 1."},
+    };
+    for (const auto& c : cases) {
+        const OndrelCheck check = Check(OndrelMonitor{.Name = "Switch", .Kind = OndrelKind::Snmp, .Address = "127.0.0.1",
+                                                      .TimeoutSeconds = c.TimeoutSeconds, .Port = c.Port});
+        EXPECT_TRUE(check.Failed()) << check.Summary;
+        EXPECT_EQ(check.Summary, "The check could not be made. " + c.Reason);
+    }
 }
 
 TEST_F(OndrelProberTest, AnErrorThatTheProbeDoesNotWordGivesAFailedCheckWithTheScrubbedReason) {

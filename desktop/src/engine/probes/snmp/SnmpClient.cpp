@@ -160,8 +160,9 @@ boost::asio::awaitable<SnmpPdu> SnmpClient::RequestAsync(std::uint8_t type, std:
         if (!answer->Report) {
             co_return std::move(answer->Pdu);
         }
-        // ReadSecure has already taken the device's boots and time from such a report.
-        if (*answer->Report != NotInTimeWindow || resent) {
+        // ReadSecure has already taken the device's boots and time from a signed report of that kind;
+        // after an unsigned one nothing was learned, so a resend would meet the same refusal.
+        if (*answer->Report != NotInTimeWindow || !answer->Signed || resent) {
             throw OndrelException(
                 fmt::format("SNMP v3 sign-in as {} failed: {}.", credentials_.User, ReasonOf(*answer->Report)));
         }
@@ -190,7 +191,8 @@ boost::asio::awaitable<void> SnmpClient::DiscoverAsync(core::CancelToken cancel)
         if (read.EngineId.empty()) {
             throw OndrelException("The device answered SNMP v3 without its engine id, so no request can be signed for it.");
         }
-        LearnEngine(std::move(read.EngineId), read.Boots, read.Time);
+        engineId_ = std::move(read.EngineId);
+        LearnTime(read.Boots, read.Time);
         return true;
     };
     co_await ExchangeAsync(written.Message, std::move(accept), cancel);
@@ -207,8 +209,7 @@ boost::asio::awaitable<void> SnmpClient::DiscoverAsync(core::CancelToken cancel)
     }
 }
 
-void SnmpClient::LearnEngine(std::vector<std::uint8_t> engineId, std::int32_t boots, std::int32_t time) {
-    engineId_ = std::move(engineId);
+void SnmpClient::LearnTime(std::int32_t boots, std::int32_t time) {
     boots_ = boots;
     time_ = time;
     learned_ = std::chrono::steady_clock::now();
@@ -280,13 +281,16 @@ std::optional<SecureAnswer> SnmpClient::ReadSecure(std::span<const std::uint8_t>
         throw OndrelException(NotSigned);
     }
     if (!report) {
-        return SecureAnswer{std::move(pdu), std::nullopt};
+        return SecureAnswer{std::move(pdu), std::nullopt, signedAnswer};
     }
     std::string reportOid = pdu.Bindings.empty() ? std::string() : pdu.Bindings.front().Oid;
-    if (reportOid == NotInTimeWindow) {
-        LearnEngine(read.EngineId, read.Boots, read.Time);
+    // Anyone on the path can send an unsigned report; only the device, holding the user's key, can
+    // sign one. So only a signed report sets the clock, and never the engine id, which the keys
+    // were made for.
+    if (reportOid == NotInTimeWindow && signedAnswer) {
+        LearnTime(read.Boots, read.Time);
     }
-    return SecureAnswer{std::move(pdu), std::move(reportOid)};
+    return SecureAnswer{std::move(pdu), std::move(reportOid), signedAnswer};
 }
 
 boost::asio::awaitable<void> SnmpClient::ExchangeAsync(const BerBytes& datagram, Accept accept,

@@ -22,19 +22,23 @@
 
 namespace wrenhold::ondrel {
 
-// A checked v3 answer: its PDU and, for a Report, the OID of its first binding ("" without one).
+// A checked v3 answer: its PDU, for a Report the OID of its first binding ("" without one), and
+// whether it carried a signature that matched the user's key.
 struct SecureAnswer {
     SnmpPdu Pdu;
     std::optional<std::string> Report;
+    bool Signed = false;
 
     friend bool operator==(const SecureAnswer&, const SecureAnswer&) = default;
 };
 
 // Reads values from one device over UDP, as SNMP v2c with a community or as SNMP v3 with the
 // user-based security model: for v3 it discovers the device's engine first, signs and encrypts
-// every request, checks and decrypts every answer, and resends once when the device reports
-// that the clocks disagree. Every request is one exchange of up to `attempts` sends, each
-// waiting the timeout for an answer that matches it.
+// every request, checks and decrypts every answer, and resends once when the device reports, in a
+// signed Report, that the clocks disagree. The engine id found by discovery is kept for the
+// client's life: nothing in an answer changes it, and only a signed Report moves the engine's
+// boots and time, so a forged datagram can not steer later requests. Every request is one
+// exchange of up to `attempts` sends, each waiting the timeout for an answer that matches it.
 //
 // A client serves one caller at a time and lives as long as one check. Failures: no answer is an
 // SnmpTimeoutException; a refusal, a bad signature or a malformed answer an OndrelException; the
@@ -68,7 +72,7 @@ private:
                                                          std::int32_t messageId);
     [[nodiscard]] boost::asio::awaitable<void> ExchangeAsync(const BerBytes& datagram, Accept accept,
                                                              core::CancelToken cancel);
-    void LearnEngine(std::vector<std::uint8_t> engineId, std::int32_t boots, std::int32_t time);
+    void LearnTime(std::int32_t boots, std::int32_t time);
 
     std::string host_;
     std::int32_t port_;

@@ -310,13 +310,13 @@ std::int32_t RequestIdOf(const V3Read& read) {
 }
 
 // An answer from the engine: signed with the user's SHA key when `sign`, with one signature octet
-// changed when `tamper`.
+// changed when `tamper`; its header names `engineId`, the engine's own unless a test says otherwise.
 Datagram V3Answer(std::int32_t id, const BerBytes& pdu, bool sign, bool tamper = false, std::int32_t boots = 9,
-                  std::int32_t time = 1000) {
+                  std::int32_t time = 1000, const std::vector<std::uint8_t>& engineId = EngineId) {
     const auto scoped = Seq({BerWriter::Element(0x04, EngineId), BerWriter::Text(""), pdu});
     const auto signatureLength = sign ? SnmpUsm::SignatureLength(SnmpAuth::Sha) : 0;
     auto written = SnmpV3Message::Write(V3Fields{.MessageId = id, .Flags = static_cast<std::uint8_t>(sign ? 0x01 : 0x00),
-                                                 .Data = scoped, .EngineId = EngineId, .Boots = boots, .Time = time,
+                                                 .Data = scoped, .EngineId = engineId, .Boots = boots, .Time = time,
                                                  .UserName = "monitor", .SignatureLength = signatureLength,
                                                  .PrivacyParameters = {}});
     if (sign) {
@@ -380,9 +380,9 @@ TEST_F(SnmpClientTest, V3RequestsCarryTheFlagsOfTheUsersSecurity) {
     }
 }
 
-TEST_F(SnmpClientTest, V3ResendsOnceWithTheDevicesClockAfterANotInTimeWindowReport) {
+TEST_F(SnmpClientTest, V3ResendsOnceWithTheDevicesClockAfterASignedNotInTimeWindowReport) {
     FakeAgent agent(V3Agent([](std::int32_t id, std::size_t request) {
-        return request == 0 ? V3Answer(id, Report(id, NotInTimeWindow), false, false, 10, 5000)
+        return request == 0 ? V3Answer(id, Report(id, NotInTimeWindow), true, false, 10, 5000)
                             : V3Answer(id, Value(id), true);
     }));
     auto client = Client(agent, V3(SnmpAuth::Sha, SnmpPrivacy::None));
@@ -398,6 +398,43 @@ TEST_F(SnmpClientTest, V3ResendsOnceWithTheDevicesClockAfterANotInTimeWindowRepo
     EXPECT_NE(resent.MessageId, first.MessageId);
 }
 
+TEST_F(SnmpClientTest, AnUnsignedNotInTimeWindowReportMovesNoClockAndEndsTheRequestWithoutAResend) {
+    FakeAgent agent(V3Agent([](std::int32_t id, std::size_t request) {
+        return request == 0 ? V3Answer(id, Report(id, NotInTimeWindow), false, false, 77, 999'999)
+                            : V3Answer(id, Value(id), true);
+    }));
+    auto client = Client(agent, V3(SnmpAuth::Sha, SnmpPrivacy::None));
+    EXPECT_EQ(RefusalOf([&] { (void)Run(client.GetAsync({"1.3.6.1.2.1.1.5.0"}, {})); }),
+              "SNMP v3 sign-in as monitor failed: the device's clock and this one's disagree.");
+    ASSERT_EQ(agent.Requests().size(), 2U);
+
+    // The next request still carries the clock learned at discovery.
+    const auto bindings = Run(client.GetAsync({"1.3.6.1.2.1.1.5.0"}, {}));
+    ASSERT_EQ(bindings.size(), 1U);
+    const auto requests = agent.Requests();
+    ASSERT_EQ(requests.size(), 3U);
+    const auto next = SnmpV3Message::Read(requests[2]);
+    EXPECT_EQ(next.Boots, 9);
+    EXPECT_GE(next.Time, 1000);
+    EXPECT_LT(next.Time, 1100);
+}
+
+TEST_F(SnmpClientTest, ASignedReportNamingAnotherEngineMovesTheClockButNotTheEngineId) {
+    const auto stranger = Hex("80 00 1F 88 04 6F 74 68 65 72");
+    FakeAgent agent(V3Agent([&](std::int32_t id, std::size_t request) {
+        return request == 0 ? V3Answer(id, Report(id, NotInTimeWindow), true, false, 10, 5000, stranger)
+                            : V3Answer(id, Value(id), true);
+    }));
+    auto client = Client(agent, V3(SnmpAuth::Sha, SnmpPrivacy::None));
+    EXPECT_EQ(Run(client.GetAsync({"1.3.6.1.2.1.1.5.0"}, {})).size(), 1U);
+    const auto requests = agent.Requests();
+    ASSERT_EQ(requests.size(), 3U);
+    const auto resent = SnmpV3Message::Read(requests[2]);
+    EXPECT_EQ(resent.EngineId, EngineId);
+    EXPECT_EQ(resent.Boots, 10);
+    EXPECT_GE(resent.Time, 5000);
+}
+
 TEST_F(SnmpClientTest, V3AnswersThatAreNotWhatTheUserSignedInForFail) {
     struct Case {
         const char* Name;
@@ -406,7 +443,7 @@ TEST_F(SnmpClientTest, V3AnswersThatAreNotWhatTheUserSignedInForFail) {
     };
     const Case cases[] = {
         {"a second not-in-time-window report",
-         [](std::int32_t id, std::size_t) { return V3Answer(id, Report(id, NotInTimeWindow), false); },
+         [](std::int32_t id, std::size_t) { return V3Answer(id, Report(id, NotInTimeWindow), true); },
          "SNMP v3 sign-in as monitor failed: the device's clock and this one's disagree."},
         {"a report the table does not know",
          [](std::int32_t id, std::size_t) { return V3Answer(id, Report(id, "1.3.6.1.6.3.11.2.1.3.0"), false); },

@@ -86,8 +86,13 @@ std::string SnmpdPeer::Start() {
                           "createUser shaaes SHA \"authpass123\" AES \"privpass123\"\n"
                           "createUser md5des MD5 \"authpass123\" DES \"privpass123\"\n"
                           "createUser sha256aes SHA-256 \"authpass123\" AES \"privpass123\"\n"
-                          "rouser shaaes priv\nrouser md5des priv\nrouser sha256aes priv\n"
-                          "sysName snmp-peer\n");
+                          "createUser sha512des SHA-512 \"authpass123\" DES \"privpass123\"\n"
+                          "createUser samepass SHA \"authpass123\" AES\n"
+                          "createUser shaonly SHA \"authpass123\"\n"
+                          "createUser plain\n"
+                          "rouser shaaes priv\nrouser md5des priv\nrouser sha256aes priv\nrouser sha512des priv\n"
+                          "rouser samepass priv\nrouser shaonly auth\nrouser plain noauth\n"
+                          "sysName snmp-peer\nsysLocation 42.5\nsysServices 72\n");
     const std::string persist = "SNMP_PERSISTENT_DIR=" + (dir / "persist").string();
     std::vector<std::string> environment{persist};
     for (char** variable = environ; *variable != nullptr; ++variable) {
