@@ -171,9 +171,10 @@ std::vector<KindCase> KindCases() {
         {dns, "probe.test A: the resolver 127.0.0.1:" + port + " did not answer. "},
         {blacklist, "No list answered through 127.0.0.1:" + port + ". did not answer: the resolver 127.0.0.1:" + port},
         {monitor(OndrelKind::Ftp, "127.0.0.1"), "Could not connect to 127.0.0.1:" + port + ". "},
+        {monitor(OndrelKind::Azure, "target.test"), "target.test is not a resource an azure monitor watches."},
         {monitor(OndrelKind::Aws, "target.test"), "target.test is not a resource an aws monitor watches."},
     };
-    for (const OndrelKind kind : {OndrelKind::Snmp, OndrelKind::Azure}) {
+    for (const OndrelKind kind : {OndrelKind::Snmp}) {
         const std::string name = OndrelProject::KindName(kind);
         cases.push_back({monitor(kind, "target.test"),
                          "The check could not be made. This version of Wrenhold cannot check " + name + " monitors yet."});
