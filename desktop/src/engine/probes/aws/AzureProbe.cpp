@@ -41,6 +41,35 @@ public:
     EmptyAnswerException() : core::UserException("Azure answered with nothing.") {}
 };
 
+// A failure of the answer to a Resource Manager read: an error status, no answer, an answer that is
+// not JSON, or one that is empty.
+bool IsAnswerFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AzureRestException&) {
+        return true;
+    } catch (const core::http::HttpException&) {
+        return true;
+    } catch (const core::JsonReadError&) {
+        return true;
+    } catch (const EmptyAnswerException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A failure of the token that a Resource Manager read needs.
+bool IsSignInFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const core::identity::AuthenticationFailedException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // A check that could not be made: failed, with nothing measured.
 ProbeResult NotMade(std::string summary, std::string error) {
     return ProbeResult{.Up = false, .Summary = std::move(summary), .Error = std::move(error), .Failed = true};
@@ -159,17 +188,11 @@ boost::asio::awaitable<ProbeResult> AzureProbe::ReadAsync(const AzureRestClient&
     try {
         judged = co_await JudgeAsync(rest, monitor, type, path, cancel);
         health = co_await HealthAsync(rest, path, cancel);
-    } catch (const AzureRestException&) {
-        failure = std::current_exception();
-    } catch (const core::http::HttpException&) {
-        failure = std::current_exception();
-    } catch (const core::JsonReadError&) {
-        failure = std::current_exception();
-    } catch (const EmptyAnswerException&) {
-        failure = std::current_exception();
-    } catch (const core::identity::AuthenticationFailedException&) {
+    } catch (...) {
         failure = std::current_exception();
     }
+    // Every other failure, cancellation included, is the prober's to word.
+    if (failure && !IsAnswerFailure(failure) && !IsSignInFailure(failure)) std::rethrow_exception(failure);
     const double elapsedMs = MillisecondsSince(started);
     if (failure) co_return Unread(monitor, type, failure);
     co_return FromJudged(monitor, type, std::move(*judged), health, elapsedMs);
@@ -193,14 +216,15 @@ boost::asio::awaitable<std::optional<AzureProbe::Health>> AzureProbe::HealthAsyn
     const AzureRestClient& rest, const std::string& path, core::CancelToken cancel) const {
     std::string at = path + "/providers/Microsoft.ResourceHealth/availabilityStatuses/current";
     std::optional<boost::json::value> answer;
+    std::exception_ptr failure;
     try {
         answer = co_await GetAsync(rest, std::move(at), HealthVersion, cancel);
-    } catch (const AzureRestException&) {
-    } catch (const core::http::HttpException&) {
-    } catch (const core::JsonReadError&) {
-    } catch (const EmptyAnswerException&) {
-        // Resource Health that cannot be read says nothing: the judgement stands as it is.
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // Resource Health that cannot be read says nothing: the judgement stands as it is. Any other
+    // failure, such as the sign-in's, is the check's.
+    if (failure && !IsAnswerFailure(failure)) std::rethrow_exception(failure);
     const boost::json::value* properties = answer ? azure_answer::Member(&*answer, "properties") : nullptr;
     if (properties == nullptr) co_return std::nullopt;
     std::string state = azure_answer::Text(properties, "availabilityState").value_or("Unknown");
