@@ -121,7 +121,7 @@ private:
 
     // Resource Health of the resource, or none when it cannot be read.
     [[nodiscard]] boost::asio::awaitable<std::optional<Health>> HealthAsync(const core::azure::AzureRestClient& rest,
-                                                                            const std::string& id,
+                                                                            const std::string& path,
                                                                             core::CancelToken cancel) const;
     // The answer of a GET of the path under Resource Manager with the api-version; fails when it is empty.
     [[nodiscard]] boost::asio::awaitable<boost::json::value> GetAsync(const core::azure::AzureRestClient& rest,
