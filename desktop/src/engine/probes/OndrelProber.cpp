@@ -5,6 +5,7 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "engine/probes/CollectorProbes.h"
 #include "engine/probes/aws/AwsProbe.h"
+#include "engine/probes/aws/AzureProbe.h"
 #include "engine/probes/aws/SdkAwsReader.h"
 #include "engine/probes/blacklist/BlacklistProbe.h"
 #include "engine/probes/certificate/CertificateProbe.h"
@@ -74,6 +75,9 @@ OndrelProber::OndrelProber(core::Runtime& runtime, OndrelProberOptions options)
     Add(OndrelKind::Blacklist, std::make_unique<BlacklistProbe>(options.Store, clock_, &DnsResolver::QueryAsync,
                                                                 [] { return DnsResolver::SystemResolver(); }));
     Add(OndrelKind::Snmp, std::make_unique<SnmpProbe>(secrets, hint, std::move(options.SnmpCommunity)));
+    std::string azure = options.AzureEndpoint.value_or(std::string(AzureProbe::ResourceManager));
+    Add(OndrelKind::Azure,
+        std::make_unique<AzureProbe>(std::move(options.AzureCredentials), clients_.Shared(), std::move(azure)));
     const AwsEndpoints aws(std::move(options.AwsEndpoint));
     Add(OndrelKind::Aws, std::make_unique<AwsProbe>(std::move(options.AwsCredentials),
                                                     std::make_unique<SdkAwsReader>(clients_.Shared(), aws),

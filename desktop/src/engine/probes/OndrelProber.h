@@ -4,6 +4,7 @@
 #include "core/secrets/ISecretStore.h"
 #include "engine/probes/IOndrelProbe.h"
 #include "engine/probes/aws/AwsCredentials.h"
+#include "engine/probes/aws/AzureCredentials.h"
 #include "engine/probes/domain/RdapBase.h"
 #include "engine/probes/snmp/SnmpCredentials.h"
 #include "engine/probes/tls/CertificateLog.h"
@@ -42,6 +43,10 @@ struct OndrelProberOptions {
     std::optional<std::filesystem::path> CaFile;
     // The community snmp monitors over v2c sign in with when none is saved for them.
     std::string SnmpCommunity{DefaultCommunity};
+    // Signs azure monitors in; none (as in the desktop) makes every azure check say that Azure is not offered.
+    AzureCredentialFactory AzureCredentials{};
+    // The one address Resource Manager is asked at instead of Azure's own, or none. For tests.
+    std::optional<std::string> AzureEndpoint{};
     // Signs aws monitors in; none (as in the desktop) makes every aws check say that AWS is not offered.
     AwsCredentialFactory AwsCredentials{};
     // The one address every AWS service is asked at instead of AWS's own hosts, or none. For tests.

@@ -11,6 +11,7 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "engine/project/OndrelProject.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -173,13 +174,9 @@ std::vector<KindCase> KindCases() {
         {blacklist, "No list answered through 127.0.0.1:" + port + ". did not answer: the resolver 127.0.0.1:" + port},
         {monitor(OndrelKind::Ftp, "127.0.0.1"), "Could not connect to 127.0.0.1:" + port + ". "},
         {monitor(OndrelKind::Snmp, "127.0.0.1"), "127.0.0.1:" + port + " refused, as nothing takes SNMP there."},
+        {monitor(OndrelKind::Azure, "target.test"), "target.test is not a resource an azure monitor watches."},
         {monitor(OndrelKind::Aws, "target.test"), "target.test is not a resource an aws monitor watches."},
     };
-    for (const OndrelKind kind : {OndrelKind::Azure}) {
-        const std::string name = OndrelProject::KindName(kind);
-        cases.push_back({monitor(kind, "target.test"),
-                         "The check could not be made. This version of Wrenhold cannot check " + name + " monitors yet."});
-    }
     return cases;
 }
 
@@ -241,16 +238,15 @@ TEST_F(OndrelProberTest, AUrlMonitorsTrustInACertificateNeverReachesDomainLookUp
         << lookUp.Summary;
 }
 
-TEST_F(OndrelProberTest, AKindWithoutAProbeInThisBuildGivesAFailedCheckThatSaysSo) {
+TEST_F(OndrelProberTest, AKindWithoutAProbeGivesAFailedCheckThatSaysSo) {
+    // A kind number no probe is registered for, as a newer project file's kind read by an older program would be.
     const OndrelCheck check =
-        Check(OndrelMonitor{.Name = "Vault", .Kind = OndrelKind::Azure, .Address = "/subscriptions/x"});
+        Check(OndrelMonitor{.Name = "Later", .Kind = static_cast<OndrelKind>(250), .Address = "target.test"});
 
     EXPECT_TRUE(check.Failed());
     EXPECT_FALSE(check.Up);
-    EXPECT_EQ(check.Summary, "The check could not be made. This version of Wrenhold cannot check azure monitors yet. "
-                             "Check this monitor with another tool, or update Wrenhold.");
-    EXPECT_EQ(check.Error, "This version of Wrenhold cannot check azure monitors yet. Check this monitor with another "
-                           "tool, or update Wrenhold.");
+    EXPECT_THAT(check.Summary, ::testing::StartsWith("The check could not be made. This version of Wrenhold cannot check "));
+    EXPECT_THAT(check.Error, ::testing::EndsWith("monitors yet. Check this monitor with another tool, or update Wrenhold."));
 }
 
 TEST_F(OndrelProberTest, AnSnmpMonitorSignsInWithItsSavedCommunityOrTheProbersDefaultOne) {

@@ -3,11 +3,11 @@
 
 #include "core/text/IgnoreCaseSet.h"
 #include "core/text/Text.h"
+#include "engine/probes/WholeNumber.h"
 #include "monitor/HealthRules.h"
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <utility>
 
 namespace wrenhold::ondrel {
@@ -16,21 +16,6 @@ namespace {
 using monitor::HealthState;
 using monitor::alerts::AlertFinding;
 using monitor::alerts::AlertRule;
-
-// The digits of a whole number (a leading "-" kept) with thousands grouped by ",".
-std::string Grouped(std::string_view number) {
-    const bool negative = number.starts_with('-');
-    if (negative) number.remove_prefix(1);
-    std::string out = negative ? "-" : "";
-    for (std::size_t i = 0; i < number.size(); ++i) {
-        if (i > 0 && (number.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(number[i]);
-    }
-    return out;
-}
-
-// A limit or a metric's sum as a whole number, halves rounded away from zero.
-std::string Number(double value) { return Grouped(fmt::format("{:.0f}", std::round(value))); }
 
 std::string OrNotSaid(const std::string& text) { return text.empty() ? "not said" : text; }
 
@@ -43,7 +28,7 @@ std::optional<AlertFinding> Past(double value, const std::optional<double>& warn
     if (!isCritical && !Crossed(value, warning)) return std::nullopt;
     const double limit = isCritical ? *critical : *warning;
     return AlertFinding{AlertRule::AwsResource, isCritical ? HealthState::Critical : HealthState::Warning,
-                        fmt::format(fmt::runtime(format), Number(value), Number(limit))};
+                        fmt::format(fmt::runtime(format), WholeNumber(value), WholeNumber(limit))};
 }
 
 // One finding for all the problems: the worst state, the texts joined by spaces.
@@ -75,7 +60,7 @@ const text::IgnoreCaseSet& AvailableStatuses() {
 
 }  // namespace
 
-std::string AwsProbe::Count(std::int64_t count) { return Grouped(fmt::format("{}", count)); }
+std::string AwsProbe::Count(std::int64_t count) { return WholeNumber(count); }
 
 std::string AwsProbe::Permissions(AwsResourceType type) {
     switch (type) {
@@ -157,8 +142,8 @@ std::optional<AwsProbe::Judged> AwsProbe::Function(const AwsArn& arn, const Ondr
     if (!found) return std::nullopt;
     Judged judged{.Details = {{"State", OrNotSaid(found->State)},
                               {"Last update", OrNotSaid(found->LastUpdate)},
-                              {"Last hour", fmt::format("{} calls, {} errors, {} throttled", Number(found->Invocations),
-                                                        Number(found->Errors), Number(found->Throttles))}}};
+                              {"Last hour", fmt::format("{} calls, {} errors, {} throttled", WholeNumber(found->Invocations),
+                                                        WholeNumber(found->Errors), WholeNumber(found->Throttles))}}};
     const bool active = text::EqualsIgnoreCase(found->State, "Active");
     if (!active && !text::EqualsIgnoreCase(found->State, "Inactive")) {
         std::string state = text::EqualsIgnoreCase(found->State, "Failed") ? "has failed"
@@ -182,8 +167,8 @@ std::optional<AwsProbe::Judged> AwsProbe::Function(const AwsArn& arn, const Ondr
     judged.Findings = Merged(problems);
     judged.Up = true;
     judged.Summary = fmt::format("{} is {}, with {} calls and {} errors in the last hour.", arn.Short(),
-                                 active ? "active" : "inactive, and wakes on its next call", Number(found->Invocations),
-                                 Number(found->Errors));
+                                 active ? "active" : "inactive, and wakes on its next call", WholeNumber(found->Invocations),
+                                 WholeNumber(found->Errors));
     return judged;
 }
 

@@ -1,6 +1,7 @@
 // The probe's helpers on Resource Manager ids, apart from its checks.
 #include "engine/probes/aws/AzureProbe.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -64,6 +65,21 @@ std::string AzureProbe::Short(std::string_view id) {
                         std::string(match->Group("name").value_or(""));
     if (const auto child = match->Group("childName")) words += "/" + std::string(*child);
     return words;
+}
+
+std::optional<std::string> AzureProbe::EscapedPath(std::string_view id) {
+    std::string_view rest = text::Trim(id);
+    if (!rest.starts_with('/')) return std::nullopt;
+    std::string path;
+    while (!rest.empty()) {
+        rest.remove_prefix(1);  // the "/" before the part
+        const std::size_t end = std::min(rest.find('/'), rest.size());
+        const std::string_view part = text::Trim(rest.substr(0, end));
+        if (part.empty() || part == "." || part == "..") return std::nullopt;
+        path += "/" + text::PercentEncode(part);
+        rest.remove_prefix(end);
+    }
+    return path;
 }
 
 }  // namespace wrenhold::ondrel

@@ -79,6 +79,31 @@ TEST(AzureProbeShortTest, NamesTheGroupTheResourceAndItsChild) {
     for (const auto& c : cases) EXPECT_EQ(AzureProbe::Short(c.id), c.shortName) << c.id;
 }
 
+TEST(AzureProbeEscapedPathTest, TrimsAndEncodesEachPartAndRefusesEmptyAndDotParts) {
+    const struct {
+        const char* id;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"/subscriptions/1/resourceGroups/rg/providers/Microsoft.Web/sites/shop",
+         "/subscriptions/1/resourceGroups/rg/providers/Microsoft.Web/sites/shop"},
+        {" /subscriptions/ 1 /resourceGroups/my rg/providers/Microsoft.Web/sites/caf\xc3\xa9\t",
+         "/subscriptions/1/resourceGroups/my%20rg/providers/Microsoft.Web/sites/caf%C3%A9"},
+        {"/a/b?c=d&e#f", "/a/b%3Fc%3Dd%26e%23f"},
+        {"/a/%2e%2e/b", "/a/%252e%252e/b"},
+        {"/a/.../b.c/~_-", "/a/.../b.c/~_-"},
+        {"/a/../b", std::nullopt},
+        {"/a/./b", std::nullopt},
+        {"/a/ .. /b", std::nullopt},
+        {"/a//b", std::nullopt},
+        {"/a/ /b", std::nullopt},
+        {"/a/b/", std::nullopt},
+        {"/", std::nullopt},
+        {"a/b", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AzureProbe::EscapedPath(c.id), c.path) << c.id;
+}
+
 TEST(AzureProbeWordsTest, NamesEachTypeAndTheLastForOtherNumbers) {
     EXPECT_EQ(AzureProbe::Words(AzureResourceType::VirtualMachine), "virtual machine");
     EXPECT_EQ(AzureProbe::Words(AzureResourceType::WebApp), "App Service or Function app");
