@@ -246,7 +246,7 @@ TEST_F(OndrelProberTest, AKindWithoutAProbeGivesAFailedCheckThatSaysSo) {
     EXPECT_TRUE(check.Failed());
     EXPECT_FALSE(check.Up);
     EXPECT_THAT(check.Summary, ::testing::StartsWith("The check could not be made. This version of Wrenhold cannot check "));
-    EXPECT_THAT(check.Error, ::testing::EndsWith("monitors yet. Check this monitor with another tool, or update Wrenhold."));
+    EXPECT_THAT(check.Error.value_or(""), ::testing::EndsWith("monitors yet. Check this monitor with another tool, or update Wrenhold."));
 }
 
 TEST_F(OndrelProberTest, AnSnmpMonitorSignsInWithItsSavedCommunityOrTheProbersDefaultOne) {
