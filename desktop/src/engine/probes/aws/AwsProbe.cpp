@@ -35,7 +35,7 @@ ProbeResult FromJudged(const AwsArn& arn, AwsProbe::Judged judged, double elapse
     std::string summary = std::move(judged.Summary);
     for (const monitor::alerts::AlertFinding& finding : judged.Findings) summary += " " + finding.Message;
 
-    std::vector<CheckDetail> details{{"Resource", arn.Short()}, {"Type", AwsArn::Words(arn.Type)}};
+    std::vector<CheckDetail> details{{"Resource", arn.Short()}, {"Type", std::string(AwsArn::Words(arn.Type))}};
     details.insert(details.end(), judged.Details.begin(), judged.Details.end());
 
     ProbeResult result{
