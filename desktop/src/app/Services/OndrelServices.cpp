@@ -2,15 +2,16 @@
 
 #include "app/Services/ProberCache.h"
 #include "app/Services/SqlPasswordPrompts.h"
+#include "app/Services/StoreReads.h"
 #include "common/Async/RuntimeBridge.h"
 #include "core/runtime/Async.h"
 #include "core/runtime/Runtime.h"
+#include "core/text/Text.h"
 #include "engine/probes/OndrelProber.h"
 #include "engine/project/OndrelException.h"
 #include "engine/project/OndrelService.h"
 #include "engine/store/OndrelStore.h"
 #include "monitor/service/MonitorServiceInstaller.h"
-#include "sql/SqlException.h"
 
 #include <algorithm>
 #include <exception>
@@ -21,20 +22,6 @@ namespace wrenhold::desktop {
 namespace {
 
 using Clock = std::chrono::system_clock;
-
-constexpr int InvalidObjectName = 208;  // SQL Server's error for a table that does not exist
-
-// Whether the store failed because SQL Server said that a table it read does not exist.
-bool IsMissingTable(const ondrel::OndrelException& failure) {
-    if (!failure.Inner()) return false;
-    try {
-        std::rethrow_exception(failure.Inner());
-    } catch (const sql::SqlException& inner) {
-        return inner.Number() == InvalidObjectName;
-    } catch (...) {
-        return false;
-    }
-}
 
 // A history store together with the SQL services it runs on.
 struct OwnedStore {
@@ -113,12 +100,19 @@ QCoro::Task<std::vector<ondrel::StoredReport>> OndrelServices::ReportsAsync(ondr
         co_return co_await RunOnRuntimeAsync(receiver_, parts_.Runtime,
                                              store->ReportsAsync(key, fromUtc, toUtc, most, token), token);
     } catch (const ondrel::OndrelException& failure) {
-        if (!IsMissingTable(failure)) throw;
+        if (!IsSqlError(failure, {InvalidObjectName})) throw;
     }
     // The store's tables are not made yet: make them, and read what there is.
     static_cast<void>(co_await RunOnRuntimeAsync(receiver_, parts_.Runtime, store->EnsureAsync(token), token));
     co_return co_await RunOnRuntimeAsync(receiver_, parts_.Runtime,
                                          store->ReportsAsync(std::move(key), fromUtc, toUtc, most, token), token);
+}
+
+bool OndrelServices::HoldsPassword(const monitor::WatchedServer& server) const {
+    if (server.SignIn != monitor::MonitorSignIn::SqlLogin) return true;
+    const sql::SqlTarget& target = server.Target;
+    if (text::IsBlank(target.UserName) || text::IsBlank(target.Server)) return false;
+    return parts_.SqlPasswords.Get(target.Server, *target.UserName).has_value();
 }
 
 QCoro::Task<bool> OndrelServices::EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,

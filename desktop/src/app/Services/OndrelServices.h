@@ -118,6 +118,8 @@ public:
     [[nodiscard]] monitor::alerts::AlertSecrets& AlertSecrets() const noexcept { return parts_.AlertSecrets; }
     [[nodiscard]] ondrel::OndrelSecrets& OndrelSecrets() const noexcept { return parts_.OndrelSecrets; }
     [[nodiscard]] core::ISecretStore& Secrets() const noexcept { return parts_.Secrets; }
+    // What the view models run their store work on.
+    [[nodiscard]] core::Runtime& Runtime() const noexcept { return parts_.Runtime; }
     // None while the assistant is not part of the build.
     [[nodiscard]] assistant::AssistantService* Assistant() const noexcept { return parts_.Assistant.get(); }
 
@@ -145,6 +147,10 @@ public:
     [[nodiscard]] QCoro::Task<std::vector<ondrel::StoredReport>> ReportsAsync(
         ondrel::OndrelProject project, std::string key, std::chrono::system_clock::time_point fromUtc,
         std::chrono::system_clock::time_point toUtc, std::int32_t most, core::CancelToken token);
+
+    // Whether the server can be opened without asking the user: it signs in other than with a SQL
+    // login, or the program holds that login's password (a login without a user name has none).
+    [[nodiscard]] bool HoldsPassword(const monitor::WatchedServer& server) const;
 
     // See SqlPasswordPrompts::EnsureAsync.
     [[nodiscard]] QCoro::Task<bool> EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,

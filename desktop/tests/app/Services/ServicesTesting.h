@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Services/IOndrelWindows.h"
+#include "common/Dialogs/IDialogService.h"
+#include "core/identity/ITokenCredential.h"
 #include "qtsupport/EventLoop.h"
 #include "qtsupport/Gate.h"
 
@@ -8,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -57,6 +60,32 @@ template <typename T>
 T Await(QCoro::Task<T> task) {
     return Finish(Start(std::move(task)));
 }
+
+// Awaits a task that gives nothing, as Await does.
+inline QCoro::Task<bool> Ended(QCoro::Task<> task) {
+    co_await std::move(task);
+    co_return true;
+}
+inline void Await(QCoro::Task<> task) { static_cast<void>(Finish(Start(Ended(std::move(task))))); }
+
+// A credential whose token never runs out in a test.
+class FixedCredential final : public core::identity::ITokenCredential {
+public:
+    boost::asio::awaitable<core::identity::AccessToken> GetTokenAsync(core::identity::TokenRequestContext,
+                                                                      core::CancelToken) override {
+        co_return core::identity::AccessToken{.Token = "token",
+                                              .ExpiresOn = std::chrono::system_clock::now() + std::chrono::hours(1)};
+    }
+};
+
+// Confirmations that fail the test when asked.
+class NoDialogs final : public IDialogService {
+public:
+    QCoro::Task<bool> ConfirmAsync(QString, QString) override {
+        ADD_FAILURE() << "A question was asked.";
+        co_return false;
+    }
+};
 
 // Windows that answer the password questions from a script; every other dialog fails the test.
 class ScriptedWindows final : public IOndrelWindows {
