@@ -36,6 +36,9 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// Names and paths compare as the page keys do: ordinal, ignoring case.
+bool SameName(const QString& a, const QString& b) { return text::EqualsIgnoreCase(a.toStdString(), b.toStdString()); }
+
 // The project's monitors as the list shows them: those with a group first, by group, then by name,
 // in the user's alphabetical order ignoring case; monitors that tie keep the file's order.
 std::vector<const ondrel::OndrelMonitor*> ListOrder(const ondrel::OndrelProject& project) {
@@ -352,7 +355,7 @@ void MainViewModel::ShowProject() {
             page->SetProject(project, *monitor);
             page->Show();
         }
-        if (!reselected && hadRow && row->Name().compare(selectedName, Qt::CaseInsensitive) == 0) {
+        if (!reselected && hadRow && SameName(row->Name(), selectedName)) {
             reselected = row.get();
         }
         monitors_.Append(std::move(row));
@@ -409,10 +412,10 @@ void MainViewModel::OnSelectedMonitorChanged(MonitorRowViewModel* row) {
 }
 
 void MainViewModel::PageChecked(const QString& path, const QString& monitorName, const ondrel::OndrelCheck& check) {
-    if (!selectedProject_ || selectedProject_->Path().compare(path, Qt::CaseInsensitive) != 0) return;
+    if (!selectedProject_ || !SameName(selectedProject_->Path(), path)) return;
     for (int i = 0; i < monitors_.count(); ++i) {
         MonitorRowViewModel* row = RowAt(i);
-        if (row->Name().compare(monitorName, Qt::CaseInsensitive) == 0) {
+        if (SameName(row->Name(), monitorName)) {
             Checked(*row, check);
             return;
         }
@@ -431,7 +434,7 @@ void MainViewModel::RefreshOverview() {
 void MainViewModel::OpenByName(const QString& name) {
     for (int i = 0; i < monitors_.count(); ++i) {
         MonitorRowViewModel* row = RowAt(i);
-        if (row->Name().compare(name, Qt::CaseInsensitive) == 0) {
+        if (SameName(row->Name(), name)) {
             SetSelectedMonitor(row);
             return;
         }

@@ -139,6 +139,25 @@ TEST_F(CheckAllTest, AFailingCheckFunctionEndsOnTheErrorLineAndTheOtherRowsKeepT
     EXPECT_TRUE(Row(2).Check().has_value());
 }
 
+TEST_F(CheckAllTest, ChecksOfAProjectNoLongerShownLandOnNoOtherRow) {
+    ListProject("shop.ondrel.json", "Shop", {UrlMonitor("A"), UrlMonitor("B")});
+    ListProject("office.ondrel.json", "Office", {UrlMonitor("A")});
+    MainViewModel& model = Started();
+    model.CheckAllCommand()->execute();
+    WaitFor([&] { return probe_.Running() == 2; }, "the checks to start");
+
+    model.SetSelectedProject(&Entry(1));
+    model.SetSelectedMonitor(&Row(0));
+    MonitorViewModel* page = model.Current();
+    ASSERT_NE(page, nullptr);
+    probe_.Open();
+    WaitFor([&] { return !model.IsBusy(); }, "the end of Check all");
+
+    EXPECT_EQ(Row(0).Line(), QStringLiteral("Not checked yet"));
+    EXPECT_FALSE(page->State().has_value());
+    EXPECT_EQ(model.Message(), QStringLiteral("Checked 2 monitors in Shop: 2 fine."));
+}
+
 TEST_F(CheckAllTest, AnOpenPageShowsTheCheckOfItsMonitorToo) {
     MainViewModel& model = StartedWith({"A", "B"});
     model.SetSelectedMonitor(&Row(1));
