@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct LimitCase {
     int AtOnce;
     std::string Message;
 };
+
+// Test names show the case's name.
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.Name; }
 
 class CheckAllLimitTest : public CheckAllTest, public ::testing::WithParamInterface<LimitCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,9 @@ struct MissingCase {
     std::size_t Reads;
     bool Shown;
 };
+
+// Test names show the case's name.
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.Name; }
 
 class StoreRefreshMissingTest : public StoreRefreshTest, public ::testing::WithParamInterface<MissingCase> {};
 
