@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <iterator>
 #include <memory>
@@ -40,6 +41,20 @@ void RemoveAll(std::string& text, const std::string& part) {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
 }
 
+bool IsNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Whether the text holds the value other than inside a longer name, as the value "Maintenance" is
+// inside the table name wrenhold.OndrelMaintenance.
+bool HoldsApart(const std::string& text, const std::string& value) {
+    for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) {
+        const bool joinedBefore = at > 0 && IsNamePart(text[at - 1]) && IsNamePart(value.front());
+        const std::size_t end = at + value.size();
+        const bool joinedAfter = end < text.size() && IsNamePart(text[end]) && IsNamePart(value.back());
+        if (!joinedBefore && !joinedAfter) return true;
+    }
+    return false;
+}
+
 // The one check of every statement: one '?' per parameter, and no parameter's value in the text,
 // except as the bracket-quoted name that CREATE DATABASE needs.
 void ExpectValuesOnlyAsParameters(const sql::SqlCommand& command) {
@@ -51,7 +66,7 @@ void ExpectValuesOnlyAsParameters(const sql::SqlCommand& command) {
         if (!pasted || pasted->empty()) continue;
         std::string text = command.Text;
         RemoveAll(text, "CREATE DATABASE [" + *pasted + "]");
-        EXPECT_EQ(text.find(*pasted), std::string::npos)
+        EXPECT_FALSE(HoldsApart(text, *pasted))
             << "The value " << *pasted << " is written into the statement: " << command.Text;
     }
 }

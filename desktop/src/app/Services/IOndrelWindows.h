@@ -18,8 +18,8 @@ class ServiceViewModel;
 // at once with none. Cancelling a dialog (its Cancel button, Escape or the close box) gives none.
 //
 // A dialog that takes a validator calls it on the UI thread at each OK with the record of its
-// fields, shows the problem and stays open, or closes with the value. A validator must not block,
-// and what it throws is not caught by the dialog.
+// fields, shows the problem and stays open, or closes with the value. A validator must not block;
+// a failure it throws is shown as the problem, for it cannot leave the window's event handler.
 class IOndrelWindows {
 public:
     using StoreValidator = std::function<ServerFieldsCheck(const ServerFields&)>;

@@ -30,8 +30,7 @@ inline constexpr int InvalidColumnName = 207;
 // fails because a table or column of the store is missing, makes the store ready and runs it once
 // more. Any failure of the making or of the second call, and every other failure, passes on.
 template <typename Read, typename T = typename std::invoke_result_t<Read&>::value_type>
-QCoro::Task<T> ReadMakingAsync(QObject& receiver, core::Runtime& runtime, const ondrel::OndrelStore& store,
-                               Read read) {
+QCoro::Task<T> ReadMakingAsync(QObject& receiver, core::Runtime& runtime, const ondrel::OndrelStore& store, Read read) {
     std::optional<T> result;
     try {
         result.emplace(co_await RunOnRuntimeAsync(receiver, runtime, read(), {}));

@@ -1,6 +1,6 @@
 #include "app/ViewModels/ChannelRowViewModel.h"
 
-#include "app/ViewModels/AnnouncedChange.h"
+#include "common/ViewModels/AnnouncedChange.h"
 
 #include <QStringList>
 

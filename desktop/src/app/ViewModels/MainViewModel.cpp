@@ -2,7 +2,7 @@
 
 #include "app/Services/OndrelServices.h"
 #include "app/Services/ProjectStore.h"
-#include "app/ViewModels/AnnouncedChange.h"
+#include "common/ViewModels/AnnouncedChange.h"
 #include "app/ViewModels/ChannelRowViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/MonitorViewModel.h"
@@ -12,6 +12,7 @@
 #include "common/Async/RuntimeBridge.h"
 #include "common/Commands/AsyncCommand.h"
 #include "common/Errors/ErrorText.h"
+#include "common/ViewModels/AccountViewModel.h"
 #include "core/io/FileNotFoundException.h"
 #include "core/text/Text.h"
 #include "engine/project/OndrelException.h"
@@ -111,6 +112,8 @@ MainViewModel::MainViewModel(OndrelServices& services, Clock clock, QObject* par
 }
 
 MainViewModel::~MainViewModel() = default;
+
+AccountViewModel* MainViewModel::Account() const noexcept { return services_.AccountModel(); }
 
 MainViewModel::Time MainViewModel::Now() const { return clock_ ? clock_() : std::chrono::system_clock::now(); }
 
@@ -245,10 +248,21 @@ AsyncCommand* MainViewModel::CheckMonitorCommand() {
 }
 
 QCoro::Task<> MainViewModel::StartAsync() {
+    const QPointer<MainViewModel> self(this);
+    if (AccountViewModel* account = Account()) {
+        std::exception_ptr failure;
+        try {
+            co_await account->RefreshAsync({});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) co_return;
+        if (failure) account->SetError(Text(ShortText(failure)));
+    }
+
     // Entries may be closed while one loads; only those still listed are read.
     std::vector<QPointer<ProjectItemViewModel>> entries;
     for (int i = 0; i < projects_.count(); ++i) entries.emplace_back(EntryAt(i));
-    const QPointer<MainViewModel> self(this);
     for (const QPointer<ProjectItemViewModel>& entry : entries) {
         if (entry) co_await LoadAsync(*entry);
         if (!self) co_return;
@@ -489,10 +503,18 @@ QString MainViewModel::FailureText(const std::exception_ptr& failure) {
         return Text(problem.what());
     } catch (const monitor::MonitorException& problem) {
         return Text(problem.what());
-    } catch (const std::exception& other) {
-        return Text(ErrorText::Short(other));
     } catch (...) {
-        return Text(ErrorText::Short(std::runtime_error("The work failed in a way Wrenhold does not know.")));
+        return Text(ShortText(failure));
+    }
+}
+
+std::string MainViewModel::ShortText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return ErrorText::Short(error);
+    } catch (...) {
+        return ErrorText::Short(std::runtime_error("The work failed in a way Wrenhold does not know."));
     }
 }
 

@@ -27,6 +27,7 @@ struct StoredMonitor;
 
 namespace wrenhold::desktop {
 
+class AccountViewModel;
 class AsyncCommand;
 class ChannelRowViewModel;
 class MonitorRowViewModel;
@@ -47,10 +48,12 @@ class MainViewModel : public ViewModelBase {
     QML_ELEMENT
     QML_UNCREATABLE("The main window's model is made by the program.")
     Q_MOC_INCLUDE("app/ViewModels/ChannelRowViewModel.h")
+    Q_MOC_INCLUDE("common/ViewModels/AccountViewModel.h")
     Q_MOC_INCLUDE("app/ViewModels/MonitorRowViewModel.h")
     Q_MOC_INCLUDE("app/ViewModels/MonitorViewModel.h")
     Q_MOC_INCLUDE("app/ViewModels/ProjectItemViewModel.h")
     Q_MOC_INCLUDE("common/Commands/AsyncCommand.h")
+    Q_PROPERTY(wrenhold::desktop::AccountViewModel* account READ Account CONSTANT)
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* projects READ Projects CONSTANT)
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* monitors READ Monitors CONSTANT)
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* channels READ Channels CONSTANT)
@@ -89,6 +92,8 @@ public:
     explicit MainViewModel(OndrelServices& services, Clock clock = {}, QObject* parent = nullptr);
     ~MainViewModel() override;
 
+    // The hub's account model; none when the hub has none.
+    [[nodiscard]] AccountViewModel* Account() const noexcept;
     // ProjectItemViewModel rows, in the project list's order.
     [[nodiscard]] ObjectListModel* Projects() noexcept { return &projects_; }
     // MonitorRowViewModel rows of the selected project.
@@ -132,8 +137,8 @@ public:
     [[nodiscard]] AsyncCommand* CheckAllCommand();
     [[nodiscard]] AsyncCommand* CheckMonitorCommand();
 
-    // The first load: reads every listed file, one at a time, and selects the first entry when none
-    // is selected.
+    // The first load: refreshes the account (its failure becomes the account's error), reads every
+    // listed file, one at a time, and selects the first entry when none is selected.
     QCoro::Task<> StartAsync();
     // Reads the entry's file into it; a file that does not read leaves the entry with no project and
     // the reason as its error. Failures of other kinds pass to the caller.
@@ -219,8 +224,10 @@ private:
                    const std::vector<ondrel::StoredMonitor>& monitors, const StoreView& view, Time now);
     QCoro::Task<> CheckEveryMonitorAsync(ondrel::OndrelProject project);
     QCoro::Task<> RefreshAsync();
-    // The line the error shows for a failure, worded for the user.
+    // The line the error shows for a failure of the busy wrapper's work, worded for the user.
     [[nodiscard]] static QString FailureText(const std::exception_ptr& failure);
+    // The one line of an unexpected failure (see ErrorText), which also goes to the log.
+    [[nodiscard]] static std::string ShortText(const std::exception_ptr& failure);
     void ShowFailure(const std::exception_ptr& failure);
 
     OndrelServices& services_;

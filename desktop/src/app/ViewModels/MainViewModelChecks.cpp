@@ -12,8 +12,6 @@
 #include "engine/project/OndrelProject.h"
 #include "monitor/HealthRules.h"
 
-#include <QCoro/QCoroSignal>
-
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -45,16 +43,6 @@ std::string Summary(const std::string& project, std::size_t monitors,
         summary += std::to_string(parts[i].second) + " " + parts[i].first;
     }
     return summary + ".";
-}
-
-// Runs the command and waits for its run to end; nothing when it cannot run now.
-QCoro::Task<> RunToEndAsync(QPointer<AsyncCommand> command) {
-    AsyncCommand* const started = command;
-    if (started == nullptr || !started->canExecute()) co_return;
-    started->execute();
-    for (AsyncCommand* running = command; running != nullptr && running->isRunning(); running = command) {
-        co_await qCoro(running, &AsyncCommand::changed);
-    }
 }
 
 }  // namespace
@@ -106,7 +94,7 @@ QCoro::Task<> MainViewModel::CheckEveryMonitorAsync(ondrel::OndrelProject projec
 
 QCoro::Task<> MainViewModel::CheckMonitorAsync() {
     if (!current_) co_return;
-    co_await RunToEndAsync(current_->CheckNowCommand());
+    co_await current_->CheckNowCommand()->ExecuteAsync();
 }
 
 }  // namespace wrenhold::desktop

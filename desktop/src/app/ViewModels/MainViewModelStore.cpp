@@ -8,13 +8,11 @@
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/ProjectItemViewModel.h"
 #include "common/Async/RuntimeBridge.h"
-#include "common/Errors/ErrorText.h"
 #include "engine/project/OndrelProject.h"
 #include "engine/store/OndrelStore.h"
 #include "monitor/HealthRules.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -38,16 +36,6 @@ std::unordered_map<std::string, const AlertState*> WorstByKey(const std::vector<
         }
     }
     return worst;
-}
-
-std::string Reason(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return ErrorText::Short(error);
-    } catch (...) {
-        return ErrorText::Short(std::runtime_error("The read failed in a way Wrenhold does not know."));
-    }
 }
 
 }  // namespace
@@ -102,7 +90,7 @@ QCoro::Task<> MainViewModel::RefreshStoreAsync(bool askForPasswords) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) SetError(QString::fromStdString("The history store could not be read: " + Reason(failure)));
+    if (failure) SetError(QString::fromStdString("The history store could not be read: " + ShortText(failure)));
 }
 
 void MainViewModel::ShowStore(const std::vector<QPointer<MonitorRowViewModel>>& rows,

@@ -1,18 +1,43 @@
 #pragma once
 
+#include "app/Services/DialogRecords.h"
+#include "common/ViewModels/AnnouncedChange.h"
+#include "app/ViewModels/CheckRowViewModel.h"
+#include "app/ViewModels/DetailRowViewModel.h"
+#include "app/ViewModels/EventRowViewModel.h"
+#include "app/ViewModels/HostInstall.h"
+#include "app/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/StateItemViewModel.h"
 #include "engine/project/OndrelCheck.h"
-#include "engine/project/OndrelMonitor.h"
 #include "engine/project/OndrelProject.h"
+#include "engine/status/MaintenanceWindow.h"
+#include "engine/status/OndrelIncident.h"
+#include "engine/store/StoredReport.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wrenhold::ondrel {
+struct StoredCheck;
+}  // namespace wrenhold::ondrel
 
 namespace wrenhold::desktop {
 
@@ -20,15 +45,109 @@ class AsyncCommand;
 class OndrelServices;
 
 // The page of one monitor, shown on the right of the main window while the monitor is selected: its
-// state, the latest check and "Check now". Made once per project file and monitor by the main
-// window's model, which hands it the checks its own commands make and a re-read project.
+// state and latest check, the checks and response chart of a chosen span, its availability, its host
+// reports, the lines that set up heartbeats and agents, its maintenance and incidents, its settings in
+// words and its saved password, with the page's commands. The main window's model makes one page per
+// monitor, keeps it while the project is open, and hands it new checks and a re-read project.
+//
+// UI thread only. A command's store and check work runs inside ChangeAsync, which shows it as busy and
+// words its failure on the error line; nothing the page does lets an exception leave it.
 class MonitorViewModel : public StateItemViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A monitor page comes from the main window's model.")
+
+    Q_PROPERTY(QStringList hourChoices READ HourChoices CONSTANT)
+    Q_PROPERTY(QStringList maintenanceChoices READ MaintenanceChoices CONSTANT)
+
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* checks READ Checks CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* locations READ Locations CONSTANT)
+    Q_PROPERTY(QVariantList details READ DetailList NOTIFY detailsChanged)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* figures READ Figures CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* drives READ Drives CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* hostServices READ HostServices CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* hostProcesses READ HostProcesses CONSTANT)
+    Q_PROPERTY(QVariantList hostEvents READ HostEventList NOTIFY eventsChanged)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* incidents READ Incidents CONSTANT)
+
+    Q_PROPERTY(int historyHours READ HistoryHours WRITE SetHistoryHours NOTIFY historyHoursChanged)
+    Q_PROPERTY(int maintenanceLength READ MaintenanceLength WRITE SetMaintenanceLength NOTIFY maintenanceLengthChanged)
+    Q_PROPERTY(wrenhold::desktop::CheckRowViewModel* latest READ Latest NOTIFY latestChanged)
+    Q_PROPERTY(bool hasLatest READ HasLatest NOTIFY latestChanged)
+    Q_PROPERTY(QList<QPointF> chartPoints READ ChartPoints NOTIFY chartPointsChanged)
+    Q_PROPERTY(bool hasChart READ HasChart NOTIFY chartPointsChanged)
+    Q_PROPERTY(QString chartNote READ ChartNote NOTIFY chartNoteChanged)
+    Q_PROPERTY(QString ondrelDay READ OndrelDay NOTIFY ondrelDayChanged)
+    Q_PROPERTY(QString ondrelMonth READ OndrelMonth NOTIFY ondrelMonthChanged)
+    Q_PROPERTY(QString ondrelDayNote READ OndrelDayNote NOTIFY ondrelDayNoteChanged)
+    Q_PROPERTY(QString ondrelMonthNote READ OndrelMonthNote NOTIFY ondrelMonthNoteChanged)
+    Q_PROPERTY(bool hasReport READ HasReport NOTIFY latestReportChanged)
+    Q_PROPERTY(bool hasReports READ HasReports NOTIFY hasReportsChanged)
+    Q_PROPERTY(QString reportHostLine READ ReportHostLine NOTIFY reportHostLineChanged)
+    Q_PROPERTY(QString reportWhen READ ReportWhen NOTIFY reportWhenChanged)
+    Q_PROPERTY(QList<QPointF> cpuPoints READ CpuPoints NOTIFY cpuPointsChanged)
+    Q_PROPERTY(bool hasCpuChart READ HasCpuChart NOTIFY cpuPointsChanged)
+    Q_PROPERTY(QList<QPointF> memoryPoints READ MemoryPoints NOTIFY memoryPointsChanged)
+    Q_PROPERTY(bool hasMemoryChart READ HasMemoryChart NOTIFY memoryPointsChanged)
+    Q_PROPERTY(QList<QPointF> diskPoints READ DiskPoints NOTIFY diskPointsChanged)
+    Q_PROPERTY(bool hasDiskChart READ HasDiskChart NOTIFY diskPointsChanged)
+    Q_PROPERTY(QString cpuNote READ CpuNote NOTIFY cpuNoteChanged)
+    Q_PROPERTY(QString memoryNote READ MemoryNote NOTIFY memoryNoteChanged)
+    Q_PROPERTY(QString diskNote READ DiskNote NOTIFY diskNoteChanged)
+    Q_PROPERTY(QString reportsNote READ ReportsNote NOTIFY reportsNoteChanged)
+    Q_PROPERTY(bool hasEvents READ HasEvents NOTIFY eventsChanged)
+    Q_PROPERTY(bool noEvents READ NoEvents NOTIFY eventsChanged)
+    Q_PROPERTY(QString fingerprint READ Fingerprint NOTIFY fingerprintChanged)
+    Q_PROPERTY(bool hasFingerprint READ HasFingerprint NOTIFY fingerprintChanged)
+    Q_PROPERTY(QString fingerprintNote READ FingerprintNote NOTIFY fingerprintNoteChanged)
+    Q_PROPERTY(QString windowsInstallLine READ WindowsInstallLine NOTIFY windowsInstallLineChanged)
+    Q_PROPERTY(QString linuxInstallLine READ LinuxInstallLine NOTIFY linuxInstallLineChanged)
+    Q_PROPERTY(QString commandInstallLine READ CommandInstallLine NOTIFY commandInstallLineChanged)
+    Q_PROPERTY(QString madeTokenHash READ MadeTokenHash NOTIFY madeTokenHashChanged)
+    Q_PROPERTY(bool hasMadeToken READ HasMadeToken NOTIFY madeTokenHashChanged)
+    Q_PROPERTY(bool passwordSaved READ PasswordSaved NOTIFY passwordSavedChanged)
+    Q_PROPERTY(QString passwordText READ PasswordText NOTIFY passwordSavedChanged)
+    Q_PROPERTY(bool isBusy READ IsBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(QString doing READ Doing NOTIFY doingChanged)
+    Q_PROPERTY(QString error READ Error NOTIFY errorChanged)
+    Q_PROPERTY(QString message READ Message NOTIFY messageChanged)
+    Q_PROPERTY(QString maintenanceNote READ MaintenanceNote NOTIFY maintenanceNoteChanged)
+    Q_PROPERTY(bool hasStartedWindow READ HasStartedWindow NOTIFY startedWindowChanged)
+    Q_PROPERTY(QString incidentsNote READ IncidentsNote NOTIFY incidentsNoteChanged)
+    Q_PROPERTY(bool hasIncidents READ HasIncidents NOTIFY incidentsChanged)
+    Q_PROPERTY(bool hasHistory READ HasHistory NOTIFY hasHistoryChanged)
+    Q_PROPERTY(bool noChecks READ NoChecks NOTIFY hasHistoryChanged)
+
+    // What comes from the project and the monitor; announced by Show.
     Q_PROPERTY(QString name READ Name NOTIFY shown)
+    Q_PROPERTY(QString kind READ Kind NOTIFY shown)
+    Q_PROPERTY(QString where READ Where NOTIFY shown)
+    Q_PROPERTY(QString group READ Group NOTIFY shown)
+    Q_PROPERTY(QString schedule READ Schedule NOTIFY shown)
+    Q_PROPERTY(bool isHeartbeat READ IsHeartbeat NOTIFY shown)
+    Q_PROPERTY(bool isHost READ IsHost NOTIFY shown)
+    Q_PROPERTY(bool hasUser READ HasUser NOTIFY shown)
+    Q_PROPERTY(bool hasStore READ HasStore NOTIFY shown)
+    Q_PROPERTY(QString heartbeatAddress READ HeartbeatAddress NOTIFY shown)
+    Q_PROPERTY(QString shellLine READ ShellLine NOTIFY shown)
+    Q_PROPERTY(QString powerShellLine READ PowerShellLine NOTIFY shown)
+    Q_PROPERTY(QString failLine READ FailLine NOTIFY shown)
+    Q_PROPERTY(QString listenerAddress READ ListenerAddress NOTIFY shown)
+    Q_PROPERTY(QString agentAddress READ AgentAddress NOTIFY shown)
+    Q_PROPERTY(QString tokenHashText READ TokenHashText NOTIFY shown)
+
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* checkNowCommand READ CheckNowCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* readHistoryCommand READ ReadHistoryCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* readReportsCommand READ ReadReportsCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* startMaintenanceCommand READ StartMaintenanceCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* endMaintenanceCommand READ EndMaintenanceCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* newIncidentCommand READ NewIncidentCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* addIncidentNoteCommand READ AddIncidentNoteCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* copyLineCommand READ CopyLineCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* makeTokenCommand READ MakeTokenCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* copyAddressCommand READ CopyAddressCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* savePasswordCommand READ SavePasswordCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* forgetPasswordCommand READ ForgetPasswordCommand CONSTANT)
 
 public:
     using Time = std::chrono::system_clock::time_point;
@@ -36,6 +155,18 @@ public:
     using CheckCallback = std::function<void(const ondrel::OndrelCheck&)>;
     // The current UTC time.
     using Clock = std::function<Time()>;
+    // The work a busy wrapper runs.
+    using Work = std::function<QCoro::Task<>()>;
+
+    // The spans of the history, in hours, and the lengths of a maintenance window, in minutes, that
+    // the choices' indexes stand for.
+    static constexpr std::array<int, 5> Hours{1, 6, 24, 168, 720};
+    static constexpr std::array<int, 5> Minutes{30, 60, 120, 240, 480};
+    // The most stored checks one history read shows, and the most host reports.
+    static constexpr std::int32_t MostChecks = 500;
+    static constexpr std::int32_t MostReports = 2000;
+    // The most event-log lines the host section shows.
+    static constexpr std::size_t MostEvents = 20;
 
     // Reads nothing from the history store; runs Show. Without a clock the page takes the system's.
     MonitorViewModel(OndrelServices& services, ondrel::OndrelProject project, ondrel::OndrelMonitor monitor,
@@ -49,31 +180,358 @@ public:
 
     // Re-derives everything that comes from the project and the monitor.
     void Show();
-    // Shows a check made here or elsewhere on this computer.
+    // Shows a check made here or elsewhere on this computer at the top of the checks.
     void ShowCheck(const ondrel::OndrelCheck& check);
+    // The busy wrapper: shows the page busy with `doing` while the work runs, and words its failure on
+    // the error line; no failure leaves it.
+    QCoro::Task<> ChangeAsync(QString doing, Work work);
 
-    [[nodiscard]] QString Name() const { return QString::fromStdString(monitor_.Name); }
-    // The check shown last, if any.
-    [[nodiscard]] const std::optional<ondrel::OndrelCheck>& Latest() const noexcept { return latest_; }
+    [[nodiscard]] static QStringList HourChoices();
+    [[nodiscard]] static QStringList MaintenanceChoices();
 
+    [[nodiscard]] ObjectListModel* Checks() noexcept { return &checks_; }
+    [[nodiscard]] ObjectListModel* Locations() noexcept { return &locations_; }
+    [[nodiscard]] const std::vector<DetailRowViewModel>& Details() const noexcept { return details_; }
+    [[nodiscard]] QVariantList DetailList() const { return DetailRowViewModel::ToList(details_); }
+    [[nodiscard]] ObjectListModel* Figures() noexcept { return &figures_; }
+    [[nodiscard]] ObjectListModel* Drives() noexcept { return &drives_; }
+    [[nodiscard]] ObjectListModel* HostServices() noexcept { return &hostServices_; }
+    [[nodiscard]] ObjectListModel* HostProcesses() noexcept { return &hostProcesses_; }
+    [[nodiscard]] const std::vector<EventRowViewModel>& HostEvents() const noexcept { return hostEvents_; }
+    [[nodiscard]] QVariantList HostEventList() const;
+    [[nodiscard]] ObjectListModel* Incidents() noexcept { return &incidents_; }
+
+    [[nodiscard]] int HistoryHours() const noexcept { return historyHours_; }
+    // Reads the history of the new span when it can without asking for anything.
+    void SetHistoryHours(int index);
+    [[nodiscard]] int MaintenanceLength() const noexcept { return maintenanceLength_; }
+    void SetMaintenanceLength(int index);
+    [[nodiscard]] CheckRowViewModel* Latest() const noexcept { return latest_; }
+    [[nodiscard]] bool HasLatest() const noexcept { return latest_ != nullptr; }
+    [[nodiscard]] const QList<QPointF>& ChartPoints() const noexcept { return chartPoints_; }
+    [[nodiscard]] bool HasChart() const noexcept { return chartPoints_.size() > 1; }
+    [[nodiscard]] QString ChartNote() const { return chartNote_; }
+    [[nodiscard]] QString OndrelDay() const { return ondrelDay_; }
+    [[nodiscard]] QString OndrelMonth() const { return ondrelMonth_; }
+    [[nodiscard]] QString OndrelDayNote() const { return ondrelDayNote_; }
+    [[nodiscard]] QString OndrelMonthNote() const { return ondrelMonthNote_; }
+    [[nodiscard]] const std::optional<ondrel::StoredReport>& LatestReport() const noexcept { return latestReport_; }
+    [[nodiscard]] bool HasReport() const noexcept { return latestReport_.has_value(); }
+    [[nodiscard]] bool HasReports() const noexcept { return hasReports_; }
+    [[nodiscard]] QString ReportHostLine() const { return reportHostLine_; }
+    [[nodiscard]] QString ReportWhen() const { return reportWhen_; }
+    [[nodiscard]] const QList<QPointF>& CpuPoints() const noexcept { return cpuPoints_; }
+    [[nodiscard]] bool HasCpuChart() const noexcept { return cpuPoints_.size() > 1; }
+    [[nodiscard]] const QList<QPointF>& MemoryPoints() const noexcept { return memoryPoints_; }
+    [[nodiscard]] bool HasMemoryChart() const noexcept { return memoryPoints_.size() > 1; }
+    [[nodiscard]] const QList<QPointF>& DiskPoints() const noexcept { return diskPoints_; }
+    [[nodiscard]] bool HasDiskChart() const noexcept { return diskPoints_.size() > 1; }
+    [[nodiscard]] QString CpuNote() const { return cpuNote_; }
+    [[nodiscard]] QString MemoryNote() const { return memoryNote_; }
+    [[nodiscard]] QString DiskNote() const { return diskNote_; }
+    [[nodiscard]] QString ReportsNote() const { return reportsNote_; }
+    [[nodiscard]] bool HasEvents() const noexcept { return !hostEvents_.empty(); }
+    [[nodiscard]] bool NoEvents() const noexcept { return latestReport_.has_value() && hostEvents_.empty(); }
+    // Null for none.
+    [[nodiscard]] QString Fingerprint() const { return fingerprint_; }
+    [[nodiscard]] bool HasFingerprint() const noexcept { return !fingerprint_.isNull(); }
+    [[nodiscard]] QString FingerprintNote() const { return fingerprintNote_; }
+    [[nodiscard]] QString WindowsInstallLine() const { return windowsInstallLine_; }
+    [[nodiscard]] QString LinuxInstallLine() const { return linuxInstallLine_; }
+    [[nodiscard]] QString CommandInstallLine() const { return commandInstallLine_; }
+    // Null for none.
+    [[nodiscard]] QString MadeTokenHash() const { return madeTokenHash_; }
+    [[nodiscard]] bool HasMadeToken() const noexcept { return !madeTokenHash_.isNull(); }
+    [[nodiscard]] bool PasswordSaved() const noexcept { return passwordSaved_; }
+    // Whether the monitor's password or private key is saved, in a sentence; empty without a user.
+    [[nodiscard]] QString PasswordText() const;
+    [[nodiscard]] bool IsBusy() const noexcept { return isBusy_; }
+    // Null for none, as are the error and the message.
+    [[nodiscard]] QString Doing() const { return doing_; }
+    [[nodiscard]] QString Error() const { return error_; }
+    [[nodiscard]] QString Message() const { return message_; }
+    [[nodiscard]] QString MaintenanceNote() const { return maintenanceNote_; }
+    [[nodiscard]] const std::optional<ondrel::MaintenanceWindow>& StartedWindow() const noexcept {
+        return startedWindow_;
+    }
+    [[nodiscard]] bool HasStartedWindow() const noexcept { return startedWindow_.has_value(); }
+    [[nodiscard]] QString IncidentsNote() const { return incidentsNote_; }
+    [[nodiscard]] const std::optional<ondrel::OndrelIncident>& OpenIncident() const noexcept { return openIncident_; }
+    [[nodiscard]] bool HasIncidents() const noexcept { return !incidents_.empty(); }
+    [[nodiscard]] bool HasHistory() const noexcept { return hasHistory_; }
+    [[nodiscard]] bool NoChecks() const noexcept { return hasHistory_ && checks_.empty(); }
+
+    [[nodiscard]] QString Name() const;
+    [[nodiscard]] QString Kind() const;
+    [[nodiscard]] QString Where() const;
+    // Empty without a group.
+    [[nodiscard]] QString Group() const;
+    // How and how often the monitor is checked, in one sentence.
+    [[nodiscard]] QString Schedule() const;
+    [[nodiscard]] bool IsHeartbeat() const noexcept { return monitor_.Kind == ondrel::OndrelKind::Heartbeat; }
+    [[nodiscard]] bool IsHost() const noexcept { return monitor_.Kind == ondrel::OndrelKind::Host; }
+    [[nodiscard]] bool HasStore() const noexcept { return project_.Store.has_value(); }
+    [[nodiscard]] bool HasUser() const noexcept { return monitor_.User.has_value(); }
+    // The heartbeat's lines; null for a monitor that is no heartbeat or has no token.
+    [[nodiscard]] QString HeartbeatAddress() const;
+    [[nodiscard]] QString ShellLine() const;
+    [[nodiscard]] QString PowerShellLine() const;
+    [[nodiscard]] QString FailLine() const;
+    [[nodiscard]] QString ListenerAddress() const;
+    // Null for a monitor that is no host.
+    [[nodiscard]] QString AgentAddress() const;
+    [[nodiscard]] QString TokenHashText() const;
+
+    // Each made on its first read and kept.
     [[nodiscard]] AsyncCommand* CheckNowCommand();
     [[nodiscard]] AsyncCommand* ReadHistoryCommand();
+    [[nodiscard]] AsyncCommand* ReadReportsCommand();
+    [[nodiscard]] AsyncCommand* StartMaintenanceCommand();
+    [[nodiscard]] AsyncCommand* EndMaintenanceCommand();
+    [[nodiscard]] AsyncCommand* NewIncidentCommand();
+    [[nodiscard]] AsyncCommand* AddIncidentNoteCommand();
+    [[nodiscard]] AsyncCommand* CopyLineCommand();
+    [[nodiscard]] AsyncCommand* MakeTokenCommand();
+    [[nodiscard]] AsyncCommand* CopyAddressCommand();
+    [[nodiscard]] AsyncCommand* SavePasswordCommand();
+    [[nodiscard]] AsyncCommand* ForgetPasswordCommand();
 
+    // The command bodies.
     QCoro::Task<> CheckNowAsync();
     QCoro::Task<> ReadHistoryAsync();
+    // The history read itself, run inside the busy wrapper by the commands that change the store.
+    QCoro::Task<> ReadHistoryCoreAsync(ondrel::OndrelProject project);
+
+    QCoro::Task<> ReadReportsAsync();
+    // The host-report read itself, run inside the busy wrapper.
+    QCoro::Task<> ReadReportsCoreAsync(ondrel::OndrelProject project);
+    // Shows the host reports read (newest first): charts, figure tiles, drives, services, processes and
+    // the newest event-log lines.
+    void ShowReports(const std::vector<ondrel::StoredReport>& reports, Time now);
+    // "3% to 97% in use, 42% last"; empty without values. The values are in time order.
+    [[nodiscard]] static QString RangeNote(const std::vector<double>& values, const QString& label);
+
+    QCoro::Task<> MakeTokenAsync();
+    // Copies the install line the user chose; an empty line copies nothing.
+    QCoro::Task<> CopyLineAsync(QString line);
+    QCoro::Task<> CopyAddressAsync();
+
+    // The agent install lines of the project's listener.
+    [[nodiscard]] static HostInstall InstallOf(const ondrel::OndrelProject& project);
+    // The listener certificate's fingerprint, or why it could not be read; neither without a
+    // certificate.
+    [[nodiscard]] static std::pair<std::optional<std::string>, std::optional<std::string>> FingerprintOf(
+        const ondrel::OndrelProject& project);
+    // Fills the agent lines of a host monitor.
+    void ShowAgent();
+
+    // Asks for the monitor's password, or picks its key file, and saves it in the system's store.
+    QCoro::Task<> SavePasswordAsync();
+    QCoro::Task<> SaveKeyAsync(ondrel::OndrelMonitor monitor);
+    QCoro::Task<> ForgetPasswordAsync();
+    // The monitor's settings in words, one row each.
+    [[nodiscard]] static std::vector<DetailRowViewModel> DetailsOf(const ondrel::OndrelMonitor& monitor,
+                                                                   const ondrel::OndrelProject& project);
+
+    // Redraws the response chart and its note from the checks.
+    void ShowChart();
+    // Shows the availability of the checks made here, for a page without a history store.
+    void ShowLocalOndrel();
+
+    // The maintenance sentence of the monitor over the windows at `now`; `hasStore` chooses the hint.
+    [[nodiscard]] static std::string MaintenanceWords(const ondrel::OndrelMonitor& monitor,
+                                                      const std::vector<ondrel::MaintenanceWindow>& windows, Time now,
+                                                      bool hasStore);
+    QCoro::Task<> StartMaintenanceAsync();
+    QCoro::Task<> EndMaintenanceAsync();
+    QCoro::Task<> NewIncidentAsync();
+    QCoro::Task<> AddIncidentNoteAsync();
+
+    // Shows the incidents read (newest first) that are about this monitor.
+    void ShowIncidents(const std::vector<ondrel::OndrelIncident>& incidents, Time now);
 
 signals:
+    void detailsChanged();
+    void historyHoursChanged();
+    void maintenanceLengthChanged();
+    void latestChanged();
+    void chartPointsChanged();
+    void chartNoteChanged();
+    void ondrelDayChanged();
+    void ondrelMonthChanged();
+    void ondrelDayNoteChanged();
+    void ondrelMonthNoteChanged();
+    void latestReportChanged();
+    void hasReportsChanged();
+    void reportHostLineChanged();
+    void reportWhenChanged();
+    void cpuPointsChanged();
+    void memoryPointsChanged();
+    void diskPointsChanged();
+    void cpuNoteChanged();
+    void memoryNoteChanged();
+    void diskNoteChanged();
+    void reportsNoteChanged();
+    void eventsChanged();
+    void fingerprintChanged();
+    void fingerprintNoteChanged();
+    void windowsInstallLineChanged();
+    void linuxInstallLineChanged();
+    void commandInstallLineChanged();
+    void madeTokenHashChanged();
+    void passwordSavedChanged();
+    void isBusyChanged();
+    void doingChanged();
+    void errorChanged();
+    void messageChanged();
+    void maintenanceNoteChanged();
+    void startedWindowChanged();
+    void incidentsNoteChanged();
+    void incidentsChanged();
+    void hasHistoryChanged();
+    void openIncidentChanged();
     void shown();
 
 private:
+    // Sets the field when the value differs: announces each named property as changing, stores the
+    // value and raises `notify`, then announces them as changed. Gives whether it changed.
+    template <typename T, typename U>
+    bool Change(T& field, U&& value, void (MonitorViewModel::*notify)(), std::initializer_list<QString> names);
+
+    void SetLatest(CheckRowViewModel* row);
+    void SetChart(QList<QPointF> points, QString note);
+    void SetOndrel(const QString& day, const QString& dayNote, const QString& month, const QString& monthNote);
+    void SetIsBusy(bool busy);
+    void SetDoing(QString doing);
+    void SetError(QString error);
+    void SetMessage(QString message);
+    void SetMaintenanceNote(QString note);
+    void SetStartedWindow(std::optional<ondrel::MaintenanceWindow> window);
+    void SetIncidentsNote(QString note);
+    void SetOpenIncident(std::optional<ondrel::OndrelIncident> incident);
+    void SetHasHistory();
+    void SetReportsNote(QString note);
+    void SetPasswordSaved(bool saved);
+    // Whether the secret store holds the monitor's password or key; a store that fails holds nothing.
+    [[nodiscard]] bool SecretSaved() const;
+    // The work of saving a password, or a key read from `keyFile`, and of forgetting them.
+    QCoro::Task<> SaveSecretAsync(ondrel::OndrelMonitor monitor, std::string secret,
+                                  std::optional<std::string> passphrase, std::optional<std::string> keyFile);
+    QCoro::Task<> ForgetSecretAsync(std::string monitorName, QString who);
+    // The store work of the maintenance and incident commands, each ending with a history read.
+    QCoro::Task<> StartMaintenanceWorkAsync(ondrel::OndrelProject project);
+    QCoro::Task<> EndMaintenanceWorkAsync(ondrel::OndrelProject project, std::int64_t id);
+    QCoro::Task<> NewIncidentWorkAsync(ondrel::OndrelProject project, IncidentNote answer);
+    QCoro::Task<> AddIncidentNoteWorkAsync(ondrel::OndrelProject project, ondrel::OndrelIncident incident,
+                                           IncidentNote answer);
+    // Announces that the event lines changed, which HasEvents and NoEvents read.
+    void AnnounceEvents();
+    // The host rows of the watched and reported services, and of the processes.
+    void ShowServices(const ondrel::HostReport& report);
+    void ShowProcesses(const ondrel::HostReport& report);
+    // Announces that the list of checks changed, which NoChecks reads.
+    void AnnounceChecks();
+
+    // Words a failure of a command's work on the error line.
+    void ShowFailure(const std::exception_ptr& failure);
+    [[nodiscard]] std::unique_ptr<AsyncCommand> MakeCommand(std::function<QCoro::Task<>()> action,
+                                                            std::function<bool()> condition = {});
+    // Asks the store and check commands made so far whether they can run now.
+    void ReevaluateBusyCommands();
+    void OnHistoryHoursChanged();
+    // Asks for the store's SQL login password when it is not known; false when the user cancels.
+    QCoro::Task<bool> EnsureStorePasswordAsync();
+    // The work of "Check now", inside the busy wrapper.
+    QCoro::Task<> CheckNowWorkAsync();
+
+    // Shows the checks of one history read: those made here that are newer than the store's, then the
+    // stored ones; the latest check, the newest check of each location, and the chart.
+    void ShowHistory(const std::vector<ondrel::StoredCheck>& stored, Time now, int hours);
+    // The stored window that this page started and that runs now, if any.
+    [[nodiscard]] std::optional<ondrel::MaintenanceWindow> StartedAmong(
+        const std::vector<ondrel::MaintenanceWindow>& stored, Time now) const;
+
+    [[nodiscard]] Time Now() const { return clock_(); }
+    // HistoryHours held to the choices, and the hours it stands for.
+    [[nodiscard]] std::size_t SpanIndex() const;
+    [[nodiscard]] int SpanHours() const { return Hours[SpanIndex()]; }
+
     OndrelServices& services_;
     ondrel::OndrelProject project_;
     ondrel::OndrelMonitor monitor_;
     CheckCallback checked_;
     Clock clock_;
-    std::optional<ondrel::OndrelCheck> latest_;
+
+    ObjectListModel checks_;
+    ObjectListModel locations_;
+    std::vector<DetailRowViewModel> details_;
+    ObjectListModel figures_;
+    ObjectListModel drives_;
+    ObjectListModel hostServices_;
+    ObjectListModel hostProcesses_;
+    std::vector<EventRowViewModel> hostEvents_;
+    ObjectListModel incidents_;
+
+    int historyHours_ = 2;
+    int maintenanceLength_ = 1;
+    QPointer<CheckRowViewModel> latest_;
+    QList<QPointF> chartPoints_;
+    QString chartNote_{""};
+    QString ondrelDay_{"-"};
+    QString ondrelMonth_{"-"};
+    QString ondrelDayNote_{"No history store"};
+    QString ondrelMonthNote_{"No history store"};
+    std::optional<ondrel::StoredReport> latestReport_;
+    bool hasReports_ = false;
+    QString reportHostLine_{""};
+    QString reportWhen_{""};
+    QList<QPointF> cpuPoints_;
+    QList<QPointF> memoryPoints_;
+    QList<QPointF> diskPoints_;
+    QString cpuNote_{""};
+    QString memoryNote_{""};
+    QString diskNote_{""};
+    QString reportsNote_{"The reports need the history store."};
+    QString fingerprint_;
+    QString fingerprintNote_{""};
+    QString windowsInstallLine_{""};
+    QString linuxInstallLine_{""};
+    QString commandInstallLine_{""};
+    QString madeTokenHash_;
+    bool passwordSaved_ = false;
+    bool isBusy_ = false;
+    QString doing_;
+    QString error_;
+    QString message_;
+    QString maintenanceNote_{""};
+    std::optional<ondrel::MaintenanceWindow> startedWindow_;
+    QString incidentsNote_{"Incidents need the history store."};
+    std::optional<ondrel::OndrelIncident> openIncident_;
+    bool hasHistory_ = false;
+
     std::unique_ptr<AsyncCommand> checkNowCommand_;
     std::unique_ptr<AsyncCommand> readHistoryCommand_;
+    std::unique_ptr<AsyncCommand> readReportsCommand_;
+    std::unique_ptr<AsyncCommand> startMaintenanceCommand_;
+    std::unique_ptr<AsyncCommand> endMaintenanceCommand_;
+    std::unique_ptr<AsyncCommand> newIncidentCommand_;
+    std::unique_ptr<AsyncCommand> addIncidentNoteCommand_;
+    std::unique_ptr<AsyncCommand> copyLineCommand_;
+    std::unique_ptr<AsyncCommand> makeTokenCommand_;
+    std::unique_ptr<AsyncCommand> copyAddressCommand_;
+    std::unique_ptr<AsyncCommand> savePasswordCommand_;
+    std::unique_ptr<AsyncCommand> forgetPasswordCommand_;
 };
+
+template <typename T, typename U>
+bool MonitorViewModel::Change(T& field, U&& value, void (MonitorViewModel::*notify)(),
+                              std::initializer_list<QString> names) {
+    if (field == value) return false;
+    ChangeAnnounced(*this, names, [&] {
+        field = std::forward<U>(value);
+        emit(this->*notify)();
+    });
+    return true;
+}
 
 }  // namespace wrenhold::desktop

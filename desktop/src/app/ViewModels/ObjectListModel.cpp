@@ -4,6 +4,7 @@
 #include <QMetaProperty>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 namespace wrenhold::desktop {
@@ -30,11 +31,8 @@ void ObjectListModel::Replace(std::vector<std::unique_ptr<QObject>> rows) {
     beginResetModel();
     // The old rows stay alive until the views have let go of them.
     std::vector<std::unique_ptr<QObject>> old = std::exchange(rows_, std::move(rows));
-    positions_.clear();
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        positions_.insert(rows_[i].get(), static_cast<int>(i));
-        Watch(*rows_[i]);
-    }
+    Renumber();
+    for (const std::unique_ptr<QObject>& row : rows_) Watch(*row);
     endResetModel();
     if (countChanges) emit countChanged();
 }
@@ -47,6 +45,33 @@ void ObjectListModel::Append(std::unique_ptr<QObject> row) {
     rows_.push_back(std::move(row));
     endInsertRows();
     emit countChanged();
+}
+
+void ObjectListModel::Prepend(std::unique_ptr<QObject> row) {
+    beginInsertRows({}, 0, 0);
+    Watch(*row);
+    // Added at the end and turned to the top: GCC 12 warns of a null dereference in insert at the front.
+    rows_.push_back(std::move(row));
+    std::rotate(rows_.rbegin(), rows_.rbegin() + 1, rows_.rend());
+    Renumber();
+    endInsertRows();
+    emit countChanged();
+}
+
+std::vector<std::unique_ptr<QObject>> ObjectListModel::TakeAll() {
+    const bool countChanges = !rows_.empty();
+    beginResetModel();
+    std::vector<std::unique_ptr<QObject>> rows = std::exchange(rows_, {});
+    positions_.clear();
+    for (const std::unique_ptr<QObject>& row : rows) row->disconnect(this);
+    endResetModel();
+    if (countChanges) emit countChanged();
+    return rows;
+}
+
+void ObjectListModel::Renumber() {
+    positions_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i) positions_.insert(rows_[i].get(), static_cast<int>(i));
 }
 
 void ObjectListModel::RowChanged() {

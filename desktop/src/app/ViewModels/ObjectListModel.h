@@ -43,6 +43,10 @@ public:
 
     // Adds one row at the end.
     void Append(std::unique_ptr<QObject> row);
+    // Adds one row at the top.
+    void Prepend(std::unique_ptr<QObject> row);
+    // Empties the list and hands its rows to the caller, in order.
+    [[nodiscard]] std::vector<std::unique_ptr<QObject>> TakeAll();
 
 signals:
     void countChanged();
@@ -52,6 +56,8 @@ private slots:
 
 private:
     void Watch(QObject& row);
+    // Numbers the rows anew after a change of their order.
+    void Renumber();
 
     std::vector<std::unique_ptr<QObject>> rows_;
     QHash<const QObject*, int> positions_;

@@ -1,6 +1,6 @@
 #include "app/ViewModels/ProjectItemViewModel.h"
 
-#include "app/ViewModels/AnnouncedChange.h"
+#include "common/ViewModels/AnnouncedChange.h"
 #include "core/text/IgnoreCaseSet.h"
 #include "monitor/HealthRules.h"
 

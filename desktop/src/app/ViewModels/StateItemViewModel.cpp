@@ -1,7 +1,7 @@
 #include "app/ViewModels/StateItemViewModel.h"
 
-#include "app/ViewModels/AnnouncedChange.h"
 #include "app/Views/OndrelWords.h"
+#include "common/ViewModels/AnnouncedChange.h"
 
 namespace wrenhold::desktop {
 

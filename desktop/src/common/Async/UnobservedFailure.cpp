@@ -2,11 +2,21 @@
 
 #include "core/diagnostics/DiagnosticLog.h"
 
+#include <atomic>
 #include <string>
 
 namespace wrenhold::desktop {
+namespace {
+
+std::atomic<UnobservedFailureHandler> installed{nullptr};
+
+}  // namespace
 
 void ReportUnobservedFailure(std::string_view doing, const std::exception_ptr& failure) noexcept {
+    if (const UnobservedFailureHandler handler = installed.load(); handler != nullptr) {
+        handler(doing, failure);
+        return;
+    }
     using core::diagnostics::DiagnosticLog;
     if (!DiagnosticLog::IsOn()) {
         return;
@@ -19,6 +29,10 @@ void ReportUnobservedFailure(std::string_view doing, const std::exception_ptr& f
     } catch (...) {
         // Out of memory while wording the failure: the log stays without it.
     }
+}
+
+void HandleUnobservedFailuresWith(UnobservedFailureHandler handler) noexcept {
+    installed.store(handler);
 }
 
 }  // namespace wrenhold::desktop

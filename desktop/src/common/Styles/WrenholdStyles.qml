@@ -1,6 +1,7 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Controls.Universal
+import Wrenhold.Common
 
 // The desktop's own look on top of the Universal style: the style classes that forms put on their
 // borders, texts and buttons, the colours they take from the light or dark theme, and the icons.
@@ -9,8 +10,8 @@ import QtQuick.Controls.Universal
 QtObject {
     id: styles
 
-    // Set by the theme switcher.
-    property bool dark: false
+    // The application's theme, which the theme switcher sets from the settings.
+    property bool dark: AppTheme.dark
     readonly property int universalTheme: dark ? Universal.Dark : Universal.Light
 
     // The theme's colours the classes use (the Universal style's own values for each theme).

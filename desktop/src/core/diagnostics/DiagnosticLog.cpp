@@ -31,7 +31,6 @@ struct State {
     std::atomic<bool> Open{false};
     std::unique_ptr<AppendFile> Writer;
     std::optional<fs::path> Path;
-    std::atomic<std::uint32_t> CrashCounter{0};
 
     // The clock has a lock of its own, so that reading it never waits for a write to the file.
     [[nodiscard]] std::shared_ptr<const LogClock> Clock() {
@@ -47,6 +46,10 @@ private:
     std::mutex clockGate_;
     std::shared_ptr<const LogClock> clock_ = std::make_shared<const LogClock>();
 };
+
+// Outside State, so that a signal handler reaches it without the first-use initialisation of State.
+std::atomic<std::uint32_t> crashCounter{0};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 
 fs::path DefaultFolder() {
     return WrenholdPaths::AppDataFolder() / "logs";
@@ -143,6 +146,12 @@ void DiagnosticLog::TurnOff() noexcept {
     CloseLocked(state);
 }
 
+std::optional<fs::path> DiagnosticLog::OpenPath() {
+    State& state = Shared();
+    const std::lock_guard lock(state.Gate);
+    return state.Path;
+}
+
 void DiagnosticLog::Write(std::string_view area, std::string_view text) noexcept {
     State& state = Shared();
     if (!state.Open) return;
@@ -198,9 +207,8 @@ std::optional<fs::path> DiagnosticLog::SaveCrash(std::string_view report,
         CreateUserFolders(where);
         const std::string prefix = "crash-" + AppName() + "-";
         PruneLogFiles(where, prefix, KeptOlderFiles);
-        State& state = Shared();
-        const std::uint32_t number = ++state.CrashCounter;
-        const std::shared_ptr<const LogClock> clock = state.Clock();
+        const std::uint32_t number = NextCrashNumber();
+        const std::shared_ptr<const LogClock> clock = Shared().Clock();
         fs::path path = where / (prefix + FileStamp(*clock, clock->Now()) + "-" + ProcessId() + "-" +
                                  std::to_string(number) + ".log");
         ReplaceFile(path, scrubbed, FileAccess::UserOnly);
@@ -208,6 +216,10 @@ std::optional<fs::path> DiagnosticLog::SaveCrash(std::string_view report,
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::uint32_t DiagnosticLog::NextCrashNumber() noexcept {
+    return ++crashCounter;
 }
 
 bool DiagnosticLog::IsAskedFor(std::optional<std::string_view> value) {

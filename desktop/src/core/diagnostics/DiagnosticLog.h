@@ -3,6 +3,7 @@
 #include "core/diagnostics/LogClock.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -44,6 +45,9 @@ public:
     // Writes "Diagnostics turned off." and closes the log.
     static void TurnOff() noexcept;
 
+    // The full path of the open log file; none while the log is off.
+    [[nodiscard]] static std::optional<std::filesystem::path> OpenPath();
+
     // Writes one entry: "yyyy-MM-dd HH:mm:ss.fffZ [area] " and the scrubbed text, which may span
     // several lines, cut at MaxEntryLength. A failed write turns the log off.
     static void Write(std::string_view area, std::string_view text) noexcept;
@@ -60,6 +64,10 @@ public:
     // path it gives; none when the file could not be written. Works whether the log is on or off.
     static std::optional<std::filesystem::path> SaveCrash(
         std::string_view report, const std::optional<std::filesystem::path>& folder = std::nullopt) noexcept;
+
+    // The number the process's next crash file takes, counting from 1. Safe to call from a signal
+    // handler, which writes a crash file of its own when the process faults.
+    [[nodiscard]] static std::uint32_t NextCrashNumber() noexcept;
 
     // Whether a setting's value switches the log on: "1", "true", "yes" or "on", trimmed, in any case.
     [[nodiscard]] static bool IsAskedFor(std::optional<std::string_view> value);

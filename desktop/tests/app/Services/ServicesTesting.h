@@ -5,6 +5,7 @@
 #include "core/identity/ITokenCredential.h"
 #include "qtsupport/EventLoop.h"
 #include "qtsupport/Gate.h"
+#include "qtsupport/TaskOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -12,61 +13,16 @@
 
 #include <chrono>
 #include <deque>
-#include <exception>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace wrenhold::desktop::testing {
 
-// How a task started by Start ended.
-template <typename T>
-struct Outcome {
-    std::optional<T> Value;
-    std::exception_ptr Failure;
-    bool Done = false;
-};
-
-template <typename T>
-QCoro::Task<> Capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome) {
-    try {
-        outcome->Value.emplace(co_await std::move(task));
-    } catch (...) {
-        outcome->Failure = std::current_exception();
-    }
-    outcome->Done = true;
-}
-
-// Starts the task on the Qt thread; it goes on while the test processes events.
-template <typename T>
-std::shared_ptr<Outcome<T>> Start(QCoro::Task<T> task) {
-    auto outcome = std::make_shared<Outcome<T>>();
-    static_cast<void>(Capture(std::move(task), outcome));
-    return outcome;
-}
-
-// Processes events until the task has ended; gives its value or rethrows its failure.
-template <typename T>
-T Finish(const std::shared_ptr<Outcome<T>>& outcome) {
-    if (!wrenhold::testing::ProcessEventsUntil([&] { return outcome->Done; })) {
-        throw std::runtime_error("The task did not end in time.");
-    }
-    if (outcome->Failure) std::rethrow_exception(outcome->Failure);
-    return std::move(*outcome->Value);
-}
-
-template <typename T>
-T Await(QCoro::Task<T> task) {
-    return Finish(Start(std::move(task)));
-}
-
-// Awaits a task that gives nothing, as Await does.
-inline QCoro::Task<bool> Ended(QCoro::Task<> task) {
-    co_await std::move(task);
-    co_return true;
-}
-inline void Await(QCoro::Task<> task) { static_cast<void>(Finish(Start(Ended(std::move(task))))); }
+using wrenhold::testing::Await;
+using wrenhold::testing::Finish;
+using wrenhold::testing::Outcome;
+using wrenhold::testing::Start;
 
 // A credential whose token never runs out in a test.
 class FixedCredential final : public core::identity::ITokenCredential {

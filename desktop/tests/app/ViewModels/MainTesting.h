@@ -7,6 +7,8 @@
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/ProjectItemViewModel.h"
 #include "common/Settings/SettingsStore.h"
+#include "common/ViewModels/AccountFakes.h"
+#include "common/ViewModels/AccountViewModel.h"
 #include "core/runtime/Async.h"
 #include "core/runtime/Runtime.h"
 #include "engine/project/OndrelProject.h"
@@ -231,6 +233,8 @@ protected:
     ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
     std::shared_ptr<monitor::testing::ScriptedSqlService> sql_ =
         std::make_shared<monitor::testing::ScriptedSqlService>();
+    std::shared_ptr<FakeSignInService> signIn_ = std::make_shared<FakeSignInService>();
+    AccountViewModel account_{runtime_, signIn_, settings_};
     // When set, an Entra store's credential is given only once the gate opens.
     wrenhold::testing::Gate* accountGate_ = nullptr;
     OndrelServices hub_{OndrelServicesParts{
@@ -253,7 +257,8 @@ protected:
         .Runtime = runtime_,
         .RdapBase = "http://127.0.0.1:9/domain/",
         .Clock = [] { return Now; },
-        .ProbeOverride = probe_.Function()}};
+        .ProbeOverride = probe_.Function(),
+        .AccountModel = &account_}};
     std::unique_ptr<MainViewModel> model_;
 };
 

@@ -58,6 +58,21 @@ TEST_F(MainViewModelTest, TheListIsMadeWithoutReadingAFileAndTheStartReadsEachAn
     EXPECT_FALSE(Entry(3).Project().has_value());
 }
 
+TEST_F(MainViewModelTest, TheStartRefreshesTheAccountAndShowsItsFailureOnIt) {
+    ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web")});
+    signIn_->Remember(core::signin::SignInAccount{.UserName = "jane.doe@example.com", .TenantId = "tenant-a"});
+    EXPECT_EQ(Model().Account(), &account_);
+
+    Started();
+    EXPECT_EQ(account_.AccountText(), QStringLiteral("Signed in as jane.doe@example.com"));
+
+    signIn_->FailAccountRead("The account record cannot be read.");
+    Await(Model().StartAsync());
+
+    EXPECT_EQ(account_.Error(), QStringLiteral("The account record cannot be read."));
+    EXPECT_TRUE(Model().HasProject()) << "the account's failure stopped the start";
+}
+
 TEST_F(MainViewModelTest, AnEmptyListShowsNothingUntilAFileIsAdded) {
     MainViewModel& model = Started();
     EXPECT_TRUE(model.IsEmpty());

@@ -86,6 +86,51 @@ TEST(ObjectListModelTest, AppendedRowsAreInsertedAndWatched) {
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
 }
 
+TEST(ObjectListModelTest, APrependedRowIsInsertedAtTheTopAndTheOthersMoveDown) {
+    ObjectListModel list;
+    list.Replace(Rows(2));
+    QObject* first = list.at(0);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    auto made = std::make_unique<Row>();
+    Row* top = made.get();
+    list.Prepend(std::move(made));
+
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.at(0), top);
+    EXPECT_EQ(list.indexOf(top), 0);
+    EXPECT_EQ(list.indexOf(first), 1);
+    // The rows are watched at their new places.
+    emit top->nameChanged();
+    emit qobject_cast<Row*>(first)->nameChanged();
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(changed.at(1).at(0).toModelIndex().row(), 1);
+}
+
+TEST(ObjectListModelTest, TakenRowsLiveOnAndAreNoLongerWatched) {
+    ObjectListModel list;
+    list.Replace(Rows(2));
+    QSignalSpy count(&list, &ObjectListModel::countChanged);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    std::vector<std::unique_ptr<QObject>> taken = list.TakeAll();
+
+    ASSERT_EQ(taken.size(), 2U);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(count.count(), 1);
+    emit qobject_cast<Row*>(taken[0].get())->nameChanged();
+    EXPECT_EQ(changed.count(), 0);
+
+    // Handed back, a row is watched once, not twice.
+    list.Replace(std::move(taken));
+    emit qobject_cast<Row*>(list.at(1))->nameChanged();
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST(ObjectListModelTest, TheItemRoleGivesTheRow) {
     ObjectListModel list;
     list.Replace(Rows(2));

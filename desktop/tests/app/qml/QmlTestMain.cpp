@@ -1,5 +1,6 @@
 // The Qt Quick Test program of the desktop application: runs the tst_*.qml files beside it on an
-// offscreen window in the Universal style, with the Wrenhold.Desktop module and the test harness.
+// offscreen window in the Universal style, with the Wrenhold.Desktop module and the test harnesses.
+#include "app/qml/DialogHarness.h"
 #include "app/qml/OverviewHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
 
@@ -19,10 +20,13 @@ public slots:
         static_cast<void>(engine);
         harness_ = std::make_unique<wrenhold::testing::OverviewHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "OverviewHarness", harness_.get());
+        dialogs_ = std::make_unique<wrenhold::testing::DialogHarness>();
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "DialogHarness", dialogs_.get());
     }
 
 private:
     std::unique_ptr<wrenhold::testing::OverviewHarness> harness_;
+    std::unique_ptr<wrenhold::testing::DialogHarness> dialogs_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "common/Commands/AsyncCommand.h"
 
+#include "core/runtime/CancelToken.h"
 #include "qtsupport/EventLoop.h"
 #include "qtsupport/Gate.h"
 
@@ -10,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wrenhold::desktop {
 namespace {
@@ -74,6 +77,50 @@ TEST_F(AsyncCommandTest, RunsTheActionAndIsDisabledWhileItRuns) {
     Release();
 }
 
+TEST_F(AsyncCommandTest, AnAwaitedRunEndsWithTheRunAndNotAtOnceWhenTheCommandCannotRun) {
+    bool allowed = true;
+    auto command = MakeCommand("The disk is full.", [&allowed] { return allowed; });
+
+    bool ended = false;
+    const auto awaitRun = [&ended](AsyncCommand& awaited) -> QCoro::Task<> {
+        co_await awaited.ExecuteAsync();
+        ended = true;
+    };
+    static_cast<void>(awaitRun(*command));
+    EXPECT_TRUE(command->isRunning());
+    EXPECT_FALSE(ended);
+    Release();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended; }));
+    EXPECT_FALSE(command->isRunning());
+    EXPECT_EQ(failures, std::vector<std::string>{"The disk is full."});
+
+    allowed = false;
+    ended = false;
+    static_cast<void>(awaitRun(*command));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(AsyncCommandTest, HandsTheFormsParameterToAnActionThatTakesOne) {
+    std::vector<QVariant> given;
+    AsyncCommand command(
+        AsyncCommand::ParameterAction([&given](QVariant parameter) -> QCoro::Task<> {
+            given.push_back(std::move(parameter));
+            co_return;
+        }),
+        [this](const std::exception_ptr& caught) { failures.push_back(MessageOf(caught)); });
+
+    command.execute(QStringLiteral("curl -fsS https://example.test/heartbeat/abc"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !command.isRunning(); }));
+    command.execute();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !command.isRunning(); }));
+
+    ASSERT_EQ(given.size(), 2U);
+    EXPECT_EQ(given[0].toString(), QStringLiteral("curl -fsS https://example.test/heartbeat/abc"));
+    EXPECT_FALSE(given[1].isValid());
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(AsyncCommandTest, FollowsItsCondition) {
     bool allowed = false;
     auto command = MakeCommand(nullptr, [&allowed] { return allowed; });
@@ -130,6 +177,51 @@ TEST_F(AsyncCommandTest, ACommandDestroyedWhileRunningIsLeftAlone) {
         Release();
         EXPECT_TRUE(failures.empty()) << "the failure of a gone command reached its handler";
     }
+}
+
+TEST_F(AsyncCommandTest, ItsCancelCommandCancelsTheRunningRunOnce) {
+    std::vector<core::CancelToken> tokens;
+    AsyncCommand command(
+        [this, &tokens](core::CancelToken token) {
+            tokens.push_back(std::move(token));
+            return gate.PassAsync();
+        },
+        [this](const std::exception_ptr& caught) { failures.push_back(MessageOf(caught)); });
+    AsyncCommand* cancel = command.CancelCommand();
+    ASSERT_EQ(command.CancelCommand(), cancel) << "the cancel command is made once";
+    QSignalSpy cancelChanged(cancel, &AsyncCommand::changed);
+    EXPECT_FALSE(cancel->canExecute()) << "nothing runs that could be cancelled";
+
+    command.execute();
+    ASSERT_EQ(tokens.size(), 1U);
+    EXPECT_TRUE(cancel->canExecute());
+    EXPECT_GE(cancelChanged.count(), 1);
+
+    cancel->execute();
+    EXPECT_TRUE(tokens[0].IsCancellationRequested());
+    EXPECT_FALSE(cancel->canExecute()) << "a run can be cancelled once";
+    EXPECT_TRUE(command.isRunning()) << "the run goes on until its action ends";
+
+    Release();
+    EXPECT_FALSE(command.isRunning());
+    EXPECT_FALSE(cancel->canExecute());
+    EXPECT_TRUE(failures.empty());
+
+    command.execute();
+    ASSERT_EQ(tokens.size(), 2U);
+    EXPECT_FALSE(tokens[1].IsCancellationRequested()) << "a new run has a token of its own";
+    EXPECT_TRUE(cancel->canExecute());
+    Release();
+}
+
+TEST_F(AsyncCommandTest, CancelDoesNothingBetweenRuns) {
+    auto command = MakeCommand();
+    QSignalSpy cancelChanged(command->CancelCommand(), &AsyncCommand::changed);
+    command->Cancel();
+    command->CancelCommand()->execute();
+    EXPECT_FALSE(command->CanCancel());
+    EXPECT_EQ(cancelChanged.count(), 0);
+    EXPECT_EQ(runs, 0);
 }
 
 }  // namespace

@@ -99,6 +99,15 @@ TEST_F(DiagnosticLogTest, TurnOffWritesItsLineAndLaterWritesGoNowhere) {
     EXPECT_EQ(lines[4], "2024-03-05 14:07:09.045Z [Log] Diagnostics turned off.");
 }
 
+TEST_F(DiagnosticLogTest, OpenPathNamesTheOpenFileUntilTheLogTurnsOff) {
+    EXPECT_EQ(DiagnosticLog::OpenPath(), std::nullopt);
+    const auto path = DiagnosticLog::TurnOn(folder_.Path());
+    ASSERT_TRUE(path);
+    EXPECT_EQ(DiagnosticLog::OpenPath(), path);
+    DiagnosticLog::TurnOff();
+    EXPECT_EQ(DiagnosticLog::OpenPath(), std::nullopt);
+}
+
 TEST_F(DiagnosticLogTest, WritingWhileOffCreatesNothing) {
     DiagnosticLog::Write("Task", "nobody reads this");
     DiagnosticLog::Error("Task", "Nothing", std::runtime_error("x"));
@@ -319,6 +328,13 @@ TEST_F(DiagnosticLogTest, CrashFilesHoldTheScrubbedReportAloneAndCountUp) {
     EXPECT_EQ(second->filename(), stem + std::to_string(number + 1) + ".log");
     EXPECT_EQ(ReadFileBytes(*first), "Unhandled failure\r\nAuthorization: ***\r\n");
     EXPECT_FALSE(DiagnosticLog::IsOn());
+}
+
+TEST_F(DiagnosticLogTest, CrashFilesAndReservedNumbersShareOneCount) {
+    const std::uint32_t reserved = DiagnosticLog::NextCrashNumber();
+    const auto path = DiagnosticLog::SaveCrash("It broke.", folder_.Path());
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->filename().string().ends_with("-" + std::to_string(reserved + 1) + ".log")) << *path;
 }
 
 TEST_F(DiagnosticLogTest, ACrashAlsoGoesIntoTheOpenLog) {

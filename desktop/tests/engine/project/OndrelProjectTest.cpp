@@ -4,8 +4,13 @@
 #include "engine/project/ListenerCertificate.h"
 #include "engine/project/OndrelException.h"
 #include "monitor/MonitorProjectException.h"
+#include "support/ListenerCertificatePem.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace wrenhold::ondrel {
 namespace {
@@ -31,7 +36,7 @@ struct ProblemCase {
 
 void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
 
-class OndrelProjectProblemTest : public testing::TestWithParam<ProblemCase> {};
+class OndrelProjectProblemTest : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(OndrelProjectProblemTest, RefusesWithTheProblemAndItsPlace) {
     const ProblemCase& c = GetParam();
@@ -58,7 +63,7 @@ const std::string TokensCrossed = R"({"name": "A", "kind": "heartbeat", "schedul
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OndrelProjectProblemTest,
-    testing::Values(
+    ::testing::Values(
         ProblemCase{"Empty", " \r\n\t ", "the file is empty. A project file is JSON that starts with {.", 1, 1},
         ProblemCase{"NotJson", "monitors: all of them, and a line that is longer than forty characters\n{}",
                     "a project file is JSON that starts with {, but this one starts with \"monitors: all of them, and a "
@@ -301,6 +306,17 @@ TEST(OndrelProjectTest, FingerprintsTheListenerCertificate) {
     const std::string der = "abc";  // any bytes: the fingerprint is their SHA-256 digest
     EXPECT_EQ(ListenerCertificate::Fingerprint(std::span(reinterpret_cast<const unsigned char*>(der.data()), der.size())),
               "BA:78:16:BF:8F:01:CF:EA:41:41:40:DE:5D:AE:22:23:B0:03:61:A3:96:17:7A:9C:B4:10:FF:61:F2:00:15:AD");
+}
+
+TEST(OndrelProjectTest, FingerprintsTheFirstCertificateOfAPemText) {
+    const std::string withText = "Issued for the listener.\n" + std::string(wrenhold::testing::ListenerPem);
+    EXPECT_EQ(ListenerCertificate::FingerprintOfPem(withText), wrenhold::testing::ListenerFingerprint);
+
+    for (const std::string_view broken : {std::string_view(""), std::string_view("not a certificate"),
+                                          wrenhold::testing::ListenerPem.substr(0, 200)}) {
+        SCOPED_TRACE(broken);
+        EXPECT_THROW(static_cast<void>(ListenerCertificate::FingerprintOfPem(broken)), std::invalid_argument);
+    }
 }
 
 }  // namespace

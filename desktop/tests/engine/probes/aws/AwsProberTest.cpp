@@ -21,7 +21,7 @@ boost::asio::awaitable<AwsCredentials> SignIn(const OndrelMonitor& /*monitor*/, 
 
 TEST(AwsProberTest, WithoutACredentialFactoryAnAwsCheckSaysAwsIsNotOffered) {
     core::Runtime runtime;
-    OndrelProber prober;
+    OndrelProber prober(runtime);
     const OndrelCheck check = runtime.RunSync(prober.CheckAsync(Instance, {}));
     EXPECT_FALSE(check.Up);
     EXPECT_EQ(check.State, monitor::HealthState::Failed);
@@ -40,7 +40,7 @@ TEST(AwsProberTest, TheProberChecksAwsMonitorsWithItsCredentialFactory) {
     options.CaFile = root.CaFile();
     options.AwsCredentials = SignIn;
     options.AwsEndpoint = fake.Base();
-    OndrelProber prober(std::move(options));
+    OndrelProber prober(runtime, std::move(options));
 
     const OndrelCheck check = runtime.RunSync(prober.CheckAsync(Instance, {}));
 

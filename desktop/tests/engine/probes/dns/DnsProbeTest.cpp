@@ -127,7 +127,7 @@ TEST_F(DnsProbeTest, ASilentResolverEndsWithTheMonitorsTimeNotTheClientsLimit) {
     FakeDnsServer server([](const DnsBytes&) { return std::vector<DnsBytes>{}; });
     OndrelMonitor monitor = Monitor("probe.test", "A", server.Resolver());
     monitor.TimeoutSeconds = 5;
-    OndrelProber prober;
+    OndrelProber prober(runtime_);
     const auto started = std::chrono::steady_clock::now();
     const OndrelCheck check = runtime_.RunSync(prober.CheckAsync(monitor, {}));
     const auto took = std::chrono::steady_clock::now() - started;
@@ -138,7 +138,7 @@ TEST_F(DnsProbeTest, ASilentResolverEndsWithTheMonitorsTimeNotTheClientsLimit) {
 
 TEST_F(DnsProbeTest, ANameThatCanNotBeWrittenIsACheckThatCouldNotBeMade) {
     FakeDnsServer server([](const DnsBytes&) { return std::vector<DnsBytes>{}; });
-    OndrelProber prober;
+    OndrelProber prober(runtime_);
     const OndrelCheck check =
         runtime_.RunSync(prober.CheckAsync(Monitor("snow\xe2\x98\x83.test", "A", server.Resolver()), {}));
     EXPECT_TRUE(check.Failed());

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace wrenhold::desktop {
+
+// The lines that install the agent on a host, for a project's listener: the address the agent calls,
+// the listener certificate's fingerprint when it serves https (or why the certificate could not be
+// read), and the install lines for Windows, Linux and the command-line tool. "<token>" in a line stays
+// as written: the install asks for the token when it runs.
+struct HostInstall {
+    std::string ListenerAddress{};
+    std::optional<std::string> Fingerprint{};
+    std::optional<std::string> FingerprintProblem{};
+    std::string WindowsLine{};
+    std::string LinuxLine{};
+    std::string CommandLine{};
+
+    friend bool operator==(const HostInstall&, const HostInstall&) = default;
+};
+
+}  // namespace wrenhold::desktop
