@@ -13,6 +13,7 @@
 #include "common/Commands/AsyncCommand.h"
 #include "common/Errors/ErrorText.h"
 #include "common/ViewModels/AccountViewModel.h"
+#include "common/ViewModels/SettingsViewModel.h"
 #include "core/io/FileNotFoundException.h"
 #include "core/text/Text.h"
 #include "engine/project/OndrelException.h"
@@ -245,6 +246,10 @@ AsyncCommand* MainViewModel::CheckMonitorCommand() {
             [this] { return selectedMonitor_ != nullptr; });
     }
     return checkMonitorCommand_.get();
+}
+
+std::unique_ptr<SettingsViewModel> MainViewModel::CreateSettings() const {
+    return std::make_unique<SettingsViewModel>(services_.Settings(), false);
 }
 
 QCoro::Task<> MainViewModel::StartAsync() {

@@ -34,6 +34,7 @@ class MonitorRowViewModel;
 class MonitorViewModel;
 class OndrelServices;
 class ProjectItemViewModel;
+class SettingsViewModel;
 struct StoreView;
 
 // The main window's model: the listed project files, the selected project's monitor rows, alert
@@ -136,6 +137,9 @@ public:
     [[nodiscard]] AsyncCommand* RefreshCommand();
     [[nodiscard]] AsyncCommand* CheckAllCommand();
     [[nodiscard]] AsyncCommand* CheckMonitorCommand();
+
+    // A new model for the settings window over the program's settings, without the rules file row.
+    [[nodiscard]] std::unique_ptr<SettingsViewModel> CreateSettings() const;
 
     // The first load: refreshes the account (its failure becomes the account's error), reads every
     // listed file, one at a time, and selects the first entry when none is selected.

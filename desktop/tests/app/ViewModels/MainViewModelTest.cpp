@@ -2,6 +2,7 @@
 #include "app/ViewModels/MainTesting.h"
 #include "app/ViewModels/MonitorViewModel.h"
 #include "common/Commands/AsyncCommand.h"
+#include "common/ViewModels/SettingsViewModel.h"
 #include "engine/project/OndrelException.h"
 #include "monitor/MonitorException.h"
 #include "monitor/MonitorProjectException.h"
@@ -275,6 +276,16 @@ TEST_F(MainViewModelTest, TheBusyWrapperWordsEachFailureOnTheErrorLine) {
         EXPECT_FALSE(model.IsBusy());
         EXPECT_TRUE(model.Doing().isNull());
     }
+}
+
+TEST_F(MainViewModelTest, TheSettingsWindowsModelEditsTheProgramsSettingsWithoutTheRulesFile) {
+    const std::unique_ptr<SettingsViewModel> settings = Model().CreateSettings();
+
+    EXPECT_FALSE(settings->ShowRulesFile());
+    settings->SetTenantId(QStringLiteral("tenant-b"));
+    settings->Save();
+
+    EXPECT_EQ(settings_.Current().TenantId, "tenant-b");
 }
 
 TEST_F(MainViewModelTest, TheAssistantDockIsShownAndHiddenByItsCommand) {
