@@ -4,6 +4,7 @@ import Wrenhold.Common
 // A border drawn from one of WrenholdStyles' border classes (header, statusbar, card, row, tag):
 // background, rules on the sides the class names, corner radius, padding around the content and
 // minimum height. A "row" border takes the hover background while the pointer is anywhere on it.
+// A form may set its own `padding` (left, top, right and bottom) in place of the class's.
 Item {
     id: root
 
@@ -11,7 +12,7 @@ Item {
     default property alias content: holder.data
 
     readonly property var thickness: styleClass.borderThickness
-    readonly property var padding: styleClass.padding
+    property var padding: styleClass.padding
     readonly property bool uniformRule: thickness.left === thickness.top && thickness.top === thickness.right
                                         && thickness.right === thickness.bottom
     readonly property bool hovered: hover.hovered

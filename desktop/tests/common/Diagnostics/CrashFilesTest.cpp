@@ -72,6 +72,9 @@ TEST_F(CrashFilesTest, AReportThatCannotBeStoredLeavesNoPointerButIsGiven) {
     const std::string report = CrashHandler::Save("Wrenhold Ondrel", failure_, false, folder_.Path() / "blocked");
     EXPECT_NE(report.find("Lost Pwd=***"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(folder_.Path() / "blocked"), "");
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder_.Path())) entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"blocked"});
 }
 
 TEST_F(CrashFilesTest, TakingTheLastCrashGivesItOnceAndDeletesThePointer) {

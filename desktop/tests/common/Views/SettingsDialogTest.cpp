@@ -38,6 +38,9 @@ protected:
         model_ = std::make_unique<SettingsViewModel>(store_, false);
     }
 
+    // The closed window is deleted from the event loop; it goes before the engine that made it.
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     [[nodiscard]] fs::path File() const { return folder_.Path() / "desktop.json"; }
 
     // Opens the window; its result lands in result_ when it closes.

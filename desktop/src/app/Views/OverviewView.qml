@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wrenhold.Common
+import Wrenhold.Desktop
+
+// The overview of the selected project, shown on the main window's right while no monitor page is
+// open: the project's name and note, every monitor as a card grouped by its group, and beside the
+// cards the alerts of the last 24 hours. Everything comes from the main window's model; a click on
+// a card or an alert opens that monitor's page through the item's own command.
+Item {
+    id: root
+
+    // The main window's model (MainViewModel): the overview's model and the selected project.
+    property QtObject model
+
+    readonly property OverviewViewModel overview: model ? model.overview : null
+    readonly property ProjectItemViewModel project: model ? model.selectedProject : null
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            Layout.bottomMargin: 10
+
+            Label {
+                objectName: "ProjectName"
+                text: root.project ? root.project.name : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: WrenholdStyles.heading.fontSize
+                font.weight: WrenholdStyles.heading.fontWeight
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "Note"
+                text: root.overview ? root.overview.note : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: WrenholdStyles.muted.foreground
+                font.pixelSize: 12
+                Layout.fillWidth: true
+            }
+        }
+
+        RowLayout {
+            spacing: 12
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: groups
+                objectName: "Groups"
+                clip: true
+                model: root.overview ? root.overview.groups : null
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "GroupsScrollBar"
+                    policy: ScrollBar.AsNeeded
+                }
+
+                delegate: CardGroup {
+                    width: ListView.view.width
+                }
+            }
+
+            StyledBorder {
+                objectName: "AlertsColumn"
+                styleClass: WrenholdStyles.card
+                padding: WrenholdStyles.sides(12, 10, 12, 10)
+                visible: root.overview ? root.overview.hasAlerts : false
+                Layout.preferredWidth: 300
+                Layout.alignment: Qt.AlignTop
+
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 0
+
+                    Label {
+                        objectName: "AlertsTitle"
+                        text: "LATEST ALERTS"
+                        textFormat: Text.PlainText
+                        color: WrenholdStyles.column.foreground
+                        font.pixelSize: WrenholdStyles.column.fontSize
+                        font.weight: WrenholdStyles.column.fontWeight
+                        Layout.bottomMargin: 6
+                    }
+                    Label {
+                        objectName: "NoAlerts"
+                        text: "No alerts in the last 24 hours."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: WrenholdStyles.muted.foreground
+                        font.pixelSize: 12
+                        visible: root.overview ? root.overview.noAlerts : false
+                        Layout.fillWidth: true
+                    }
+                    ListView {
+                        id: alerts
+                        objectName: "Alerts"
+                        clip: true
+                        model: root.overview ? root.overview.latestAlerts : null
+                        flickableDirection: Flickable.VerticalFlick
+                        boundsBehavior: Flickable.StopAtBounds
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: Math.min(contentHeight, 620)
+                        ScrollBar.vertical: ScrollBar {
+                            objectName: "AlertsScrollBar"
+                            policy: ScrollBar.AsNeeded
+                        }
+
+                        delegate: LatestAlertLine {
+                            width: ListView.view.width
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
