@@ -71,6 +71,13 @@ void ExpectValuesOnlyAsParameters(const sql::SqlCommand& command) {
     }
 }
 
+bool HasText(const sql::SqlCommand& command, const std::string& text) {
+    return std::any_of(command.Parameters.begin(), command.Parameters.end(), [&text](const sql::SqlParameter& parameter) {
+        const auto* value = std::get_if<std::string>(&parameter.Get());
+        return value != nullptr && *value == text;
+    });
+}
+
 }  // namespace
 
 class ScriptedTransaction final : public sql::ISqlTransaction {
@@ -137,19 +144,28 @@ private:
 };
 
 void ScriptedSqlService::FailOpen(const std::string& database, std::exception_ptr failure, int times) {
+    const std::lock_guard lock(mutex_);
     std::vector<std::exception_ptr>& failures = openFailures_[database];
     failures.insert(failures.end(), static_cast<std::size_t>(times), std::move(failure));
 }
 
 void ScriptedSqlService::Answer(std::string fragment, sql::SqlReader rows) {
+    const std::lock_guard lock(mutex_);
     script_.push_back({std::move(fragment), std::move(rows), nullptr});
 }
 
+void ScriptedSqlService::AnswerFor(std::string fragment, std::string parameter, sql::SqlReader rows) {
+    const std::lock_guard lock(mutex_);
+    script_.push_back({std::move(fragment), std::move(rows), nullptr, std::move(parameter)});
+}
+
 void ScriptedSqlService::Fail(std::string fragment, std::exception_ptr failure) {
+    const std::lock_guard lock(mutex_);
     script_.push_back({std::move(fragment), {}, std::move(failure)});
 }
 
 std::vector<SqlCall> ScriptedSqlService::Statements() const {
+    const std::lock_guard lock(mutex_);
     std::vector<SqlCall> statements;
     std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(statements),
                  [](const SqlCall& call) { return call.What == SqlCall::Kind::Statement; });
@@ -157,12 +173,14 @@ std::vector<SqlCall> ScriptedSqlService::Statements() const {
 }
 
 std::size_t ScriptedSqlService::Count(SqlCall::Kind kind) const {
+    const std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(
         std::count_if(calls_.begin(), calls_.end(), [kind](const SqlCall& call) { return call.What == kind; }));
 }
 
 boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> ScriptedSqlService::OpenAsync(
     const sql::SqlTarget& target, core::CancelToken) {
+    const std::unique_lock lock(mutex_);
     std::vector<std::exception_ptr>& failures = openFailures_[target.Database];
     if (!failures.empty()) {
         const std::exception_ptr failure = failures.front();
@@ -177,6 +195,7 @@ boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> ScriptedSqlService:
 
 sql::SqlReader ScriptedSqlService::Run(int connection, bool inTransaction, const sql::SqlCommand& command) {
     ExpectValuesOnlyAsParameters(command);
+    const std::lock_guard lock(mutex_);
     Record({.What = SqlCall::Kind::Statement,
             .Connection = connection,
             .Text = command.Text,
@@ -184,7 +203,8 @@ sql::SqlReader ScriptedSqlService::Run(int connection, bool inTransaction, const
             .Timeout = command.Timeout,
             .InTransaction = inTransaction});
     const auto entry = std::find_if(script_.rbegin(), script_.rend(), [&](const Entry& candidate) {
-        return command.Text.find(candidate.Fragment) != std::string::npos;
+        return command.Text.find(candidate.Fragment) != std::string::npos &&
+               (!candidate.Parameter || HasText(command, *candidate.Parameter));
     });
     if (entry == script_.rend()) return {};
     if (entry->Failure) std::rethrow_exception(entry->Failure);

@@ -4,12 +4,14 @@
 #include "sql/SqlParameter.h"
 #include "sql/SqlReader.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +34,7 @@ struct SqlCall {
 // An ISqlService whose connections answer from a script and record every call. Opens succeed unless
 // a failure was scripted for the database; a statement answers with the rows or the failure of the
 // latest script entry whose fragment its text holds (so a test overrides its fixture's answers), and
-// with no result at all when none does. A transaction
+// with no result at all when none does. Safe to use from several threads at once. A transaction
 // that goes without a commit records its rollback, as the real one rolls back.
 //
 // Every statement is checked in one place: no parameter's value may appear in its text, but for the
@@ -43,6 +45,8 @@ public:
     void FailOpen(const std::string& database, std::exception_ptr failure, int times = 1);
     // Statements whose text holds `fragment` give these rows, or fail.
     void Answer(std::string fragment, sql::SqlReader rows);
+    // Only statements that also have a text parameter equal to `parameter` give these rows.
+    void AnswerFor(std::string fragment, std::string parameter, sql::SqlReader rows);
     void Fail(std::string fragment, std::exception_ptr failure);
     // Beginning a transaction fails.
     void FailBegin(std::exception_ptr failure) { beginFailure_ = std::move(failure); }
@@ -51,7 +55,7 @@ public:
     [[nodiscard]] std::vector<SqlCall> Statements() const;
     [[nodiscard]] std::size_t Count(SqlCall::Kind kind) const;
     // Connections opened and not yet closed.
-    [[nodiscard]] int OpenConnections() const noexcept { return open_; }
+    [[nodiscard]] int OpenConnections() const noexcept { return open_.load(); }
 
     [[nodiscard]] boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> OpenAsync(
         const sql::SqlTarget& target, core::CancelToken token) override;
@@ -64,18 +68,24 @@ private:
         std::string Fragment;
         sql::SqlReader Rows;
         std::exception_ptr Failure;
+        std::optional<std::string> Parameter{};
     };
 
     // Records the statement and gives its scripted rows, or throws its scripted failure.
     sql::SqlReader Run(int connection, bool inTransaction, const sql::SqlCommand& command);
-    void Record(SqlCall call) { calls_.push_back(std::move(call)); }
+    void Record(SqlCall call) {
+        const std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
 
+    // Guards everything below: the store's reads may run on several threads at once.
+    mutable std::recursive_mutex mutex_;
     std::map<std::string, std::vector<std::exception_ptr>> openFailures_;
     std::vector<Entry> script_;
     std::exception_ptr beginFailure_;
     std::vector<SqlCall> calls_;
     int opened_ = 0;
-    int open_ = 0;
+    std::atomic<int> open_ = 0;
 };
 
 // A single-column result of integers (NULL when empty) for ScriptedSqlService::Answer.

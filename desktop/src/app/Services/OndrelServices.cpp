@@ -6,6 +6,7 @@
 #include "common/Async/RuntimeBridge.h"
 #include "core/runtime/Async.h"
 #include "core/runtime/Runtime.h"
+#include "core/text/Text.h"
 #include "engine/probes/OndrelProber.h"
 #include "engine/project/OndrelException.h"
 #include "engine/project/OndrelService.h"
@@ -105,6 +106,13 @@ QCoro::Task<std::vector<ondrel::StoredReport>> OndrelServices::ReportsAsync(ondr
     static_cast<void>(co_await RunOnRuntimeAsync(receiver_, parts_.Runtime, store->EnsureAsync(token), token));
     co_return co_await RunOnRuntimeAsync(receiver_, parts_.Runtime,
                                          store->ReportsAsync(std::move(key), fromUtc, toUtc, most, token), token);
+}
+
+bool OndrelServices::HoldsPassword(const monitor::WatchedServer& server) const {
+    if (server.SignIn != monitor::MonitorSignIn::SqlLogin) return true;
+    const sql::SqlTarget& target = server.Target;
+    if (text::IsBlank(target.UserName) || text::IsBlank(target.Server)) return false;
+    return parts_.SqlPasswords.Get(target.Server, *target.UserName).has_value();
 }
 
 QCoro::Task<bool> OndrelServices::EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,

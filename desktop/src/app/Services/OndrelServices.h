@@ -44,6 +44,7 @@ class OndrelStore;
 
 namespace wrenhold::desktop {
 
+class AccountViewModel;
 class IDialogService;
 class IOndrelWindows;
 class ProberCache;
@@ -91,6 +92,9 @@ struct OndrelServicesParts {
     std::shared_ptr<assistant::AssistantService> Assistant{};
     // When set, gives every host-report read instead of the store; the program sets none.
     ReportsFunction ReportsOverride{};
+    // The signed-in account's model, which the main window shows and refreshes at its start; the
+    // program sets it, tests that need no account leave it none.
+    AccountViewModel* AccountModel = nullptr;
 };
 
 // The one object through which the view models reach the project model's probes, the history stores
@@ -118,6 +122,8 @@ public:
     [[nodiscard]] monitor::alerts::AlertSecrets& AlertSecrets() const noexcept { return parts_.AlertSecrets; }
     [[nodiscard]] ondrel::OndrelSecrets& OndrelSecrets() const noexcept { return parts_.OndrelSecrets; }
     [[nodiscard]] core::ISecretStore& Secrets() const noexcept { return parts_.Secrets; }
+    // None when no account model was given.
+    [[nodiscard]] AccountViewModel* AccountModel() const noexcept { return parts_.AccountModel; }
     // What the view models run their store work on.
     [[nodiscard]] core::Runtime& Runtime() const noexcept { return parts_.Runtime; }
     // None while the assistant is not part of the build.
@@ -147,6 +153,10 @@ public:
     [[nodiscard]] QCoro::Task<std::vector<ondrel::StoredReport>> ReportsAsync(
         ondrel::OndrelProject project, std::string key, std::chrono::system_clock::time_point fromUtc,
         std::chrono::system_clock::time_point toUtc, std::int32_t most, core::CancelToken token);
+
+    // Whether the server can be opened without asking the user: it signs in other than with a SQL
+    // login, or the program holds that login's password (a login without a user name has none).
+    [[nodiscard]] bool HoldsPassword(const monitor::WatchedServer& server) const;
 
     // See SqlPasswordPrompts::EnsureAsync.
     [[nodiscard]] QCoro::Task<bool> EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,

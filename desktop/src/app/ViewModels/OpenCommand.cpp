@@ -1,7 +1,6 @@
 #include "app/ViewModels/OpenCommand.h"
 
 #include "common/Async/UnobservedFailure.h"
-#include "common/Commands/AsyncCommand.h"
 
 namespace wrenhold::desktop {
 namespace {
@@ -14,11 +13,11 @@ QCoro::Task<> OpenAsync(std::function<void()> open) {
 
 }  // namespace
 
-std::unique_ptr<AsyncCommand> MakeOpenCommand(std::function<void()> open) {
-    return std::make_unique<AsyncCommand>([open = std::move(open)] { return OpenAsync(open); },
-                                          [](const std::exception_ptr& failure) {
-                                              ReportUnobservedFailure("Opening a page", failure);
-                                          });
+std::unique_ptr<AsyncCommand> MakeOpenCommand(std::function<void()> open, AsyncCommand::Condition condition) {
+    return std::make_unique<AsyncCommand>(
+        [open = std::move(open)] { return OpenAsync(open); },
+        [](const std::exception_ptr& failure) { ReportUnobservedFailure("Opening a page", failure); },
+        std::move(condition));
 }
 
 }  // namespace wrenhold::desktop

@@ -34,16 +34,20 @@ bool AsyncCommand::canExecute() const {
 }
 
 void AsyncCommand::execute(const QVariant& parameter) {
+    // The run is not awaited: it ends on its own, and the command hears of its end through the
+    // guarded pointer inside RunAsync.
+    static_cast<void>(ExecuteAsync(parameter));
+}
+
+QCoro::Task<> AsyncCommand::ExecuteAsync(QVariant parameter) {
     if (!canExecute()) {
-        return;
+        co_return;
     }
     // The source is there before anyone hears that the command runs, so that the cancel command
     // is enabled by the same notice.
     run_.emplace();
     SetRunning(true);
-    // The run is not awaited: it ends on its own, and the command hears of its end through the
-    // guarded pointer inside RunAsync.
-    RunAsync(parameter, run_->Token());
+    co_await RunAsync(std::move(parameter), run_->Token());
 }
 
 void AsyncCommand::notifyCanExecuteChanged() {

@@ -57,6 +57,9 @@ public:
     // Runs the action unless the command cannot execute now; without a parameter it gets a null one.
     Q_INVOKABLE void execute() { execute(QVariant()); }
     Q_INVOKABLE void execute(const QVariant& parameter);
+    // Runs the action as execute does and ends when that run has ended, its failure handed to the
+    // failure handler as always; ends at once when the command cannot execute now.
+    QCoro::Task<> ExecuteAsync(QVariant parameter = {});
 
     // Tells the forms to ask canExecute again, after something the condition reads has changed.
     void notifyCanExecuteChanged();

@@ -55,6 +55,8 @@ public:
     OndrelStore(monitor::ISqlService& sql, sql::SqlTarget target);
 
     [[nodiscard]] const sql::SqlTarget& Target() const noexcept { return target_; }
+    // The base store of the same database, which holds the collector's alerts.
+    [[nodiscard]] const monitor::MonitorStore& Monitor() const noexcept { return base_; }
 
     // Makes the base tables ready through MonitorStore (its failures pass unchanged), then creates or
     // migrates the product's tables to OndrelSql::LatestVersion in one transaction under the exclusive

@@ -47,22 +47,6 @@ const system_clock::time_point From = Now - 24h;
 constexpr const char* ReportRead = "FROM wrenhold.OndrelHostReport";
 constexpr const char* StoreLock = "sp_getapplock";
 
-class FixedCredential final : public ITokenCredential {
-public:
-    boost::asio::awaitable<core::identity::AccessToken> GetTokenAsync(core::identity::TokenRequestContext,
-                                                                      core::CancelToken) override {
-        co_return core::identity::AccessToken{.Token = "token", .ExpiresOn = Now + 1h};
-    }
-};
-
-class NoDialogs final : public IDialogService {
-public:
-    QCoro::Task<bool> ConfirmAsync(QString, QString) override {
-        ADD_FAILURE() << "The hub asked a question.";
-        co_return false;
-    }
-};
-
 WatchedServer StoreServer(MonitorSignIn signIn, std::optional<std::string> clientId = std::nullopt) {
     const sql::SqlSignIn target = signIn == MonitorSignIn::Windows    ? sql::SqlSignIn::Windows
                                   : signIn == MonitorSignIn::SqlLogin ? sql::SqlSignIn::SqlLogin

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Services/IOndrelWindows.h"
+#include "common/Dialogs/IDialogService.h"
+#include "core/identity/ITokenCredential.h"
 #include "qtsupport/EventLoop.h"
 #include "qtsupport/Gate.h"
 #include "qtsupport/TaskOutcome.h"
@@ -9,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
@@ -20,6 +23,25 @@ using wrenhold::testing::Await;
 using wrenhold::testing::Finish;
 using wrenhold::testing::Outcome;
 using wrenhold::testing::Start;
+
+// A credential whose token never runs out in a test.
+class FixedCredential final : public core::identity::ITokenCredential {
+public:
+    boost::asio::awaitable<core::identity::AccessToken> GetTokenAsync(core::identity::TokenRequestContext,
+                                                                      core::CancelToken) override {
+        co_return core::identity::AccessToken{.Token = "token",
+                                              .ExpiresOn = std::chrono::system_clock::now() + std::chrono::hours(1)};
+    }
+};
+
+// Confirmations that fail the test when asked.
+class NoDialogs final : public IDialogService {
+public:
+    QCoro::Task<bool> ConfirmAsync(QString, QString) override {
+        ADD_FAILURE() << "A question was asked.";
+        co_return false;
+    }
+};
 
 // Windows that answer the password questions from a script; every other dialog fails the test.
 class ScriptedWindows final : public IOndrelWindows {

@@ -77,6 +77,30 @@ TEST_F(AsyncCommandTest, RunsTheActionAndIsDisabledWhileItRuns) {
     Release();
 }
 
+TEST_F(AsyncCommandTest, AnAwaitedRunEndsWithTheRunAndNotAtOnceWhenTheCommandCannotRun) {
+    bool allowed = true;
+    auto command = MakeCommand("The disk is full.", [&allowed] { return allowed; });
+
+    bool ended = false;
+    const auto awaitRun = [&ended](AsyncCommand& awaited) -> QCoro::Task<> {
+        co_await awaited.ExecuteAsync();
+        ended = true;
+    };
+    static_cast<void>(awaitRun(*command));
+    EXPECT_TRUE(command->isRunning());
+    EXPECT_FALSE(ended);
+    Release();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended; }));
+    EXPECT_FALSE(command->isRunning());
+    EXPECT_EQ(failures, std::vector<std::string>{"The disk is full."});
+
+    allowed = false;
+    ended = false;
+    static_cast<void>(awaitRun(*command));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(AsyncCommandTest, HandsTheFormsParameterToAnActionThatTakesOne) {
     std::vector<QVariant> given;
     AsyncCommand command(

@@ -1,0 +1,528 @@
+#include "app/ViewModels/MainViewModel.h"
+
+#include "app/Services/OndrelServices.h"
+#include "app/Services/ProjectStore.h"
+#include "common/ViewModels/AnnouncedChange.h"
+#include "app/ViewModels/ChannelRowViewModel.h"
+#include "app/ViewModels/MonitorRowViewModel.h"
+#include "app/ViewModels/MonitorViewModel.h"
+#include "app/ViewModels/OpenCommand.h"
+#include "app/ViewModels/ProjectItemViewModel.h"
+#include "common/Async/DetachedTask.h"
+#include "common/Async/RuntimeBridge.h"
+#include "common/Commands/AsyncCommand.h"
+#include "common/Errors/ErrorText.h"
+#include "common/ViewModels/AccountViewModel.h"
+#include "common/ViewModels/SettingsViewModel.h"
+#include "core/io/FileNotFoundException.h"
+#include "core/text/Text.h"
+#include "engine/project/OndrelException.h"
+#include "engine/project/OndrelProject.h"
+#include "monitor/MonitorException.h"
+#include "monitor/MonitorProjectException.h"
+#include "monitor/SqlPasswordRequiredException.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace wrenhold::desktop {
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// Names and paths compare as the page keys do: ordinal, ignoring case.
+bool SameName(const QString& a, const QString& b) { return text::EqualsIgnoreCase(a.toStdString(), b.toStdString()); }
+
+// The project's monitors as the list shows them: those with a group first, by group, then by name,
+// in the user's alphabetical order ignoring case; monitors that tie keep the file's order.
+std::vector<const ondrel::OndrelMonitor*> ListOrder(const ondrel::OndrelProject& project) {
+    std::vector<const ondrel::OndrelMonitor*> ordered;
+    ordered.reserve(project.Monitors.size());
+    for (const ondrel::OndrelMonitor& monitor : project.Monitors) ordered.push_back(&monitor);
+
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::ranges::stable_sort(ordered, [&collator](const ondrel::OndrelMonitor* a, const ondrel::OndrelMonitor* b) {
+        if (a->Group.has_value() != b->Group.has_value()) return a->Group.has_value();
+        const int byGroup = collator.compare(Text(a->Group.value_or(std::string())), Text(b->Group.value_or(std::string())));
+        if (byGroup != 0) return byGroup < 0;
+        return collator.compare(Text(a->Name), Text(b->Name)) < 0;
+    });
+    return ordered;
+}
+
+// The entry's error for a project file that does not read.
+QString LoadError(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const monitor::MonitorProjectException& problem) {
+        const std::string line = problem.Line() > 0 ? "Line " + std::to_string(problem.Line()) + ": " : std::string();
+        return Text(line + problem.Problem());
+    } catch (const core::FileNotFoundException&) {
+        return QStringLiteral("The file is not there any more.");
+    } catch (const std::exception& other) {
+        return Text(ErrorText::Short(other));
+    }
+}
+
+// Whether loading a project file failed in a way its entry shows: its content, a missing file, or
+// the file system refusing it.
+bool IsFileProblem(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const monitor::MonitorProjectException&) {
+        return true;
+    } catch (const ondrel::OndrelException&) {
+        return true;
+    } catch (const core::FileNotFoundException&) {
+        return true;
+    } catch (const std::system_error&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString FullPath(const QString& path) {
+    return Text(std::filesystem::absolute(std::filesystem::path(path.toStdString())).lexically_normal().string());
+}
+
+}  // namespace
+
+MainViewModel::MainViewModel(OndrelServices& services, Clock clock, QObject* parent)
+    : ViewModelBase(parent),
+      services_(services),
+      clock_(std::move(clock)),
+      projects_(this),
+      monitors_(this),
+      channels_(this),
+      alerts_(this),
+      overview_(this) {
+    for (const std::string& path : services_.Projects().Projects()) {
+        projects_.Append(std::make_unique<ProjectItemViewModel>(Text(path)));
+    }
+    isEmpty_ = projects_.empty();
+}
+
+MainViewModel::~MainViewModel() = default;
+
+AccountViewModel* MainViewModel::Account() const noexcept { return services_.AccountModel(); }
+
+MainViewModel::Time MainViewModel::Now() const { return clock_ ? clock_() : std::chrono::system_clock::now(); }
+
+ProjectItemViewModel* MainViewModel::EntryAt(int index) const {
+    return qobject_cast<ProjectItemViewModel*>(projects_.at(index));
+}
+
+MonitorRowViewModel* MainViewModel::RowAt(int index) const {
+    return qobject_cast<MonitorRowViewModel*>(monitors_.at(index));
+}
+
+bool MainViewModel::HasProject() const noexcept {
+    return selectedProject_ != nullptr && selectedProject_->Project().has_value();
+}
+
+void MainViewModel::SetSelectedProject(ProjectItemViewModel* entry) {
+    if (entry == selectedProject_) return;
+    ChangeAnnounced(*this,
+                    {QStringLiteral("selectedProject"), QStringLiteral("hasProject"), QStringLiteral("showsOverview")},
+                    [&] {
+                        selectedProject_ = entry;
+                        OnSelectedProjectChanged(entry);
+                        emit selectedProjectChanged();
+                        emit hasProjectChanged();
+                        emit showsOverviewChanged();
+                    });
+    ReevaluateProjectCommands();
+}
+
+void MainViewModel::SetSelectedMonitor(MonitorRowViewModel* row) {
+    if (row == selectedMonitor_) return;
+    ChangeSelectedMonitor(row);
+}
+
+void MainViewModel::ChangeSelectedMonitor(MonitorRowViewModel* row) {
+    ChangeAnnounced(*this, {QStringLiteral("selectedMonitor")}, [&] {
+        selectedMonitor_ = row;
+        OnSelectedMonitorChanged(row);
+        emit selectedMonitorChanged();
+    });
+    if (checkMonitorCommand_) checkMonitorCommand_->notifyCanExecuteChanged();
+}
+
+void MainViewModel::SetSelectedChannel(ChannelRowViewModel* row) {
+    if (row == selectedChannel_) return;
+    ChangeAnnounced(*this, {QStringLiteral("selectedChannel")}, [&] {
+        selectedChannel_ = row;
+        emit selectedChannelChanged();
+    });
+}
+
+void MainViewModel::SetCurrent(MonitorViewModel* page) {
+    if (page == current_) return;
+    ChangeAnnounced(*this, {QStringLiteral("current"), QStringLiteral("showsOverview")}, [&] {
+        current_ = page;
+        emit currentChanged();
+        emit showsOverviewChanged();
+    });
+    if (showOverviewCommand_) showOverviewCommand_->notifyCanExecuteChanged();
+}
+
+void MainViewModel::AnnounceProjectState() {
+    ChangeAnnounced(*this, {QStringLiteral("hasProject"), QStringLiteral("showsOverview")}, [&] {
+        emit hasProjectChanged();
+        emit showsOverviewChanged();
+    });
+    ReevaluateProjectCommands();
+}
+
+void MainViewModel::SetIsEmpty(bool empty) { SetProperty(isEmpty_, empty, &MainViewModel::isEmptyChanged); }
+
+void MainViewModel::SetIsBusy(bool busy) {
+    if (SetProperty(isBusy_, busy, &MainViewModel::isBusyChanged)) ReevaluateProjectCommands();
+}
+
+void MainViewModel::SetDoing(const QString& doing) { SetProperty(doing_, doing, &MainViewModel::doingChanged); }
+
+void MainViewModel::SetError(const QString& error) { SetProperty(error_, error, &MainViewModel::errorChanged); }
+
+void MainViewModel::SetMessage(const QString& message) {
+    SetProperty(message_, message, &MainViewModel::messageChanged);
+}
+
+void MainViewModel::ToggleAssistant() {
+    SetProperty(showAssistant_, !showAssistant_, &MainViewModel::showAssistantChanged);
+}
+
+void MainViewModel::ReevaluateProjectCommands() {
+    for (AsyncCommand* command : {refreshCommand_.get(), checkAllCommand_.get()}) {
+        if (command) command->notifyCanExecuteChanged();
+    }
+}
+
+AsyncCommand* MainViewModel::ToggleAssistantCommand() {
+    if (!toggleAssistantCommand_) toggleAssistantCommand_ = MakeOpenCommand([this] { ToggleAssistant(); });
+    return toggleAssistantCommand_.get();
+}
+
+AsyncCommand* MainViewModel::ShowOverviewCommand() {
+    if (!showOverviewCommand_) {
+        showOverviewCommand_ =
+            MakeOpenCommand([this] { SetSelectedMonitor(nullptr); }, [this] { return current_ != nullptr; });
+    }
+    return showOverviewCommand_.get();
+}
+
+AsyncCommand* MainViewModel::RefreshCommand() {
+    if (!refreshCommand_) {
+        refreshCommand_ = std::make_unique<AsyncCommand>(
+            [this] { return RefreshAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
+            [this] { return selectedProject_ != nullptr && !isBusy_; });
+    }
+    return refreshCommand_.get();
+}
+
+AsyncCommand* MainViewModel::CheckAllCommand() {
+    if (!checkAllCommand_) {
+        checkAllCommand_ = std::make_unique<AsyncCommand>(
+            [this] { return CheckAllAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
+            [this] { return HasProject() && !isBusy_; });
+    }
+    return checkAllCommand_.get();
+}
+
+AsyncCommand* MainViewModel::CheckMonitorCommand() {
+    if (!checkMonitorCommand_) {
+        checkMonitorCommand_ = std::make_unique<AsyncCommand>(
+            [this] { return CheckMonitorAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
+            [this] { return selectedMonitor_ != nullptr; });
+    }
+    return checkMonitorCommand_.get();
+}
+
+std::unique_ptr<SettingsViewModel> MainViewModel::CreateSettings() const {
+    return std::make_unique<SettingsViewModel>(services_.Settings(), false);
+}
+
+QCoro::Task<> MainViewModel::StartAsync() {
+    const QPointer<MainViewModel> self(this);
+    if (AccountViewModel* account = Account()) {
+        std::exception_ptr failure;
+        try {
+            co_await account->RefreshAsync({});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) co_return;
+        if (failure) account->SetError(Text(ShortText(failure)));
+    }
+
+    // Entries may be closed while one loads; only those still listed are read.
+    std::vector<QPointer<ProjectItemViewModel>> entries;
+    for (int i = 0; i < projects_.count(); ++i) entries.emplace_back(EntryAt(i));
+    for (const QPointer<ProjectItemViewModel>& entry : entries) {
+        if (entry) co_await LoadAsync(*entry);
+        if (!self) co_return;
+    }
+    SetIsEmpty(projects_.empty());
+    if (!selectedProject_) SetSelectedProject(projects_.empty() ? nullptr : EntryAt(0));
+}
+
+QCoro::Task<> MainViewModel::LoadAsync(ProjectItemViewModel& entry) {
+    const QPointer<ProjectItemViewModel> guard(&entry);
+    core::Runtime& runtime = services_.Runtime();
+    std::optional<ondrel::OndrelProject> project;
+    std::exception_ptr failure;
+    try {
+        project = co_await RunOnRuntimeAsync(*this, runtime,
+                                             ondrel::OndrelProject::LoadAsync(runtime, entry.Path().toStdString(), {}),
+                                             {});
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !IsFileProblem(failure)) std::rethrow_exception(failure);
+    ProjectItemViewModel* const loaded = guard;
+    if (loaded == nullptr) co_return;
+
+    const bool selected = loaded == selectedProject_;
+    const bool had = HasProject();
+    loaded->SetProject(std::move(project));
+    loaded->SetError(failure ? LoadError(failure) : QString());
+    if (selected && had != HasProject()) AnnounceProjectState();
+}
+
+QCoro::Task<> MainViewModel::AddProjectAsync(QString path) {
+    services_.Projects().Add(path.toStdString());
+
+    QPointer<ProjectItemViewModel> entry;
+    for (int i = 0; i < projects_.count() && !entry; ++i) {
+        if (ProjectStore::Same(EntryAt(i)->Path().toStdString(), path.toStdString())) entry = EntryAt(i);
+    }
+    std::unique_ptr<ProjectItemViewModel> made;
+    if (!entry) {
+        made = std::make_unique<ProjectItemViewModel>(FullPath(path));
+        entry = made.get();
+    }
+
+    co_await LoadAsync(*entry);
+    ProjectItemViewModel* const added = entry;
+    if (added == nullptr) co_return;
+    if (made) projects_.Append(std::move(made));
+    SetIsEmpty(false);
+    ForgetPages(added->Path());
+    SetSelectedProject(nullptr);
+    SetSelectedProject(added);
+}
+
+void MainViewModel::OnSelectedProjectChanged(ProjectItemViewModel* entry) {
+    ShowProject();
+    if (entry && entry->Project() && entry->Project()->Store) {
+        RunDetached(RefreshStoreAsync(false), "Reading the history store of the selected project");
+    }
+}
+
+void MainViewModel::ShowProject() {
+    const QString selectedName = selectedMonitor_ ? selectedMonitor_->Name() : QString();
+    const bool hadRow = selectedMonitor_ != nullptr;
+
+    // What the old rows held, by monitor name, before they go with the list.
+    struct Kept {
+        ondrel::OndrelMonitor Monitor;
+        std::optional<ondrel::OndrelCheck> Check;
+    };
+    std::unordered_map<std::string, Kept> kept;
+    for (int i = 0; i < monitors_.count(); ++i) {
+        const MonitorRowViewModel* row = RowAt(i);
+        kept.try_emplace(text::FoldCase(row->Monitor().Name), Kept{row->Monitor(), row->Check()});
+    }
+
+    // The selections are let go before their rows are; they are set again below.
+    selectedMonitor_ = nullptr;
+    SetSelectedChannel(nullptr);
+    monitors_.Clear();
+    channels_.Clear();
+    alerts_.Clear();
+    storedLines_.reset();
+
+    const Time now = Now();
+    const ProjectItemViewModel* entry = selectedProject_;
+    if (!entry || !entry->Project()) {
+        if (hadRow) ChangeSelectedMonitor(nullptr);
+        SetCurrent(nullptr);
+        overview_.Show({}, nullptr, [](MonitorRowViewModel*) {});
+        overview_.ShowAlerts(std::nullopt, now, [](const QString&) {});
+        return;
+    }
+    const ondrel::OndrelProject& project = *entry->Project();
+
+    MonitorRowViewModel* reselected = nullptr;
+    for (const ondrel::OndrelMonitor* monitor : ListOrder(project)) {
+        auto row = std::make_unique<MonitorRowViewModel>(project, *monitor);
+        const auto old = kept.find(text::FoldCase(monitor->Name));
+        if (old != kept.end() && old->second.Monitor == *monitor && old->second.Check) {
+            row->Show(*old->second.Check, now);
+        }
+        if (MonitorViewModel* page = pages_.Find(entry->Path(), row->Name())) {
+            page->SetProject(project, *monitor);
+            page->Show();
+        }
+        if (!reselected && hadRow && SameName(row->Name(), selectedName)) {
+            reselected = row.get();
+        }
+        monitors_.Append(std::move(row));
+    }
+    ShowChannels(project);
+
+    if (reselected || hadRow) ChangeSelectedMonitor(reselected);
+    RefreshOverview();
+    overview_.ShowAlerts(project.Store ? std::optional<std::vector<monitor::alerts::AlertState>>(std::in_place)
+                                       : std::nullopt,
+                         now, [this](const QString& name) { OpenByName(name); });
+}
+
+void MainViewModel::ShowChannels(const ondrel::OndrelProject& project) {
+    for (const monitor::alerts::AlertChannel& channel : project.Alerts.Channels) {
+        auto row = std::make_unique<ChannelRowViewModel>(channel);
+        bool saved = true;
+        if (channel.NeedsSecret()) {
+            try {
+                saved = services_.AlertSecrets().Get(channel).has_value();
+            } catch (...) {
+                saved = false;
+            }
+        }
+        row->SetSecretSaved(saved);
+        channels_.Append(std::move(row));
+    }
+}
+
+void MainViewModel::OnSelectedMonitorChanged(MonitorRowViewModel* row) {
+    const ProjectItemViewModel* entry = selectedProject_;
+    if (!row || !entry || !entry->Project()) {
+        SetCurrent(nullptr);
+        return;
+    }
+    const QString path = entry->Path();
+    if (MonitorViewModel* page = pages_.Find(path, row->Name())) {
+        SetCurrent(page);
+        return;
+    }
+
+    const ondrel::OndrelProject& project = *entry->Project();
+    const QString name = row->Name();
+    auto made = std::make_unique<MonitorViewModel>(
+        services_, project, row->Monitor(),
+        [this, path, name](const ondrel::OndrelCheck& check) { PageChecked(path, name, check); }, clock_);
+    if (row->Check()) made->ShowCheck(*row->Check());
+    MonitorViewModel& page = pages_.Put(path, name, std::move(made));
+    SetCurrent(&page);
+
+    // A selection never asks for a password: a store that needs one not held is read on demand.
+    AsyncCommand* read = page.ReadHistoryCommand();
+    if (project.Store && read->canExecute() && services_.HoldsPassword(*project.Store)) read->execute();
+}
+
+void MainViewModel::PageChecked(const QString& path, const QString& monitorName, const ondrel::OndrelCheck& check) {
+    if (!selectedProject_ || !SameName(selectedProject_->Path(), path)) return;
+    for (int i = 0; i < monitors_.count(); ++i) {
+        MonitorRowViewModel* row = RowAt(i);
+        if (SameName(row->Name(), monitorName)) {
+            Checked(*row, check);
+            return;
+        }
+    }
+}
+
+void MainViewModel::RefreshOverview() {
+    std::vector<MonitorRowViewModel*> rows;
+    rows.reserve(static_cast<std::size_t>(monitors_.count()));
+    for (int i = 0; i < monitors_.count(); ++i) rows.push_back(RowAt(i));
+    overview_.Show(rows, storedLines_ ? &*storedLines_ : nullptr, [this](MonitorRowViewModel* row) {
+        if (row) SetSelectedMonitor(row);
+    });
+}
+
+void MainViewModel::OpenByName(const QString& name) {
+    for (int i = 0; i < monitors_.count(); ++i) {
+        MonitorRowViewModel* row = RowAt(i);
+        if (SameName(row->Name(), name)) {
+            SetSelectedMonitor(row);
+            return;
+        }
+    }
+}
+
+void MainViewModel::ForgetPages(const QString& path) {
+    const std::vector<std::unique_ptr<MonitorViewModel>> forgotten = pages_.Forget(path);
+    // The page on show goes from the screen before it goes.
+    for (const std::unique_ptr<MonitorViewModel>& page : forgotten) {
+        if (page.get() == current_) SetCurrent(nullptr);
+    }
+}
+
+void MainViewModel::ShowCheck(MonitorRowViewModel& row, const ondrel::OndrelCheck& check) {
+    row.Show(check, Now());
+    if (!selectedProject_) return;
+    if (MonitorViewModel* page = pages_.Find(selectedProject_->Path(), row.Name())) page->ShowCheck(check);
+}
+
+void MainViewModel::Checked(MonitorRowViewModel& row, const ondrel::OndrelCheck& check) {
+    row.Show(check, Now());
+    RefreshOverview();
+}
+
+QCoro::Task<> MainViewModel::ChangeAsync(QString doing, Work work) {
+    SetIsBusy(true);
+    SetDoing(doing);
+    SetError(QString());
+    SetMessage(QString());
+    const QPointer<MainViewModel> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) SetError(FailureText(failure));
+    SetIsBusy(false);
+    SetDoing(QString());
+}
+
+QString MainViewModel::FailureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const monitor::SqlPasswordRequiredException& needed) {
+        return Text("The password for " + needed.UserName() + " on " + needed.Server() + " is needed.");
+    } catch (const monitor::MonitorProjectException& problem) {
+        return Text(problem.what());
+    } catch (const ondrel::OndrelException& problem) {
+        return Text(problem.what());
+    } catch (const monitor::MonitorException& problem) {
+        return Text(problem.what());
+    } catch (...) {
+        return Text(ShortText(failure));
+    }
+}
+
+std::string MainViewModel::ShortText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return ErrorText::Short(error);
+    } catch (...) {
+        return ErrorText::Short(std::runtime_error("The work failed in a way Wrenhold does not know."));
+    }
+}
+
+void MainViewModel::ShowFailure(const std::exception_ptr& failure) { SetError(FailureText(failure)); }
+
+}  // namespace wrenhold::desktop

@@ -1,0 +1,266 @@
+#pragma once
+
+#include "app/ViewModels/MonitorPages.h"
+#include "app/ViewModels/ObjectListModel.h"
+#include "app/ViewModels/OverviewViewModel.h"
+#include "app/ViewModels/StoredLines.h"
+#include "common/ViewModels/ViewModelBase.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wrenhold::ondrel {
+struct OndrelCheck;
+struct OndrelProject;
+struct StoredMonitor;
+}  // namespace wrenhold::ondrel
+
+namespace wrenhold::desktop {
+
+class AccountViewModel;
+class AsyncCommand;
+class ChannelRowViewModel;
+class MonitorRowViewModel;
+class MonitorViewModel;
+class OndrelServices;
+class ProjectItemViewModel;
+class SettingsViewModel;
+struct StoreView;
+
+// The main window's model: the listed project files, the selected project's monitor rows, alert
+// channels and open alerts, the overview or the open monitor page, the window's status line and the
+// commands of its menus and buttons. One lives on the UI thread for the whole run; it reaches
+// everything else through the services hub, which outlives it.
+//
+// Properties change only when their value differs, announcing themselves (propertyChanging, NOTIFY,
+// propertyChanged) and, where a command's rule reads them, asking that command to look again.
+class MainViewModel : public ViewModelBase {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The main window's model is made by the program.")
+    Q_MOC_INCLUDE("app/ViewModels/ChannelRowViewModel.h")
+    Q_MOC_INCLUDE("common/ViewModels/AccountViewModel.h")
+    Q_MOC_INCLUDE("app/ViewModels/MonitorRowViewModel.h")
+    Q_MOC_INCLUDE("app/ViewModels/MonitorViewModel.h")
+    Q_MOC_INCLUDE("app/ViewModels/ProjectItemViewModel.h")
+    Q_MOC_INCLUDE("common/Commands/AsyncCommand.h")
+    Q_PROPERTY(wrenhold::desktop::AccountViewModel* account READ Account CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* projects READ Projects CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* monitors READ Monitors CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* channels READ Channels CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::ObjectListModel* alerts READ Alerts CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::OverviewViewModel* overview READ Overview CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::ProjectItemViewModel* selectedProject READ SelectedProject WRITE SetSelectedProject
+                   NOTIFY selectedProjectChanged)
+    Q_PROPERTY(bool hasProject READ HasProject NOTIFY hasProjectChanged)
+    Q_PROPERTY(bool showsOverview READ ShowsOverview NOTIFY showsOverviewChanged)
+    Q_PROPERTY(wrenhold::desktop::MonitorRowViewModel* selectedMonitor READ SelectedMonitor WRITE SetSelectedMonitor
+                   NOTIFY selectedMonitorChanged)
+    Q_PROPERTY(wrenhold::desktop::ChannelRowViewModel* selectedChannel READ SelectedChannel WRITE SetSelectedChannel
+                   NOTIFY selectedChannelChanged)
+    Q_PROPERTY(wrenhold::desktop::MonitorViewModel* current READ Current NOTIFY currentChanged)
+    Q_PROPERTY(bool isEmpty READ IsEmpty NOTIFY isEmptyChanged)
+    Q_PROPERTY(bool isBusy READ IsBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(QString doing READ Doing NOTIFY doingChanged)
+    Q_PROPERTY(QString error READ Error NOTIFY errorChanged)
+    Q_PROPERTY(QString message READ Message NOTIFY messageChanged)
+    Q_PROPERTY(bool showAssistant READ ShowAssistant NOTIFY showAssistantChanged)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* toggleAssistantCommand READ ToggleAssistantCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* showOverviewCommand READ ShowOverviewCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* refreshCommand READ RefreshCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* checkAllCommand READ CheckAllCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* checkMonitorCommand READ CheckMonitorCommand CONSTANT)
+
+public:
+    using Time = std::chrono::system_clock::time_point;
+    // The current UTC time.
+    using Clock = std::function<Time()>;
+    // The work a busy wrapper runs.
+    using Work = std::function<QCoro::Task<>()>;
+
+    // Lists the project list's files, reading none of them. Without a clock the model takes the
+    // system's.
+    explicit MainViewModel(OndrelServices& services, Clock clock = {}, QObject* parent = nullptr);
+    ~MainViewModel() override;
+
+    // The hub's account model; none when the hub has none.
+    [[nodiscard]] AccountViewModel* Account() const noexcept;
+    // ProjectItemViewModel rows, in the project list's order.
+    [[nodiscard]] ObjectListModel* Projects() noexcept { return &projects_; }
+    // MonitorRowViewModel rows of the selected project.
+    [[nodiscard]] ObjectListModel* Monitors() noexcept { return &monitors_; }
+    // ChannelRowViewModel rows of the selected project.
+    [[nodiscard]] ObjectListModel* Channels() noexcept { return &channels_; }
+    // AlertRowViewModel rows: the selected project's open alerts, most severe and then newest first.
+    [[nodiscard]] ObjectListModel* Alerts() noexcept { return &alerts_; }
+    [[nodiscard]] OverviewViewModel* Overview() noexcept { return &overview_; }
+
+    [[nodiscard]] ProjectItemViewModel* SelectedProject() const noexcept { return selectedProject_; }
+    // Selecting shows the project and starts reading its history store in the background.
+    void SetSelectedProject(ProjectItemViewModel* entry);
+    // The selected entry has a loaded project.
+    [[nodiscard]] bool HasProject() const noexcept;
+    // The overview shows: no monitor page is open and a project is.
+    [[nodiscard]] bool ShowsOverview() const noexcept { return current_ == nullptr && HasProject(); }
+
+    [[nodiscard]] MonitorRowViewModel* SelectedMonitor() const noexcept { return selectedMonitor_; }
+    // Selecting opens the row's page, reusing one already open; none shows the overview.
+    void SetSelectedMonitor(MonitorRowViewModel* row);
+    [[nodiscard]] ChannelRowViewModel* SelectedChannel() const noexcept { return selectedChannel_; }
+    void SetSelectedChannel(ChannelRowViewModel* row);
+    // The monitor page shown on the right; none while the overview shows.
+    [[nodiscard]] MonitorViewModel* Current() const noexcept { return current_; }
+
+    [[nodiscard]] bool IsEmpty() const noexcept { return isEmpty_; }
+    [[nodiscard]] bool IsBusy() const noexcept { return isBusy_; }
+    // What the running command is doing; null when none runs.
+    [[nodiscard]] QString Doing() const { return doing_; }
+    // The window's one-line error; null when there is none.
+    [[nodiscard]] QString Error() const { return error_; }
+    // The window's status note; null when there is none.
+    [[nodiscard]] QString Message() const { return message_; }
+    [[nodiscard]] bool ShowAssistant() const noexcept { return showAssistant_; }
+
+    // The commands, each made on first use.
+    [[nodiscard]] AsyncCommand* ToggleAssistantCommand();
+    [[nodiscard]] AsyncCommand* ShowOverviewCommand();
+    [[nodiscard]] AsyncCommand* RefreshCommand();
+    [[nodiscard]] AsyncCommand* CheckAllCommand();
+    [[nodiscard]] AsyncCommand* CheckMonitorCommand();
+
+    // A new model for the settings window over the program's settings, without the rules file row.
+    [[nodiscard]] std::unique_ptr<SettingsViewModel> CreateSettings() const;
+
+    // The first load: refreshes the account (its failure becomes the account's error), reads every
+    // listed file, one at a time, and selects the first entry when none is selected.
+    QCoro::Task<> StartAsync();
+    // Reads the entry's file into it; a file that does not read leaves the entry with no project and
+    // the reason as its error. Failures of other kinds pass to the caller.
+    QCoro::Task<> LoadAsync(ProjectItemViewModel& entry);
+    // Lists the file (once, whatever form its path takes), reads it, forgets the pages of an earlier
+    // copy of it and selects it, so that it shows and its store is read even when it was selected.
+    QCoro::Task<> AddProjectAsync(QString path);
+
+    // Rebuilds the rows, channels and overview for the selected entry. A row whose monitor kept its
+    // settings keeps its last check; a monitor page open for the project gets its new project and
+    // monitor.
+    void ShowProject();
+    // Shows the rows on the overview's cards with the stored lines read last, if any.
+    void RefreshOverview();
+    // Selects the first row of the monitor of that name (ignoring case); does nothing when none has it.
+    void OpenByName(const QString& name);
+    // Removes the pages of the file's monitors, so that they are made anew.
+    void ForgetPages(const QString& path);
+    // Shows a check made here on its row and on the monitor's open page; the overview is not redrawn.
+    void ShowCheck(MonitorRowViewModel& row, const ondrel::OndrelCheck& check);
+    // A page's own check: shows it on the row and redraws the overview.
+    void Checked(MonitorRowViewModel& row, const ondrel::OndrelCheck& check);
+
+    // The busy wrapper of every command that changes something or runs checks: the window is busy
+    // with `doing` while the work runs, its error and message are cleared first, and a failure of
+    // the work ends on the error line.
+    QCoro::Task<> ChangeAsync(QString doing, Work work);
+
+    // Reads the selected project file again, shows it and reads its history store; nothing while
+    // busy. The command asks for a missing SQL login password; the window's timer does not.
+    QCoro::Task<> RefreshCoreAsync(bool askForPasswords);
+    // Reads the selected project's history store and shows what it holds, when that project is
+    // still selected once the reads end. Runs outside the busy wrapper; its failure goes to the error
+    // line. Without asking, a store whose SQL login password is not held is not read.
+    QCoro::Task<> RefreshStoreAsync(bool askForPasswords);
+
+    // Checks every monitor of the selected project, at most the project's AtATime at once, each row
+    // showing its check as it ends, and sums the states up in the message.
+    QCoro::Task<> CheckAllAsync();
+    // Runs "Check now" of the open page, unless the page is busy.
+    QCoro::Task<> CheckMonitorAsync();
+
+signals:
+    void selectedProjectChanged();
+    void hasProjectChanged();
+    void showsOverviewChanged();
+    void selectedMonitorChanged();
+    void selectedChannelChanged();
+    void currentChanged();
+    void isEmptyChanged();
+    void isBusyChanged();
+    void doingChanged();
+    void errorChanged();
+    void messageChanged();
+    void showAssistantChanged();
+
+private:
+    [[nodiscard]] Time Now() const;
+    [[nodiscard]] ProjectItemViewModel* EntryAt(int index) const;
+    [[nodiscard]] MonitorRowViewModel* RowAt(int index) const;
+
+    void ChangeSelectedMonitor(MonitorRowViewModel* row);
+    void OnSelectedProjectChanged(ProjectItemViewModel* entry);
+    void OnSelectedMonitorChanged(MonitorRowViewModel* row);
+    void SetCurrent(MonitorViewModel* page);
+    void SetIsEmpty(bool empty);
+    void SetIsBusy(bool busy);
+    void SetDoing(const QString& doing);
+    void SetError(const QString& error);
+    void SetMessage(const QString& message);
+    void ToggleAssistant();
+    // Announces hasProject and showsOverview, after the selected entry's project came or went.
+    void AnnounceProjectState();
+    // Asks the commands whose rules read the selected project or the busy state to look again.
+    void ReevaluateProjectCommands();
+
+    // Shows the channels of the selected project with whether their secrets are saved.
+    void ShowChannels(const ondrel::OndrelProject& project);
+    // The page's callback: shows a check the page made on the row its monitor has then, if any.
+    void PageChecked(const QString& path, const QString& monitorName, const ondrel::OndrelCheck& check);
+    // Shows what the store gave for the rows that were read and still show.
+    void ShowStore(const std::vector<QPointer<MonitorRowViewModel>>& rows,
+                   const std::vector<ondrel::StoredMonitor>& monitors, const StoreView& view, Time now);
+    QCoro::Task<> CheckEveryMonitorAsync(ondrel::OndrelProject project);
+    QCoro::Task<> RefreshAsync();
+    // The line the error shows for a failure of the busy wrapper's work, worded for the user.
+    [[nodiscard]] static QString FailureText(const std::exception_ptr& failure);
+    // The one line of an unexpected failure (see ErrorText), which also goes to the log.
+    [[nodiscard]] static std::string ShortText(const std::exception_ptr& failure);
+    void ShowFailure(const std::exception_ptr& failure);
+
+    OndrelServices& services_;
+    Clock clock_;
+    ObjectListModel projects_;
+    ObjectListModel monitors_;
+    ObjectListModel channels_;
+    ObjectListModel alerts_;
+    OverviewViewModel overview_;
+    MonitorPages pages_;
+    // None from ShowProject until the history store has been read for the shown project.
+    std::optional<StoredLinesMap> storedLines_;
+
+    ProjectItemViewModel* selectedProject_ = nullptr;
+    MonitorRowViewModel* selectedMonitor_ = nullptr;
+    ChannelRowViewModel* selectedChannel_ = nullptr;
+    MonitorViewModel* current_ = nullptr;
+    bool isEmpty_ = true;
+    bool isBusy_ = false;
+    QString doing_;
+    QString error_;
+    QString message_;
+    bool showAssistant_ = false;
+
+    std::unique_ptr<AsyncCommand> toggleAssistantCommand_;
+    std::unique_ptr<AsyncCommand> showOverviewCommand_;
+    std::unique_ptr<AsyncCommand> refreshCommand_;
+    std::unique_ptr<AsyncCommand> checkAllCommand_;
+    std::unique_ptr<AsyncCommand> checkMonitorCommand_;
+};
+
+}  // namespace wrenhold::desktop
