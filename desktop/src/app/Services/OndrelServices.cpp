@@ -97,15 +97,17 @@ QCoro::Task<std::vector<ondrel::StoredReport>> OndrelServices::ReportsAsync(ondr
     const std::shared_ptr<const ondrel::OndrelStore> store = co_await StoreAsync(std::move(project), token);
     if (!store) co_return std::vector<ondrel::StoredReport>();
     try {
-        co_return co_await RunOnRuntimeAsync(receiver_, parts_.Runtime,
-                                             store->ReportsAsync(key, fromUtc, toUtc, most, token), token);
+        co_return co_await RunOnRuntimeAsync(
+            receiver_, parts_.Runtime, KeepingAlive(store, store->ReportsAsync(key, fromUtc, toUtc, most, token)), token);
     } catch (const ondrel::OndrelException& failure) {
         if (!IsSqlError(failure, {InvalidObjectName})) throw;
     }
     // The store's tables are not made yet: make them, and read what there is.
-    static_cast<void>(co_await RunOnRuntimeAsync(receiver_, parts_.Runtime, store->EnsureAsync(token), token));
-    co_return co_await RunOnRuntimeAsync(receiver_, parts_.Runtime,
-                                         store->ReportsAsync(std::move(key), fromUtc, toUtc, most, token), token);
+    static_cast<void>(
+        co_await RunOnRuntimeAsync(receiver_, parts_.Runtime, KeepingAlive(store, store->EnsureAsync(token)), token));
+    co_return co_await RunOnRuntimeAsync(
+        receiver_, parts_.Runtime,
+        KeepingAlive(store, store->ReportsAsync(std::move(key), fromUtc, toUtc, most, token)), token);
 }
 
 bool OndrelServices::HoldsPassword(const monitor::WatchedServer& server) const {

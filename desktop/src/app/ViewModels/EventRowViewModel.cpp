@@ -4,15 +4,25 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace wrenhold::desktop {
 namespace {
 
 // From 0001-01-01 to 1970-01-01 in ticks of 100 nanoseconds.
 constexpr ondrel::MarkedTime::Ticks UnixEpoch{621'355'968'000'000'000};
 
+// The system clock counts nanoseconds and so spans only the years 1677 to 2262; an event time outside
+// them (an agent's unset time is year 1) shows as the nearest time the clock can hold instead of
+// overflowing.
 std::chrono::system_clock::time_point AsUtc(const ondrel::MarkedTime& time) {
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(time.SinceYearOne - UnixEpoch));
+    using Clock = std::chrono::system_clock;
+    using Ticks = ondrel::MarkedTime::Ticks;
+    constexpr Ticks earliest = std::chrono::duration_cast<Ticks>(Clock::duration::min());
+    constexpr Ticks latest = std::chrono::duration_cast<Ticks>(Clock::duration::max());
+    const Ticks sinceEpoch = std::clamp(time.SinceYearOne - UnixEpoch, earliest, latest);
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(sinceEpoch));
 }
 
 }  // namespace

@@ -125,6 +125,14 @@ private:
 
 }  // namespace detail
 
+// Work on an object that the awaiting coroutine shares: the object lives until the work ends, also
+// when a cancelled await has resumed the coroutine, which then lets go of its own share.
+template <typename T, typename Owner>
+[[nodiscard]] boost::asio::awaitable<T> KeepingAlive(std::shared_ptr<Owner> owner, boost::asio::awaitable<T> work) {
+    static_cast<void>(owner);
+    co_return co_await std::move(work);
+}
+
 // Awaits core work from a coroutine on the receiver's thread; see above.
 template <typename T>
 [[nodiscard]] detail::RuntimeAwaiter<T> RunOnRuntimeAsync(QObject& receiver, core::Runtime& runtime,

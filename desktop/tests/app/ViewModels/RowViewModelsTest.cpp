@@ -221,6 +221,12 @@ TEST(EventRowViewModelTest, NamesTheSourceAndNumberAtTheLocalTime) {
     EXPECT_EQ(row.Message(), "Stopped.");
 }
 
+TEST(EventRowViewModelTest, AnEventOfYearOneShowsTheEarliestTimeTheClockHolds) {
+    const testing::FixedCulture culture(English, "Etc/UTC");
+    const EventRowViewModel row({.Source = "Agent", .Id = 1, .Message = "Started."});
+    EXPECT_EQ(row.When(), "9/21/77 12:12 AM");
+}
+
 TEST(HostRowViewModelTest, AnnouncesEachTextOnlyWhenItChanges) {
     HostRowViewModel row;
     QSignalSpy value(&row, &HostRowViewModel::valueChanged);
