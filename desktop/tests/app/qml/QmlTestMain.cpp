@@ -28,6 +28,8 @@ public slots:
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "DialogHarness", dialogs_.get());
         forms_ = std::make_unique<wrenhold::testing::FormsHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "FormsHarness", forms_.get());
+        // The last file's harness goes first: it takes its link handler with it.
+        main_.reset();
         main_ = std::make_unique<wrenhold::testing::MainWindowHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "MainWindowHarness", main_.get());
     }
