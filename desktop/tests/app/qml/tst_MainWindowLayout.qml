@@ -59,6 +59,10 @@ TestCase {
         return list.itemAtIndex(index)
     }
 
+    function cleanup() {
+        MainWindowHarness.letGo()
+    }
+
     function shop() {
         return { file: "shop.ondrel.json", name: "Shop", monitors: ["Web", "Api"] }
     }
@@ -200,5 +204,46 @@ TestCase {
         model.toggleAssistantCommand.execute()
         verify(!toggle.checked)
         verify(!shown("AssistantDock"))
+    }
+
+    function test_a_right_click_picks_the_row_and_opens_the_lists_menu() {
+        const model = open([shop(), { file: "mail.ondrel.json", name: "Mail", monitors: ["Smtp"] }])
+        const list = part("ProjectList")
+        list.forceLayout()
+        tryVerify(() => list.height > 0)
+        const row = list.itemAtIndex(1)
+        mouseClick(row, 10, 10, Qt.RightButton)
+        compare(model.selectedProject.name, "Mail")
+        const menu = row.menu
+        compare(menu.objectName, "ProjectMenu")
+        tryVerify(() => menu.opened)
+        const checkAll = menu.itemAt(0)
+        compare(checkAll.text, "Check all now")
+        compare(checkAll.gesture, "F5")
+        verify(checkAll.enabled)
+        menu.close()
+    }
+
+    function test_the_project_list_stops_at_180_pixels_and_scrolls() {
+        const projects = []
+        for (let i = 0; i < 12; ++i)
+            projects.push({ file: "p" + i + ".ondrel.json", name: "Project " + i, monitors: ["Web"] })
+        open(projects)
+        const list = part("ProjectList")
+        tryVerify(() => list.contentHeight > 180)
+        compare(list.height, 180)
+    }
+
+    function test_the_busy_note_takes_no_room_in_the_column() {
+        const model = open([shop()])
+        MainWindowHarness.hold()
+        model.checkAllCommand.execute()
+        verify(model.isBusy)
+        const note = part("BusyNote")
+        verify(note.visible)
+        compare(note.height, 0)
+        compare(part("DoingText").text, model.doing)
+        MainWindowHarness.letGo()
+        tryVerify(() => !model.isBusy)
     }
 }
