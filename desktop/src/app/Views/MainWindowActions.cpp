@@ -9,7 +9,6 @@
 #include "core/paths/WrenholdLinks.h"
 
 #include <QDesktopServices>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
@@ -21,39 +20,31 @@ namespace {
 
 const QString ApplicationName = QStringLiteral("Wrenhold Ondrel");
 
-// Takes guarded pointers: the window or the engine may be gone by the time the event loop runs it.
-QCoro::Task<> ShowSettingsAsync(QPointer<QQmlEngine> engine, QPointer<QQuickWindow> owner,
-                                std::unique_ptr<SettingsViewModel> made) {
-    // The closed window is deleted from the event loop, after this frame ends; the model it binds
-    // goes the same way, after it, so that the window never sees its model gone.
-    const std::unique_ptr<SettingsViewModel, DeleteLater> settings(made.release());
-    if (engine.isNull() || owner.isNull()) co_return;
-    static_cast<void>(co_await SettingsDialog::ShowAsync(*engine, *owner, *settings));
-}
-
-QCoro::Task<> ShowAboutAsync(QPointer<QQmlEngine> engine, QPointer<QQuickWindow> owner) {
-    if (engine.isNull() || owner.isNull()) co_return;
-    co_await AboutDialog::ShowAsync(*engine, *owner, ApplicationName, MainWindowActions::AboutNote);
-}
-
-}  // namespace
-
-const QString MainWindowActions::AboutNote = QStringLiteral(
+const QString AboutNote = QStringLiteral(
     "Wrenhold checks each monitor from this computer, as you, and reads the history store as its project says: "
     "your Windows account, your Wrenhold account for Entra, or a SQL login whose password is kept only in the "
     "system's secure store, and only if you ask. Monitor passwords and alert channel secrets are kept there too, "
     "never in a project file. The installed collector service watches around the clock.");
 
+QCoro::Task<> ShowSettingsAsync(QQmlEngine& engine, QQuickWindow& owner, std::unique_ptr<SettingsViewModel> made) {
+    // The closed window is deleted from the event loop, after this frame ends; the model it binds
+    // goes the same way, after it, so that the window never sees its model gone.
+    const std::unique_ptr<SettingsViewModel, DeleteLater> settings(made.release());
+    static_cast<void>(co_await SettingsDialog::ShowAsync(engine, owner, *settings));
+}
+
+}  // namespace
+
 void MainWindowActions::showSettings(QQuickWindow* owner, MainViewModel* model) const {
     QQmlEngine* engine = qmlEngine(this);
     if (owner == nullptr || model == nullptr || engine == nullptr) return;
-    RunDetached(ShowSettingsAsync(engine, owner, model->CreateSettings()), "showing the settings");
+    RunDetached(ShowSettingsAsync(*engine, *owner, model->CreateSettings()), "showing the settings");
 }
 
 void MainWindowActions::showAbout(QQuickWindow* owner) const {
     QQmlEngine* engine = qmlEngine(this);
     if (owner == nullptr || engine == nullptr) return;
-    RunDetached(ShowAboutAsync(engine, owner), "showing the about window");
+    RunDetached(AboutDialog::ShowAsync(*engine, *owner, ApplicationName, AboutNote), "showing the about window");
 }
 
 void MainWindowActions::showHelp() const {

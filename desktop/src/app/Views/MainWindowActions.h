@@ -34,9 +34,6 @@ public:
     // The refresh timer's tick: re-reads the selected project and its store without asking for a
     // password, unless a command of the model is running (the tick is then skipped, not repeated).
     Q_INVOKABLE void refresh(wrenhold::desktop::MainViewModel* model) const;
-
-    // The about window's note.
-    static const QString AboutNote;
 };
 
 }  // namespace wrenhold::desktop

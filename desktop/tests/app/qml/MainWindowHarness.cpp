@@ -256,6 +256,13 @@ void MainWindowHarness::closeWindows(const QString& title) const {
     }
 }
 
+QVariant MainWindowHarness::windowProperty(const QString& title, const QString& name) const {
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->title() == title) return window->property(name.toUtf8().constData());
+    }
+    return {};
+}
+
 void MainWindowHarness::openLink(const QUrl& url) {
     opened_.append(url.toString());
     emit openedChanged();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <QVariantList>
 
 #include <memory>
@@ -64,6 +65,8 @@ public:
     // The titles of the application's visible windows; closes the visible windows with the title.
     Q_INVOKABLE QStringList windowTitles() const;
     Q_INVOKABLE void closeWindows(const QString& title) const;
+    // A property of the visible window with the title; undefined when there is none.
+    Q_INVOKABLE QVariant windowProperty(const QString& title, const QString& name) const;
 
 public slots:
     // Called by QDesktopServices in place of the system's launcher.

@@ -211,13 +211,23 @@ TestCase {
     function test_about_shows_the_about_window_over_the_main_window() {
         open([shop()])
         entry("Help", "About Wrenhold Ondrel").triggered()
-        tryVerify(() => MainWindowHarness.windowTitles().indexOf("About Wrenhold Ondrel") >= 0)
+        const title = "About Wrenhold Ondrel"
+        tryVerify(() => MainWindowHarness.windowTitles().indexOf(title) >= 0)
+        compare(MainWindowHarness.windowProperty(title, "applicationName"), "Wrenhold Ondrel")
+        verify(MainWindowHarness.windowProperty(title, "note").startsWith(
+                   "Wrenhold checks each monitor from this computer, as you, and reads the history store"))
+        verify(MainWindowHarness.windowProperty(title, "note").endsWith(
+                   "The installed collector service watches around the clock."))
+        compare(MainWindowHarness.windowProperty(title, "modality"), Qt.WindowModal)
+        compare(MainWindowHarness.windowProperty(title, "transientParent"), window)
     }
 
     function test_settings_from_the_file_menu_and_the_account_menu_open_the_settings() {
         open([shop()])
         entry("File", "Settings...").triggered()
         tryVerify(() => MainWindowHarness.windowTitles().indexOf("Settings") >= 0)
+        compare(MainWindowHarness.windowProperty("Settings", "modality"), Qt.WindowModal)
+        compare(MainWindowHarness.windowProperty("Settings", "transientParent"), window)
         MainWindowHarness.closeWindows("Settings")
         tryVerify(() => MainWindowHarness.windowTitles().indexOf("Settings") < 0)
 
