@@ -388,7 +388,7 @@ ApplicationWindow {
                                 }
                             }
 
-                            Menu {
+                            FitMenu {
                                 id: projectMenu
                                 objectName: "ProjectMenu"
 
@@ -497,7 +497,7 @@ ApplicationWindow {
                                 }
                             }
 
-                            Menu {
+                            FitMenu {
                                 id: monitorMenu
                                 objectName: "MonitorMenu"
 

@@ -14,7 +14,7 @@ MenuBar {
     Component {
         id: menuComponent
 
-        Menu {}
+        FitMenu {}
     }
 
     Component {

@@ -112,5 +112,19 @@ Item {
             compare(CommandHarness.runs, runs)
             compare(handled, before)
         }
+
+        function test_a_menu_is_as_wide_as_its_widest_entry() {
+            const file = bar.menuAt(0)
+            for (let i = 0; i < file.count; ++i)
+                verify(file.width >= file.itemAt(i).implicitWidth + file.leftPadding + file.rightPadding,
+                       "entry " + i + " is wider than its menu")
+            const entry = file.itemAt(0)
+            const header = findChild(entry, "Header")
+            const gesture = findChild(entry, "Gesture")
+            verify(header.implicitWidth > 0)
+            compare(gesture.text, "F5")
+            verify(entry.implicitWidth >= header.implicitWidth + gesture.implicitWidth,
+                   "the gesture overlaps the entry's text")
+        }
     }
 }
