@@ -316,6 +316,22 @@ Item {
             verify(fresh !== checked)
         }
 
+        function test_no_model_shows_an_empty_page_without_complaint() {
+            failOnWarning(/./)
+            const page = show(false)
+            MonitorPageHarness.answer({ state: "ok", summary: "Up." })
+            checkNow(page)
+            view.model = null
+            waitForRendering(view)
+            compare(named("MonitorName").text, "")
+            verify(!named("LatestCard").visible)
+            verify(!named("NotChecked").visible)
+            verify(!named("CheckNow").enabled)
+            view.model = page
+            waitForRendering(view)
+            compare(named("MonitorName").text, "web")
+        }
+
         function test_body_scrolls_vertically_only() {
             show(false)
             const body = named("Body")
