@@ -517,6 +517,31 @@ TEST_F(MonitorViewModelTest, TheBusyWrapperClearsTheLinesOfTheLastRun) {
     EXPECT_TRUE(page->Message().isNull());
 }
 
+TEST_F(MonitorViewModelTest, AFailureWithoutWordsStillHasAnErrorTextUntilTheNextRun) {
+    const auto page = Page(ProjectWith(std::nullopt));
+    EXPECT_FALSE(page->HasError());
+    QSignalSpy errors(page.get(), &MonitorViewModel::errorChanged);
+
+    Finish(Start(Ended(page->ChangeAsync(QStringLiteral("Working"), [] {
+        return []() -> QCoro::Task<> {
+            throw ondrel::OndrelException("");
+            co_return;
+        }();
+    }))));
+
+    EXPECT_TRUE(page->Error().isEmpty());
+    EXPECT_FALSE(page->Error().isNull());
+    EXPECT_TRUE(page->HasError());
+    EXPECT_EQ(errors.count(), 1);
+
+    Finish(Start(
+        Ended(page->ChangeAsync(QStringLiteral("Working"), [] { return []() -> QCoro::Task<> { co_return; }(); }))));
+
+    EXPECT_TRUE(page->Error().isNull());
+    EXPECT_FALSE(page->HasError());
+    EXPECT_EQ(errors.count(), 2);
+}
+
 TEST_F(MonitorViewModelTest, ReadingTheHistoryShowsTheStoredChecksAndTheirAvailability) {
     sql_->Answer(HistoryRead, CheckRows({
                                   Stored(3, Now - 2min, "Oslo", HealthState::Ok, true, 210),
