@@ -6,6 +6,7 @@
 #include "app/ViewModels/MainViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/ProjectItemViewModel.h"
+#include "app/ViewModels/ProjectTesting.h"
 #include "common/Settings/SettingsStore.h"
 #include "common/ViewModels/AccountFakes.h"
 #include "common/ViewModels/AccountViewModel.h"
@@ -224,8 +225,8 @@ protected:
     core::Runtime runtime_;
     SettingsStore settings_{folder_.Path() / "desktop.json"};
     ProjectStore projects_{folder_.Path() / "ondrel-desktop.json"};
-    NoDialogs dialogs_;
-    ScriptedWindows windows_;
+    ScriptedDialogs dialogs_;
+    ProjectWindows windows_;
     std::shared_ptr<wrenhold::testing::MemorySecretStore> secrets_ =
         std::make_shared<wrenhold::testing::MemorySecretStore>();
     monitor::SqlPasswords passwords_{secrets_};
