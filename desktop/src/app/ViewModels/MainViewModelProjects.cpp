@@ -54,7 +54,9 @@ QCoro::Task<> MainViewModel::NewProjectAsync() {
     const QPointer<MainViewModel> self(this);
     IOndrelWindows& windows = services_.Windows();
     // Named: GCC 12 destroys a capturing lambda written inside a co_await expression twice.
-    IOndrelWindows::ProjectValidator checkProject = [this](const ProjectFields& fields) { return CheckProject(fields); };
+    IOndrelWindows::ProjectValidator checkProject = [this](const ProjectFields& fields) {
+        return CheckProject(fields);
+    };
     std::optional<NewProject> made = co_await windows.AskProjectAsync(std::move(checkProject));
     if (!self || !made) co_return;
 
@@ -99,7 +101,8 @@ QCoro::Task<> MainViewModel::CloseProjectAsync() {
     if (!entry) co_return;
     const QPointer<MainViewModel> self(this);
     QString question = QStringLiteral("Close ") + entry->Name() + QStringLiteral("?");
-    QString detail = QStringLiteral("Its project file stays as it is; only Wrenhold Ondrel's list of projects changes.");
+    QString detail =
+        QStringLiteral("Its project file stays as it is; only Wrenhold Ondrel's list of projects changes.");
     const bool close = co_await services_.Dialogs().ConfirmAsync(std::move(question), std::move(detail));
     // The entry may have gone while the question was open.
     if (!self || !close || !entry) co_return;
@@ -143,8 +146,9 @@ ProjectFieldsCheck MainViewModel::CheckProject(const ProjectFields& fields) cons
 
     if (text::IsBlank(fields.Monitor.Address)) {
         return ProjectFieldsCheck::Invalid(
-            *kind == ondrel::OndrelKind::Url ? "Type the address of the page to watch, starting with https:// or http://."
-                                             : "Type the host or domain to watch.");
+            *kind == ondrel::OndrelKind::Url
+                ? "Type the address of the page to watch, starting with https:// or http://."
+                : "Type the host or domain to watch.");
     }
 
     const std::string address(text::Trim(fields.Monitor.Address));

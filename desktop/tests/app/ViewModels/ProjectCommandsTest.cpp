@@ -297,7 +297,8 @@ TEST_P(NewProjectStoreTest, TheStoreDialogsAnswerIsWrittenAndItsCancelStillMakes
         EXPECT_EQ(written.Store->Target.Database, "Wrenhold");
     }
     EXPECT_EQ(model.SelectedProject(), &Entry(0));
-    EXPECT_TRUE(model.Message().startsWith(QStringLiteral("Made Shop with Web, saved as "))) << model.Message().toStdString();
+    EXPECT_TRUE(model.Message().startsWith(QStringLiteral("Made Shop with Web, saved as ")))
+        << model.Message().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
