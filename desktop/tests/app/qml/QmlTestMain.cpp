@@ -4,6 +4,7 @@
 #include "app/qml/DialogHarness.h"
 #include "app/qml/FormsHarness.h"
 #include "app/qml/MainWindowHarness.h"
+#include "app/qml/MonitorPageHarness.h"
 #include "app/qml/OverviewHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
 
@@ -32,6 +33,8 @@ public slots:
         main_.reset();
         main_ = std::make_unique<wrenhold::testing::MainWindowHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "MainWindowHarness", main_.get());
+        pages_ = std::make_unique<wrenhold::testing::MonitorPageHarness>();
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "MonitorPageHarness", pages_.get());
     }
 
 private:
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<wrenhold::testing::DialogHarness> dialogs_;
     std::unique_ptr<wrenhold::testing::FormsHarness> forms_;
     std::unique_ptr<wrenhold::testing::MainWindowHarness> main_;
+    std::unique_ptr<wrenhold::testing::MonitorPageHarness> pages_;
 };
 
 }  // namespace
