@@ -20,16 +20,16 @@ Control {
 
         CutText {
             objectName: "Name"
-            text: root.item.name
+            text: root.item ? root.item.name : ""
             font.weight: Font.DemiBold
             Layout.fillWidth: true
         }
         CutText {
             objectName: "Description"
-            text: root.item.description
-            tip: root.item.path
+            text: root.item ? root.item.description : ""
+            tip: root.item ? root.item.path : ""
             font.pixelSize: 12
-            color: root.item.hasError ? WrenholdStyles.error.foreground : WrenholdStyles.muted.foreground
+            color: root.item && root.item.hasError ? WrenholdStyles.error.foreground : WrenholdStyles.muted.foreground
             Layout.fillWidth: true
         }
     }

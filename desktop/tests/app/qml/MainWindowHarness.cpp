@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -47,36 +48,69 @@ monitor::HealthState StateNamed(const QString& name) {
     throw std::invalid_argument("No state is named " + name.toStdString() + ".");
 }
 
-// Every question answered as the user's "No".
-class NoQuestions final : public desktop::IDialogService {
+// Records each question and answers it as the test chose: "Yes" or "No".
+class RecordedQuestions final : public desktop::IDialogService {
 public:
-    QCoro::Task<bool> ConfirmAsync(QString, QString) override { co_return false; }
+    explicit RecordedQuestions(QStringList& asked) : asked_(asked) {}
+
+    bool Yes = false;
+
+    QCoro::Task<bool> ConfirmAsync(QString question, QString) override {
+        asked_.append(QStringLiteral("confirm ") + question);
+        co_return Yes;
+    }
+
+private:
+    QStringList& asked_;
 };
 
-// Every dialog and picker answered as cancelled; nothing is opened.
+// Records each dialog, picker and file asked for, and answers every one as cancelled; nothing is
+// opened.
 class CancelledWindows final : public desktop::IOndrelWindows {
 public:
+    explicit CancelledWindows(QStringList& asked) : asked_(asked) {}
+
     QCoro::Task<std::optional<desktop::SqlPasswordAnswer>> AskPasswordAsync(std::string, std::string,
                                                                            std::optional<std::string>) override {
+        asked_.append(QStringLiteral("password"));
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<monitor::WatchedServer>> AskStoreAsync(std::string, StoreValidator) override {
+        asked_.append(QStringLiteral("store"));
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<desktop::NewProject>> AskProjectAsync(ProjectValidator) override {
+        asked_.append(QStringLiteral("new project"));
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string, std::string) override {
+        asked_.append(QStringLiteral("secret"));
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<desktop::IncidentNote>> AskIncidentNoteAsync(std::string, std::string, bool,
                                                                           ondrel::IncidentState, bool) override {
+        asked_.append(QStringLiteral("incident"));
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<std::string>> PickProjectAsync() override { co_return std::nullopt; }
-    QCoro::Task<std::optional<std::string>> PickKeyFileAsync() override { co_return std::nullopt; }
-    QCoro::Task<> OpenFileAsync(std::string) override { co_return; }
-    QCoro::Task<> ShowServiceAsync(desktop::ServiceViewModel&) override { co_return; }
+    QCoro::Task<std::optional<std::string>> PickProjectAsync() override {
+        asked_.append(QStringLiteral("pick project"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<std::string>> PickKeyFileAsync() override {
+        asked_.append(QStringLiteral("pick key file"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<> OpenFileAsync(std::string path) override {
+        asked_.append(QStringLiteral("open ") + QString::fromStdString(std::filesystem::path(path).filename().string()));
+        co_return;
+    }
+    QCoro::Task<> ShowServiceAsync(desktop::ServiceViewModel&) override {
+        asked_.append(QStringLiteral("service"));
+        co_return;
+    }
+
+private:
+    QStringList& asked_;
 };
 
 }  // namespace
@@ -147,11 +181,12 @@ struct MainSession {
             << ondrel::OndrelProject::ToJson(name.toStdString(), std::nullopt, list, ondrel::OndrelSettings{});
     }
 
+    QStringList asked;
     TempFolder folder;
     desktop::SettingsStore settings{folder.Path() / "desktop.json"};
     desktop::ProjectStore projects{folder.Path() / "ondrel-desktop.json"};
-    NoQuestions dialogs;
-    CancelledWindows windows;
+    RecordedQuestions dialogs{asked};
+    CancelledWindows windows{asked};
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     monitor::SqlPasswords passwords{secrets};
     monitor::alerts::AlertSecrets alertSecrets{secrets};
@@ -237,6 +272,10 @@ void MainWindowHarness::removeChannel() {
     rows.pop_back();
     session_->model->Channels()->Replace(std::move(rows));
 }
+
+QStringList MainWindowHarness::asked() const { return session_->asked; }
+
+void MainWindowHarness::answerYes(bool yes) { session_->dialogs.Yes = yes; }
 
 void MainWindowHarness::hold() { probe_->Hold(); }
 

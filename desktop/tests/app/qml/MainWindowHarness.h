@@ -25,8 +25,9 @@ class HeldProbe;
 struct MainSession;
 
 // A real main window model over a services hub of fakes, for the QML tests of the main window:
-// project files in a folder of their own, every dialog answered as cancelled, a probe whose checks
-// wait while it is held, and the help page's link recorded instead of opened. States are named
+// project files in a folder of their own, every dialog recorded and answered as cancelled, every
+// question recorded and answered "No" unless the test says otherwise, a probe whose checks wait
+// while it is held, and the help page's link recorded instead of opened. States are named
 // "ok", "warning", "critical", "failed", or "" for none.
 class MainWindowHarness : public QObject {
     Q_OBJECT
@@ -57,6 +58,12 @@ public:
     // Adds a Teams channel of that name; removes the last channel.
     Q_INVOKABLE void addChannel(const QString& name);
     Q_INVOKABLE void removeChannel();
+
+    // What the model asked for since the last open, in order: "new project", "pick project",
+    // "open " and a file's name, "confirm " and a question, ...
+    Q_INVOKABLE QStringList asked() const;
+    // How the questions of the last open are answered from now on.
+    Q_INVOKABLE void answerYes(bool yes);
 
     // While held, the probe's checks wait; letting go ends them.
     Q_INVOKABLE void hold();

@@ -63,6 +63,12 @@ TestCase {
         MainWindowHarness.letGo()
     }
 
+    // Waits until the model has asked for these dialogs and questions, in this order, and no more.
+    function askedFor(expected) {
+        tryVerify(() => MainWindowHarness.asked().length >= expected.length)
+        compare(MainWindowHarness.asked(), expected)
+    }
+
     function shop() {
         return { file: "shop.ondrel.json", name: "Shop", monitors: ["Web", "Api"] }
     }
@@ -245,5 +251,40 @@ TestCase {
         compare(part("DoingText").text, model.doing)
         MainWindowHarness.letGo()
         tryVerify(() => !model.isBusy)
+    }
+
+    function test_the_empty_states_buttons_make_or_open_a_project() {
+        open([])
+        mouseClick(part("EmptyNewProjectButton"))
+        mouseClick(part("EmptyOpenProjectButton"))
+        askedFor(["new project", "pick project"])
+    }
+
+    function test_the_heading_buttons_run_their_commands() {
+        open([shop()])
+        compare(part("AddProjectButton").tip, "New project (Ctrl+N)")
+        mouseClick(part("AddProjectButton"))
+        mouseClick(part("EditButton"))
+        askedFor(["new project", "open shop.ondrel.json"])
+    }
+
+    function test_closing_the_last_project_shows_the_empty_state() {
+        const model = open([shop()])
+        MainWindowHarness.answerYes(true)
+        const list = part("ProjectList")
+        list.forceLayout()
+        tryVerify(() => list.height > 0)
+        const row = list.itemAtIndex(0)
+        mouseClick(row, 10, 10, Qt.RightButton)
+        const menu = row.menu
+        tryVerify(() => menu.opened)
+        const close = menu.itemAt(menu.count - 1)
+        compare(close.text, "Close project")
+        close.triggered()
+        tryVerify(() => model.isEmpty)
+        compare(MainWindowHarness.asked(), ["confirm Close Shop?"])
+        verify(shown("EmptyState"))
+        verify(!shown("Lists"))
+        verify(shown("PickProject"))
     }
 }

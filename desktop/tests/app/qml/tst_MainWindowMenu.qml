@@ -77,6 +77,12 @@ TestCase {
         mouseClick(list.itemAtIndex(index))
     }
 
+    // Waits until the model has asked for these dialogs and questions, in this order, and no more.
+    function askedFor(expected) {
+        tryVerify(() => MainWindowHarness.asked().length >= expected.length)
+        compare(MainWindowHarness.asked(), expected)
+    }
+
     function shop() {
         return { file: "shop.ondrel.json", name: "Shop", monitors: ["Web", "Api"] }
     }
@@ -233,5 +239,40 @@ TestCase {
 
         findChild(window.contentItem.parent, "AccountButton").settingsClick()
         tryVerify(() => MainWindowHarness.windowTitles().indexOf("Settings") >= 0)
+    }
+
+    function test_ctrl_n_and_ctrl_o_ask_for_a_new_or_an_existing_project() {
+        open([shop()])
+        keyClick(Qt.Key_N, Qt.ControlModifier)
+        askedFor(["new project"])
+        keyClick(Qt.Key_O, Qt.ControlModifier)
+        askedFor(["new project", "pick project"])
+    }
+
+    function test_the_file_menus_project_entries_follow_the_selection() {
+        const model = open([shop()])
+        verify(entry("File", "Edit project file").enabled)
+        verify(entry("File", "Close project").enabled)
+        entry("File", "Edit project file").triggered()
+        askedFor(["open shop.ondrel.json"])
+        entry("File", "Close project").triggered()
+        askedFor(["open shop.ondrel.json", "confirm Close Shop?"])
+        verify(!model.isEmpty, "a project was closed after the answer No")
+    }
+
+    function test_ctrl_t_tests_a_loaded_project() {
+        const model = open([shop()])
+        verify(model.testProjectCommand.canExecute)
+        keyClick(Qt.Key_T, Qt.ControlModifier)
+        tryVerify(() => !model.isBusy && model.message.length > 0, 5000, "Ctrl+T did not test the project")
+    }
+
+    function test_ctrl_t_does_nothing_without_a_loaded_project() {
+        const model = open([{ file: "broken.ondrel.json", broken: true }])
+        verify(!model.testProjectCommand.canExecute)
+        keyClick(Qt.Key_T, Qt.ControlModifier)
+        wait(200)
+        verify(!model.isBusy)
+        compare(model.message, "")
     }
 }
