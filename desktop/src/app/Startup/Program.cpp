@@ -10,9 +10,12 @@
 #include <QQuickWindow>
 #include <QString>
 
+#include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace wrenhold::desktop {
 
@@ -45,6 +48,15 @@ int Program::Main(int argc, char** argv) {
     App app(*application);
     try {
         app.OnFrameworkInitializationCompleted();
+    } catch (const std::filesystem::filesystem_error& failure) {
+        // A settings or list file that is there but cannot be read at all: starting without it
+        // would overwrite it at the next change.
+        DiagnosticLog::Error("Startup", "Starting the program", failure);
+        std::fprintf(stderr,
+                     "Wrenhold Ondrel could not start: it cannot read %s (%s). Let it read the file, or move the "
+                     "file away to start without it.\n",
+                     failure.path1().string().c_str(), failure.code().message().c_str());
+        return 1;
     } catch (const std::exception& failure) {
         DiagnosticLog::Error("Startup", "Starting the program", failure);
         std::fprintf(stderr, "Wrenhold Ondrel could not start: %s\n", failure.what());

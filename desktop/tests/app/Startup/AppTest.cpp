@@ -127,6 +127,17 @@ TEST_F(AppTest, StartsWithTheListedProjectsAndSelectsTheFirst) {
     EXPECT_EQ(app.Services()->Projects().Projects(), std::vector<std::string>{project.string()});
 }
 
+TEST_F(AppTest, AFailureToBuildReachesTheCallerAndLeavesNoWindow) {
+    // An RDAP base that is no http address stops the hub from being made.
+    qputenv("WRENHOLD_RDAP_BASE", "ftp://rdap.example.test/domain/");
+    app_ = std::make_unique<App>(*qobject_cast<GuardedApplication*>(QCoreApplication::instance()));
+    EXPECT_THROW(app_->OnFrameworkInitializationCompleted(), std::exception);
+    qunsetenv("WRENHOLD_RDAP_BASE");
+    EXPECT_EQ(app_->MainWindow(), nullptr);
+    EXPECT_EQ(app_->Model(), nullptr);
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(AppTest, AppliesTheSavedThemeBeforeTheMainWindowFirstShows) {
     struct Case {
         const char* Saved;
