@@ -19,13 +19,17 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace wrenhold::desktop {
@@ -127,6 +131,16 @@ TEST_F(AppTest, StartsWithTheListedProjectsAndSelectsTheFirst) {
     EXPECT_EQ(app.Services()->Projects().Projects(), std::vector<std::string>{project.string()});
 }
 
+TEST_F(AppTest, ClosingTheMainWindowEndsTheEventLoop) {
+    Started();
+    QQuickWindow& window = Shown();
+    QTimer::singleShot(0, &window, &QWindow::close);
+    // Ends a loop that the close did not end, so that a failure does not hang the tests.
+    QTimer::singleShot(std::chrono::seconds(10), [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(AppTest, AFailureToBuildReachesTheCallerAndLeavesNoWindow) {
     // An RDAP base that is no http address stops the hub from being made.
     qputenv("WRENHOLD_RDAP_BASE", "ftp://rdap.example.test/domain/");
@@ -179,6 +193,8 @@ struct DialogKind {
     const char* Name;
     std::function<void(OndrelServices&, bool& ended)> Open;
 };
+
+void PrintTo(const DialogKind& kind, std::ostream* out) { *out << kind.Name; }
 
 class AppDialogTest : public AppTest, public ::testing::WithParamInterface<DialogKind> {
 protected:
