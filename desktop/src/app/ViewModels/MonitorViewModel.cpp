@@ -275,7 +275,7 @@ void MonitorViewModel::SetDoing(QString doing) {
 }
 
 void MonitorViewModel::SetError(QString error) {
-    Change(error_, std::move(error), &MonitorViewModel::errorChanged, {QStringLiteral("error")});
+    Change(error_, std::move(error), &MonitorViewModel::errorChanged, {QStringLiteral("error"), QStringLiteral("hasError")});
 }
 
 void MonitorViewModel::SetMessage(QString message) {

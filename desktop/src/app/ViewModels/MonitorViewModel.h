@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,7 @@ class MonitorViewModel : public StateItemViewModel {
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY isBusyChanged)
     Q_PROPERTY(QString doing READ Doing NOTIFY doingChanged)
     Q_PROPERTY(QString error READ Error NOTIFY errorChanged)
+    Q_PROPERTY(bool hasError READ HasError NOTIFY errorChanged)
     Q_PROPERTY(QString message READ Message NOTIFY messageChanged)
     Q_PROPERTY(QString maintenanceNote READ MaintenanceNote NOTIFY maintenanceNoteChanged)
     Q_PROPERTY(bool hasStartedWindow READ HasStartedWindow NOTIFY startedWindowChanged)
@@ -249,6 +251,8 @@ public:
     // Null for none, as are the error and the message.
     [[nodiscard]] QString Doing() const { return doing_; }
     [[nodiscard]] QString Error() const { return error_; }
+    // Whether there is an error text, an empty one too: QML reads a null text as an empty one.
+    [[nodiscard]] bool HasError() const noexcept { return !error_.isNull(); }
     [[nodiscard]] QString Message() const { return message_; }
     [[nodiscard]] QString MaintenanceNote() const { return maintenanceNote_; }
     [[nodiscard]] const std::optional<ondrel::MaintenanceWindow>& StartedWindow() const noexcept {
@@ -393,6 +397,15 @@ signals:
     void shown();
 
 private:
+    // Whether a field already holds the value. A null text (none) differs from an empty one.
+    template <typename T, typename U>
+    static bool Same(const T& field, const U& value) {
+        if constexpr (std::is_same_v<T, QString> && std::is_same_v<U, QString>) {
+            if (field.isNull() != value.isNull()) return false;
+        }
+        return field == value;
+    }
+
     // Sets the field when the value differs: announces each named property as changing, stores the
     // value and raises `notify`, then announces them as changed. Gives whether it changed.
     template <typename T, typename U>
@@ -526,7 +539,7 @@ private:
 template <typename T, typename U>
 bool MonitorViewModel::Change(T& field, U&& value, void (MonitorViewModel::*notify)(),
                               std::initializer_list<QString> names) {
-    if (field == value) return false;
+    if (Same(field, value)) return false;
     ChangeAnnounced(*this, names, [&] {
         field = std::forward<U>(value);
         emit(this->*notify)();

@@ -45,6 +45,11 @@ QtObject {
         return isBroken ? "broken" : isCritical ? "critical" : isWarning ? "warning" : isOk ? "ok" : ""
     }
 
+    // "kind": a tag that names a monitor's kind, on the theme's faint fill in place of a state colour.
+    readonly property QtObject kind: QtObject {
+        readonly property color background: WrenholdStyles.baseLow
+    }
+
     // "area": a card's border (see StyledBorder), drawn in the state colour where a state class is on.
     readonly property QtObject area: QtObject {
         readonly property color background: "transparent"

@@ -30,7 +30,7 @@ std::string DateText(const std::chrono::year_month_day& date) {
 
 UpdateViewModel::UpdateViewModel(core::Runtime& runtime, core::updates::UpdateClient client, QString text,
                                  QObject* parent)
-    : ViewModelBase(parent), runtime_(runtime), client_(std::move(client)), text_(std::move(text)) {}
+    : ViewModelBase(parent), runtime_(runtime), client_(std::make_shared<const core::updates::UpdateClient>(std::move(client))), text_(std::move(text)) {}
 
 QString UpdateViewModel::DownloadPage() {
     return QString::fromUtf8(core::updates::UpdateClient::DownloadPage);
@@ -45,7 +45,7 @@ QCoro::Task<> UpdateViewModel::CheckAsync(core::CancelToken token) {
     SetProperty(isBusy_, true, &UpdateViewModel::isBusyChanged);
     try {
         const UpdateCheckResult result =
-            co_await RunOnRuntimeAsync(*this, runtime_, client_.CheckAsync(token), token);
+            co_await RunOnRuntimeAsync(*this, runtime_, KeepingAlive(client_, client_->CheckAsync(token)), token);
         SetProperty(text_, TextOf(result), &UpdateViewModel::textChanged);
         SetProperty(canDownload_, result.IsNewer, &UpdateViewModel::canDownloadChanged);
     } catch (...) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace wrenhold::core {
 class Runtime;
 }  // namespace wrenhold::core
@@ -52,7 +54,8 @@ signals:
 
 private:
     core::Runtime& runtime_;
-    core::updates::UpdateClient client_;
+    // Shared with a check in flight, which may outlive the model once its window has cancelled it.
+    std::shared_ptr<const core::updates::UpdateClient> client_;
     QString text_;
     bool isBusy_ = false;
     bool canDownload_ = false;

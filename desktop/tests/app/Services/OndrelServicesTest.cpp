@@ -1,9 +1,7 @@
 #include "app/Services/OndrelServices.h"
 
-#include "app/Services/ProjectStore.h"
 #include "app/Services/ServicesTesting.h"
 #include "common/Dialogs/IDialogService.h"
-#include "common/Settings/SettingsStore.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/Runtime.h"
@@ -13,10 +11,8 @@
 #include "monitor/MonitorException.h"
 #include "monitor/MonitorSqlServices.h"
 #include "qtsupport/Gate.h"
-#include "support/MemorySecretStore.h"
 #include "support/ScriptedSqlService.h"
 #include "support/StoreFailures.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,38 +69,29 @@ sql::SqlReader OneReport() {
             {{std::int64_t{9}, floor<sql::SqlTicks>(Now - 1h), std::string("10.0.0.5"), std::string("null")}}};
 }
 
-class OndrelServicesTest : public ::testing::Test {
+class OndrelServicesTest : public ::testing::Test, protected ServicesFakes<> {
 protected:
     OndrelServicesParts Parts() {
-        return {.Account = [this](core::CancelToken token) -> QCoro::Task<std::shared_ptr<ITokenCredential>> {
-                    ++credentialAsks_;
-                    if (accountGate_ != nullptr) co_await accountGate_->PassAsync();
-                    token.ThrowIfCancellationRequested();
-                    if (accountFailure_) throw monitor::MonitorException(*accountFailure_);
-                    co_return std::shared_ptr<ITokenCredential>(credential_);
-                },
-                .Settings = settings_,
-                .Projects = projects_,
-                .Sql = [this](std::shared_ptr<ITokenCredential> credential) -> std::shared_ptr<monitor::ISqlService> {
-                    madeWith_.push_back(credential);
-                    return sql_;
-                },
-                .ManagedIdentitySql =
-                    [this] {
-                        ++managedMade_;
-                        return std::make_unique<monitor::MonitorSqlServices>(
-                            monitor::SqlOpener{}, [] { return std::shared_ptr<ITokenCredential>(); },
-                            [this](const std::optional<std::string>&) { return credential_; }, &passwords_);
-                    },
-                .Dialogs = dialogs_,
-                .Windows = windows_,
-                .SqlPasswords = passwords_,
-                .AlertSecrets = alertSecrets_,
-                .OndrelSecrets = ondrelSecrets_,
-                .Secrets = *secrets_,
-                .Runtime = runtime_,
-                .RdapBase = "http://127.0.0.1:9/domain/",
-                .Clock = [] { return Now; }};
+        OndrelServicesParts parts = CommonParts();
+        parts.Account = [this](core::CancelToken token) -> QCoro::Task<std::shared_ptr<ITokenCredential>> {
+            ++credentialAsks_;
+            if (accountGate_ != nullptr) co_await accountGate_->PassAsync();
+            token.ThrowIfCancellationRequested();
+            if (accountFailure_) throw monitor::MonitorException(*accountFailure_);
+            co_return std::shared_ptr<ITokenCredential>(credential_);
+        };
+        parts.Sql = [this](std::shared_ptr<ITokenCredential> credential) -> std::shared_ptr<monitor::ISqlService> {
+            madeWith_.push_back(credential);
+            return sql_;
+        };
+        parts.ManagedIdentitySql = [this] {
+            ++managedMade_;
+            return std::make_unique<monitor::MonitorSqlServices>(
+                monitor::SqlOpener{}, [] { return std::shared_ptr<ITokenCredential>(); },
+                [this](const std::optional<std::string>&) { return credential_; }, &passwords_);
+        };
+        parts.Clock = [] { return Now; };
+        return parts;
     }
 
     std::vector<StoredReport> Reports(const OndrelProject& project, core::CancelToken token = {}) {
@@ -134,18 +121,6 @@ protected:
         sql_->Answer("OBJECT_ID(N'wrenhold.OndrelVersion')", IntRows({std::nullopt}));
     }
 
-    wrenhold::testing::TempFolder folder_;
-    core::Runtime runtime_;
-    SettingsStore settings_{folder_.Path() / "desktop.json"};
-    ProjectStore projects_{folder_.Path() / "ondrel-desktop.json"};
-    NoDialogs dialogs_;
-    ScriptedWindows windows_;
-    std::shared_ptr<wrenhold::testing::MemorySecretStore> secrets_ =
-        std::make_shared<wrenhold::testing::MemorySecretStore>();
-    monitor::SqlPasswords passwords_{secrets_};
-    monitor::alerts::AlertSecrets alertSecrets_{secrets_};
-    ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
-    std::shared_ptr<ScriptedSqlService> sql_ = std::make_shared<ScriptedSqlService>();
     std::shared_ptr<ITokenCredential> credential_ = std::make_shared<FixedCredential>();
     wrenhold::testing::Gate* accountGate_ = nullptr;
     std::optional<std::string> accountFailure_;

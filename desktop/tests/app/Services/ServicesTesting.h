@@ -1,11 +1,18 @@
 #pragma once
 
 #include "app/Services/IOndrelWindows.h"
+#include "app/Services/OndrelServices.h"
+#include "app/Services/ProjectStore.h"
 #include "common/Dialogs/IDialogService.h"
+#include "common/Settings/SettingsStore.h"
 #include "core/identity/ITokenCredential.h"
+#include "core/runtime/Runtime.h"
 #include "qtsupport/EventLoop.h"
 #include "qtsupport/Gate.h"
 #include "qtsupport/TaskOutcome.h"
+#include "support/MemorySecretStore.h"
+#include "support/ScriptedSqlService.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +20,7 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +51,9 @@ public:
     }
 };
 
-// Windows that answer the password questions from a script; every other dialog fails the test.
-class ScriptedWindows final : public IOndrelWindows {
+// Windows that answer the password questions from a script; every other dialog fails the test
+// unless a derived fake answers it.
+class ScriptedWindows : public IOndrelWindows {
 public:
     struct Question {
         std::string Server;
@@ -106,6 +115,45 @@ public:
         ADD_FAILURE() << "The service window was opened.";
         co_return;
     }
+};
+
+// What a services hub is made over in a test: settings and the project list in a folder of the
+// test's own, one secret store in memory behind every secret kind, a scripted SQL service, the
+// given dialogs and windows, and a runtime. A fixture derives from it and declares its hub as its
+// own member, so that the hub ends before everything it refers to here.
+template <typename Dialogs = NoDialogs, typename Windows = ScriptedWindows>
+struct ServicesFakes {
+    // The parts every fixture gives alike; the fixture sets the account, the clock and the overrides.
+    OndrelServicesParts CommonParts() {
+        return {.Account = {},
+                .Settings = settings_,
+                .Projects = projects_,
+                .Sql = [this](std::shared_ptr<core::identity::ITokenCredential>)
+                    -> std::shared_ptr<monitor::ISqlService> { return sql_; },
+                .ManagedIdentitySql = {},
+                .Dialogs = dialogs_,
+                .Windows = windows_,
+                .SqlPasswords = passwords_,
+                .AlertSecrets = alertSecrets_,
+                .OndrelSecrets = ondrelSecrets_,
+                .Secrets = *secrets_,
+                .Runtime = runtime_,
+                .RdapBase = "http://127.0.0.1:9/domain/"};
+    }
+
+    wrenhold::testing::TempFolder folder_;
+    core::Runtime runtime_;
+    SettingsStore settings_{folder_.Path() / "desktop.json"};
+    ProjectStore projects_{folder_.Path() / "ondrel-desktop.json"};
+    Dialogs dialogs_;
+    Windows windows_;
+    std::shared_ptr<wrenhold::testing::MemorySecretStore> secrets_ =
+        std::make_shared<wrenhold::testing::MemorySecretStore>();
+    monitor::SqlPasswords passwords_{secrets_};
+    monitor::alerts::AlertSecrets alertSecrets_{secrets_};
+    ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
+    std::shared_ptr<monitor::testing::ScriptedSqlService> sql_ =
+        std::make_shared<monitor::testing::ScriptedSqlService>();
 };
 
 }  // namespace wrenhold::desktop::testing

@@ -6,6 +6,7 @@
 #include "app/ViewModels/MainViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/ProjectItemViewModel.h"
+#include "app/ViewModels/ProjectTesting.h"
 #include "common/Settings/SettingsStore.h"
 #include "common/ViewModels/AccountFakes.h"
 #include "common/ViewModels/AccountViewModel.h"
@@ -160,12 +161,32 @@ struct ProjectParts {
     monitor::alerts::AlertSettings Alerts{};
 };
 
-class MainViewModelFixture : public ::testing::Test {
+// Holds the gated probe in a base of its own, made before the runtime and ended after it: the
+// runtime's threads may still be running a held check when a test ends.
+struct GatedProbeFirst {
+    GatedProbe probe_;
+};
+
+class MainViewModelFixture : public ::testing::Test,
+                             protected GatedProbeFirst,
+                             protected ServicesFakes<ScriptedDialogs, ProjectWindows> {
 protected:
     ~MainViewModelFixture() override {
         // Nothing the model left running may reach the hub once it is gone.
         probe_.Open();
         model_.reset();
+    }
+
+    OndrelServicesParts Parts() {
+        OndrelServicesParts parts = CommonParts();
+        parts.Account = [this](core::CancelToken) -> QCoro::Task<std::shared_ptr<core::identity::ITokenCredential>> {
+            if (accountGate_ != nullptr) co_await accountGate_->PassAsync();
+            co_return std::make_shared<FixedCredential>();
+        };
+        parts.Clock = [] { return Now; };
+        parts.ProbeOverride = probe_.Function();
+        parts.AccountModel = &account_;
+        return parts;
     }
 
     // Writes the project file `fileName` into the test's folder and gives its path.
@@ -219,46 +240,11 @@ protected:
         }));
     }
 
-    GatedProbe probe_;
-    wrenhold::testing::TempFolder folder_;
-    core::Runtime runtime_;
-    SettingsStore settings_{folder_.Path() / "desktop.json"};
-    ProjectStore projects_{folder_.Path() / "ondrel-desktop.json"};
-    NoDialogs dialogs_;
-    ScriptedWindows windows_;
-    std::shared_ptr<wrenhold::testing::MemorySecretStore> secrets_ =
-        std::make_shared<wrenhold::testing::MemorySecretStore>();
-    monitor::SqlPasswords passwords_{secrets_};
-    monitor::alerts::AlertSecrets alertSecrets_{secrets_};
-    ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
-    std::shared_ptr<monitor::testing::ScriptedSqlService> sql_ =
-        std::make_shared<monitor::testing::ScriptedSqlService>();
     std::shared_ptr<FakeSignInService> signIn_ = std::make_shared<FakeSignInService>();
     AccountViewModel account_{runtime_, signIn_, settings_};
     // When set, an Entra store's credential is given only once the gate opens.
     wrenhold::testing::Gate* accountGate_ = nullptr;
-    OndrelServices hub_{OndrelServicesParts{
-        .Account = [this](core::CancelToken) -> QCoro::Task<std::shared_ptr<core::identity::ITokenCredential>> {
-            if (accountGate_ != nullptr) co_await accountGate_->PassAsync();
-            co_return std::make_shared<FixedCredential>();
-        },
-        .Settings = settings_,
-        .Projects = projects_,
-        .Sql = [this](std::shared_ptr<core::identity::ITokenCredential>) -> std::shared_ptr<monitor::ISqlService> {
-            return sql_;
-        },
-        .ManagedIdentitySql = {},
-        .Dialogs = dialogs_,
-        .Windows = windows_,
-        .SqlPasswords = passwords_,
-        .AlertSecrets = alertSecrets_,
-        .OndrelSecrets = ondrelSecrets_,
-        .Secrets = *secrets_,
-        .Runtime = runtime_,
-        .RdapBase = "http://127.0.0.1:9/domain/",
-        .Clock = [] { return Now; },
-        .ProbeOverride = probe_.Function(),
-        .AccountModel = &account_}};
+    OndrelServices hub_{Parts()};
     std::unique_ptr<MainViewModel> model_;
 };
 

@@ -231,43 +231,39 @@ QCoro::Task<bool> Ended(QCoro::Task<> task) {
 
 sql::SqlReader Figure(std::int64_t checks, std::int64_t up) { return {{"Checks", "UpChecks"}, {{checks, up}}}; }
 
-class MonitorViewModelTest : public ::testing::Test {
+// Holds the fixed culture in a base of its own: its time zone is set before the runtime starts its
+// threads and put back once they have ended.
+struct CultureFirst {
+    wrenhold::testing::FixedCulture culture_{QLocale(QLocale::English, QLocale::UnitedStates)};
+};
+
+class MonitorViewModelTest : public ::testing::Test,
+                             protected CultureFirst,
+                             protected ServicesFakes<PageDialogs, PageWindows> {
 protected:
     OndrelServicesParts Parts() {
-        return {
-            .Account = [](core::CancelToken) -> QCoro::Task<std::shared_ptr<core::identity::ITokenCredential>> {
-                ADD_FAILURE() << "The account was asked for a credential.";
-                co_return std::shared_ptr<core::identity::ITokenCredential>();
-            },
-            .Settings = settings_,
-            .Projects = projects_,
-            .Sql = [this](std::shared_ptr<core::identity::ITokenCredential>) -> std::shared_ptr<monitor::ISqlService> {
-                return sql_;
-            },
-            .ManagedIdentitySql = [] { return std::unique_ptr<monitor::MonitorSqlServices>(); },
-            .Dialogs = dialogs_,
-            .Windows = windows_,
-            .SqlPasswords = passwords_,
-            .AlertSecrets = alertSecrets_,
-            .OndrelSecrets = ondrelSecrets_,
-            .Secrets = *secrets_,
-            .Runtime = runtime_,
-            .RdapBase = "http://127.0.0.1:9/domain/",
-            .Clock = [] { return Now; },
-            .ProbeOverride = [this](const OndrelMonitor& monitor,
-                                    core::CancelToken) -> boost::asio::awaitable<OndrelCheck> {
-                probed_.push_back(monitor.Name);
-                if (probes_.empty()) throw std::runtime_error("The test gave no check.");
-                OndrelCheck check = probes_.front();
-                probes_.pop_front();
-                co_return check;
-            },
-            .ReportsOverride = [this](const OndrelProject&, std::string key, system_clock::time_point from,
-                                      system_clock::time_point to, std::int32_t most,
-                                      core::CancelToken) -> QCoro::Task<std::vector<ondrel::StoredReport>> {
-                reportReads_.push_back({std::move(key), from, to, most});
-                co_return reports_;
-            }};
+        OndrelServicesParts parts = CommonParts();
+        parts.Account = [](core::CancelToken) -> QCoro::Task<std::shared_ptr<core::identity::ITokenCredential>> {
+            ADD_FAILURE() << "The account was asked for a credential.";
+            co_return std::shared_ptr<core::identity::ITokenCredential>();
+        };
+        parts.ManagedIdentitySql = [] { return std::unique_ptr<monitor::MonitorSqlServices>(); };
+        parts.Clock = [] { return Now; };
+        parts.ProbeOverride = [this](const OndrelMonitor& monitor,
+                                     core::CancelToken) -> boost::asio::awaitable<OndrelCheck> {
+            probed_.push_back(monitor.Name);
+            if (probes_.empty()) throw std::runtime_error("The test gave no check.");
+            OndrelCheck check = probes_.front();
+            probes_.pop_front();
+            co_return check;
+        };
+        parts.ReportsOverride = [this](const OndrelProject&, std::string key, system_clock::time_point from,
+                                       system_clock::time_point to, std::int32_t most,
+                                       core::CancelToken) -> QCoro::Task<std::vector<ondrel::StoredReport>> {
+            reportReads_.push_back({std::move(key), from, to, most});
+            co_return reports_;
+        };
+        return parts;
     }
 
     std::unique_ptr<MonitorViewModel> Page(OndrelProject project, OndrelMonitor monitor = Web()) {
@@ -312,19 +308,6 @@ protected:
         return summaries;
     }
 
-    wrenhold::testing::FixedCulture culture_{QLocale(QLocale::English, QLocale::UnitedStates)};
-    wrenhold::testing::TempFolder folder_;
-    core::Runtime runtime_;
-    SettingsStore settings_{folder_.Path() / "desktop.json"};
-    ProjectStore projects_{folder_.Path() / "ondrel-desktop.json"};
-    PageDialogs dialogs_;
-    PageWindows windows_;
-    std::shared_ptr<wrenhold::testing::MemorySecretStore> secrets_ =
-        std::make_shared<wrenhold::testing::MemorySecretStore>();
-    monitor::SqlPasswords passwords_{secrets_};
-    monitor::alerts::AlertSecrets alertSecrets_{secrets_};
-    ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
-    std::shared_ptr<ScriptedSqlService> sql_ = std::make_shared<ScriptedSqlService>();
     std::deque<OndrelCheck> probes_;
     std::vector<std::string> probed_;
     std::vector<OndrelCheck> called_;
@@ -532,6 +515,31 @@ TEST_F(MonitorViewModelTest, TheBusyWrapperClearsTheLinesOfTheLastRun) {
 
     EXPECT_TRUE(page->Error().isNull());
     EXPECT_TRUE(page->Message().isNull());
+}
+
+TEST_F(MonitorViewModelTest, AFailureWithoutWordsStillHasAnErrorTextUntilTheNextRun) {
+    const auto page = Page(ProjectWith(std::nullopt));
+    EXPECT_FALSE(page->HasError());
+    QSignalSpy errors(page.get(), &MonitorViewModel::errorChanged);
+
+    Finish(Start(Ended(page->ChangeAsync(QStringLiteral("Working"), [] {
+        return []() -> QCoro::Task<> {
+            throw ondrel::OndrelException("");
+            co_return;
+        }();
+    }))));
+
+    EXPECT_TRUE(page->Error().isEmpty());
+    EXPECT_FALSE(page->Error().isNull());
+    EXPECT_TRUE(page->HasError());
+    EXPECT_EQ(errors.count(), 1);
+
+    Finish(Start(
+        Ended(page->ChangeAsync(QStringLiteral("Working"), [] { return []() -> QCoro::Task<> { co_return; }(); }))));
+
+    EXPECT_TRUE(page->Error().isNull());
+    EXPECT_FALSE(page->HasError());
+    EXPECT_EQ(errors.count(), 2);
 }
 
 TEST_F(MonitorViewModelTest, ReadingTheHistoryShowsTheStoredChecksAndTheirAvailability) {

@@ -3,6 +3,7 @@
 // and the test harnesses.
 #include "app/qml/DialogHarness.h"
 #include "app/qml/FormsHarness.h"
+#include "app/qml/MonitorPageHarness.h"
 #include "app/qml/OverviewHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
 
@@ -27,12 +28,15 @@ public slots:
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "DialogHarness", dialogs_.get());
         forms_ = std::make_unique<wrenhold::testing::FormsHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "FormsHarness", forms_.get());
+        pages_ = std::make_unique<wrenhold::testing::MonitorPageHarness>();
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "MonitorPageHarness", pages_.get());
     }
 
 private:
     std::unique_ptr<wrenhold::testing::OverviewHarness> harness_;
     std::unique_ptr<wrenhold::testing::DialogHarness> dialogs_;
     std::unique_ptr<wrenhold::testing::FormsHarness> forms_;
+    std::unique_ptr<wrenhold::testing::MonitorPageHarness> pages_;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace wrenhold::desktop {
 namespace {
@@ -126,6 +127,19 @@ TEST_F(UpdateViewModelTest, ACancelledCheckLeavesTheTextAndReachesTheCaller) {
     EXPECT_EQ(model.Text(), QStringLiteral("Checking..."));
     EXPECT_FALSE(model.IsBusy());
     EXPECT_FALSE(model.CanDownload());
+}
+
+TEST_F(UpdateViewModelTest, AModelClosedDuringItsCheckLeavesTheCheckToEndOnItsOwn) {
+    feed_.Silence();
+    UpdateViewModel& model = Make("1.2.0");
+    core::CancelSource source;
+    auto outcome = testing::Start(model.CheckAsync(source.Token()));
+    source.Cancel();
+    EXPECT_THROW(testing::Finish(outcome), core::OperationCanceledException);
+    // The window is gone while the cancelled request may still be unwinding on the runtime; the
+    // client it uses must stay alive until then (the sanitizers catch a use after free).
+    model_.reset();
+    std::this_thread::sleep_for(200ms);
 }
 
 }  // namespace

@@ -3,43 +3,13 @@
 #include <boost/url/parse.hpp>
 #include <fmt/format.h>
 
-#include <chrono>
-
 namespace wrenhold::ondrel::testing {
 
-using core::http::testing::LeafSpec;
-using core::http::testing::ServerExchange;
 using core::http::testing::ServerRequest;
-using namespace std::chrono_literals;
 
 AwsFake::AwsFake(const core::http::testing::TestCertificateAuthority& authority)
-    : server_([this](ServerExchange& exchange) { return ServeAsync(exchange); },
-              authority.Issue(LeafSpec{.CommonName = "localhost",
-                                       .DnsNames = {"localhost"},
-                                       .IpAddresses = {"127.0.0.1"},
-                                       .NotBefore = -1h,
-                                       .NotAfter = 24h,
-                                       .SelfSigned = false})) {}
-
-void AwsFake::Answer(const std::string& route, std::string answer) {
-    const std::lock_guard lock(mutex_);
-    answers_[route] = std::move(answer);
-}
-
-std::vector<std::string> AwsFake::Routes() const {
-    std::vector<std::string> routes;
-    for (const ServerRequest& request : Requests()) routes.push_back(RouteOf(request));
-    return routes;
-}
-
-std::optional<std::string> AwsFake::Field(const ServerRequest& request, std::string_view name) {
-    const auto target = boost::urls::parse_origin_form(request.Target);
-    if (!target) return std::nullopt;
-    for (const auto& field : target->params()) {
-        if (field.key == name) return std::string(field.value);
-    }
-    return std::nullopt;
-}
+    : CloudFake(authority, &AwsFake::RouteOf,
+                [](const std::string& route) { return Xml(500, "<NoRoute>" + route + "</NoRoute>"); }) {}
 
 std::string AwsFake::RouteOf(const ServerRequest& request) {
     std::string service = "unsigned";
@@ -62,21 +32,6 @@ std::string AwsFake::RouteOf(const ServerRequest& request) {
         if (const auto value = Field(request, name)) route += " " + *value;
     }
     return route;
-}
-
-boost::asio::awaitable<void> AwsFake::ServeAsync(ServerExchange& exchange) {
-    const std::string route = RouteOf(exchange.Request());
-    std::optional<std::string> answer;
-    {
-        const std::lock_guard lock(mutex_);
-        if (const auto found = answers_.find(route); found != answers_.end()) answer = found->second;
-    }
-    if (answer && answer->empty()) {
-        co_await exchange.WaitForCloseAsync();
-        co_return;
-    }
-    const std::string written = answer ? *answer : Xml(500, "<NoRoute>" + route + "</NoRoute>");
-    co_await exchange.WriteAsync(written);
 }
 
 std::string Xml(int status, std::string_view body) {

@@ -1,0 +1,288 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wrenhold.Common
+import Wrenhold.Desktop
+
+// The page of one monitor, shown on the main window's right while the monitor is selected: a fixed
+// band with the monitor's name, kind, state, target and schedule, its two commands, the busy note,
+// the error line and the message, and below it a scrolling body whose sections follow one another
+// in a single stack, the latest check first. Everything comes from the page's model; the page keeps
+// nothing of its own, so it shows whatever model it is given.
+Item {
+    id: root
+
+    property MonitorViewModel model
+
+    // The latest check, which the latest-check card reads; null until there is one.
+    readonly property CheckRowViewModel latest: model ? model.latest : null
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The fixed band.
+        ColumnLayout {
+            objectName: "Band"
+            spacing: 4
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+
+            GridLayout {
+                objectName: "Header"
+                columns: 3
+                columnSpacing: 10
+                Layout.fillWidth: true
+
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+
+                    RowLayout {
+                        spacing: 10
+                        Layout.fillWidth: true
+
+                        Label {
+                            objectName: "MonitorName"
+                            text: root.model ? root.model.name : ""
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: WrenholdStyles.heading.fontSize
+                            font.weight: WrenholdStyles.heading.fontWeight
+                            Layout.minimumWidth: 0
+                            Layout.alignment: Qt.AlignVCenter
+                        }
+                        KindTag {
+                            objectName: "KindTag"
+                            text: root.model ? root.model.kind : ""
+                            Layout.alignment: Qt.AlignVCenter
+                        }
+                        StateTag {
+                            objectName: "StateTag"
+                            text: root.model ? root.model.stateText : ""
+                            ok: root.model ? root.model.isOk : false
+                            warning: root.model ? root.model.isWarning : false
+                            critical: root.model ? root.model.isCritical : false
+                            broken: root.model ? root.model.isFailed : false
+                            Layout.alignment: Qt.AlignVCenter
+                        }
+                        // Keeps the name and the tags together at the left.
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                    }
+                    SelectableText {
+                        objectName: "Where"
+                        text: root.model ? root.model.where : ""
+                        color: WrenholdStyles.muted.foreground
+                        font.pixelSize: 12
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        objectName: "Schedule"
+                        text: root.model ? root.model.schedule : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: WrenholdStyles.muted.foreground
+                        font.pixelSize: 12
+                        Layout.fillWidth: true
+                    }
+                }
+                Button {
+                    objectName: "ReadAgain"
+                    text: "Read again"
+                    leftPadding: 14
+                    topPadding: 5
+                    rightPadding: 14
+                    bottomPadding: 5
+                    visible: root.model ? root.model.hasStore : false
+                    enabled: root.model ? root.model.readHistoryCommand.canExecute : false
+                    onClicked: root.model.readHistoryCommand.execute()
+                    ToolTip.text: "Read the checks and the ondrel from the history store again"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+                }
+                Button {
+                    objectName: "CheckNow"
+                    text: "Check now"
+                    highlighted: true
+                    leftPadding: 14
+                    topPadding: 5
+                    rightPadding: 14
+                    bottomPadding: 5
+                    enabled: root.model ? root.model.checkNowCommand.canExecute : false
+                    onClicked: root.model.checkNowCommand.execute()
+                    ToolTip.text: "Check the monitor from this computer now (Ctrl+R)"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+                }
+            }
+            BusyNote {
+                objectName: "BusyNote"
+                text: root.model ? root.model.doing : ""
+                visible: root.model ? root.model.isBusy : false
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "Error"
+                text: root.model ? root.model.error : ""
+                textFormat: Text.PlainText
+                wrapMode: WrenholdStyles.error.wrapMode
+                color: WrenholdStyles.error.foreground
+                visible: root.model ? root.model.hasError : false
+                Layout.fillWidth: true
+            }
+            StatusNote {
+                objectName: "Message"
+                text: root.model ? root.model.message : ""
+                wrapMode: Text.Wrap
+                color: WrenholdStyles.muted.foreground
+                font.pixelSize: 12
+                Layout.fillWidth: true
+            }
+        }
+
+        // The body.
+        Flickable {
+            id: scroller
+            objectName: "Body"
+            clip: true
+            contentWidth: width
+            contentHeight: body.implicitHeight
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical: ScrollBar {
+                objectName: "BodyScrollBar"
+                policy: ScrollBar.AsNeeded
+            }
+
+            ColumnLayout {
+                id: body
+                width: scroller.width
+                spacing: 12
+
+                // Section 1: the latest check.
+                Label {
+                    objectName: "LatestHeading"
+                    text: "LATEST CHECK"
+                    textFormat: Text.PlainText
+                    color: WrenholdStyles.column.foreground
+                    font.pixelSize: WrenholdStyles.column.fontSize
+                    font.weight: WrenholdStyles.column.fontWeight
+                    Layout.leftMargin: 4
+                }
+                Label {
+                    objectName: "NotChecked"
+                    text: "Not checked yet. Check now checks it from this computer; the collector keeps every check when the project has a history store."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: WrenholdStyles.muted.foreground
+                    font.pixelSize: 12
+                    visible: root.model ? !root.model.hasLatest : false
+                    Layout.leftMargin: 4
+                    Layout.fillWidth: true
+                }
+                StyledBorder {
+                    objectName: "LatestCard"
+                    styleClass: WrenholdStyles.card
+                    visible: root.model ? root.model.hasLatest : false
+                    Layout.fillWidth: true
+
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 6
+
+                        GridLayout {
+                            columns: 3
+                            columnSpacing: 10
+                            Layout.fillWidth: true
+
+                            StateTag {
+                                objectName: "LatestTag"
+                                text: root.latest ? root.latest.stateText : ""
+                                ok: root.latest ? root.latest.isOk : false
+                                warning: root.latest ? root.latest.isWarning : false
+                                critical: root.latest ? root.latest.isCritical : false
+                                broken: root.latest ? root.latest.isFailed : false
+                                Layout.alignment: Qt.AlignVCenter
+                            }
+                            SelectableText {
+                                objectName: "LatestSummary"
+                                text: root.latest ? root.latest.summary : ""
+                                font.weight: Font.DemiBold
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignVCenter
+                            }
+                            Label {
+                                objectName: "LatestWhen"
+                                text: root.latest ? root.latest.when : ""
+                                textFormat: Text.PlainText
+                                color: WrenholdStyles.muted.foreground
+                                font.pixelSize: 12
+                                Layout.alignment: Qt.AlignVCenter
+                            }
+                        }
+                        RowLayout {
+                            spacing: 16
+                            Layout.fillWidth: true
+
+                            Label {
+                                objectName: "LatestResponse"
+                                text: root.latest ? root.latest.response : ""
+                                textFormat: Text.PlainText
+                                color: WrenholdStyles.muted.foreground
+                                font.pixelSize: 12
+                                visible: root.latest ? root.latest.response.length > 0 : false
+                            }
+                            Label {
+                                objectName: "LatestExpiry"
+                                text: root.latest ? root.latest.expiry : ""
+                                textFormat: Text.PlainText
+                                color: WrenholdStyles.muted.foreground
+                                font.pixelSize: 12
+                                visible: root.latest ? root.latest.expiry.length > 0 : false
+                            }
+                            Label {
+                                objectName: "LatestFrom"
+                                text: "Checked from " + (root.latest ? root.latest.from : "")
+                                textFormat: Text.PlainText
+                                color: WrenholdStyles.muted.foreground
+                                font.pixelSize: 12
+                            }
+                            // Keeps the figures at the start of the row.
+                            Item {
+                                Layout.fillWidth: true
+                            }
+                        }
+                        SelectableText {
+                            objectName: "LatestError"
+                            text: root.latest ? root.latest.error : ""
+                            color: WrenholdStyles.error.foreground
+                            font.pixelSize: 12
+                            visible: root.latest ? root.latest.hasError : false
+                            Layout.fillWidth: true
+                        }
+                        ColumnLayout {
+                            objectName: "LatestDetails"
+                            spacing: 0
+                            visible: root.latest ? root.latest.hasDetails : false
+                            Layout.topMargin: 4
+                            Layout.fillWidth: true
+
+                            Repeater {
+                                model: root.latest ? root.latest.details : []
+
+                                delegate: DetailRow {
+                                    Layout.fillWidth: true
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
