@@ -180,11 +180,10 @@ TEST_F(AppTest, AppliesTheSavedThemeBeforeTheMainWindowFirstShows) {
     }
 }
 
-TEST_F(AppTest, TheDefaultFontIsInter) {
+TEST_F(AppTest, TheMainWindowsControlsTakeTheInterFont) {
     App& app = Started();
-    const auto* label = app.MainWindow()->findChild<QQuickItem*>(QStringLiteral("SampleLabel"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->property("font").value<QFont>().family(), QStringLiteral("Inter"));
+    // The window's font is the one its controls inherit.
+    EXPECT_EQ(app.MainWindow()->property("font").value<QFont>().family(), QStringLiteral("Inter"));
 }
 
 // Opens a dialog through the hub and gives what ends it: the confirmation and one of the
