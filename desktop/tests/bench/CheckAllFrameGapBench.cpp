@@ -58,16 +58,24 @@ int Run() {
     QQuickItem& checkAll = program.Item("CheckAllButton");
     RunningProgram::WaitFor([&] { return checkAll.isEnabled(); }, "Check all to be enabled", std::chrono::seconds(60));
 
+    FrameGapProbe probe(program.Window());
     QElapsedTimer clock;
     std::optional<double> firstRowMs;
+    int rowsShown = 0;
+    // The longest gaps while the checks came in, that is, until the last row showed its check.
+    FrameGapProbe::Milliseconds checkingTickGap{};
+    FrameGapProbe::Milliseconds checkingFrameGap{};
     for (int i = 0; i < Monitors; ++i) {
         auto* row = qobject_cast<desktop::MonitorRowViewModel*>(model.Monitors()->at(i));
         QObject::connect(row, &desktop::MonitorRowViewModel::lineChanged, row, [&] {
             if (!firstRowMs) firstRowMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            if (++rowsShown == Monitors) {
+                checkingTickGap = probe.LongestTickGap();
+                checkingFrameGap = probe.LongestFrameGap();
+            }
         });
     }
 
-    FrameGapProbe probe(program.Window());
     probe.Start();
     clock.start();
     program.Click(checkAll);
@@ -82,6 +90,8 @@ int Run() {
                 probe.LongestTickGap().count(), probe.LongestTickGapEnd().count());
     std::printf("longest gap between frames: %.1f ms over %d frames (target < 50)\n", probe.LongestFrameGap().count(),
                 probe.Frames());
+    std::printf("longest gaps until the last row showed its check: %.1f ms between ticks, %.1f ms between frames\n",
+                checkingTickGap.count(), checkingFrameGap.count());
     std::printf("first row updated after: %.1f ms (target < 1000)\n", firstRowMs.value_or(-1.0));
     return 0;
 }
