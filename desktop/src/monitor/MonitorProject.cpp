@@ -29,16 +29,6 @@ sql::SqlSignIn ConnectionSignIn(MonitorSignIn signIn) {
     return sql::SqlSignIn::Entra;
 }
 
-std::string SignInWord(MonitorSignIn signIn) {
-    switch (signIn) {
-        case MonitorSignIn::Windows: return "windows";
-        case MonitorSignIn::ManagedIdentity: return "managedIdentity";
-        case MonitorSignIn::SqlLogin: return "sql";
-        case MonitorSignIn::Entra: break;
-    }
-    return "entra";
-}
-
 }  // namespace
 
 WatchedServer MonitorProject::ReadServer(const MonitorProjectServer& file, const std::optional<std::string>& label,
@@ -111,6 +101,16 @@ MonitorProjectServer MonitorProject::ToFile(const WatchedServer& server, bool wa
     file.ClientId = server.ClientId;
     if (watchedServer) file.Group = server.Group;
     return file;
+}
+
+std::string MonitorProject::SignInWord(MonitorSignIn signIn) {
+    switch (signIn) {
+        case MonitorSignIn::Windows: return "windows";
+        case MonitorSignIn::ManagedIdentity: return "managedIdentity";
+        case MonitorSignIn::SqlLogin: return "sql";
+        case MonitorSignIn::Entra: break;
+    }
+    return "entra";
 }
 
 }  // namespace wrenhold::monitor

@@ -29,6 +29,9 @@ public:
                                                   bool storeMode, const std::optional<std::string>& group);
 
     [[nodiscard]] static MonitorProjectServer ToFile(const WatchedServer& server, bool watchedServer);
+
+    // The project file's word for the sign-in: "entra", "windows", "managedIdentity" or "sql".
+    [[nodiscard]] static std::string SignInWord(MonitorSignIn signIn);
 };
 
 }  // namespace wrenhold::monitor

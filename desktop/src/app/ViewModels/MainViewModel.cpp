@@ -203,7 +203,8 @@ void MainViewModel::ToggleAssistant() {
 }
 
 void MainViewModel::ReevaluateProjectCommands() {
-    for (AsyncCommand* command : {refreshCommand_.get(), checkAllCommand_.get()}) {
+    for (AsyncCommand* command : {closeProjectCommand_.get(), editProjectCommand_.get(), refreshCommand_.get(),
+                                  checkAllCommand_.get(), testProjectCommand_.get()}) {
         if (command) command->notifyCanExecuteChanged();
     }
 }
@@ -246,6 +247,49 @@ AsyncCommand* MainViewModel::CheckMonitorCommand() {
             [this] { return selectedMonitor_ != nullptr; });
     }
     return checkMonitorCommand_.get();
+}
+
+AsyncCommand* MainViewModel::NewProjectCommand() {
+    if (!newProjectCommand_) {
+        newProjectCommand_ = std::make_unique<AsyncCommand>(
+            [this] { return NewProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); });
+    }
+    return newProjectCommand_.get();
+}
+
+AsyncCommand* MainViewModel::OpenProjectCommand() {
+    if (!openProjectCommand_) {
+        openProjectCommand_ = std::make_unique<AsyncCommand>(
+            [this] { return OpenProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); });
+    }
+    return openProjectCommand_.get();
+}
+
+AsyncCommand* MainViewModel::CloseProjectCommand() {
+    if (!closeProjectCommand_) {
+        closeProjectCommand_ = std::make_unique<AsyncCommand>(
+            [this] { return CloseProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
+            [this] { return selectedProject_ != nullptr; });
+    }
+    return closeProjectCommand_.get();
+}
+
+AsyncCommand* MainViewModel::EditProjectCommand() {
+    if (!editProjectCommand_) {
+        editProjectCommand_ = std::make_unique<AsyncCommand>(
+            [this] { return EditProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
+            [this] { return selectedProject_ != nullptr; });
+    }
+    return editProjectCommand_.get();
+}
+
+AsyncCommand* MainViewModel::TestProjectCommand() {
+    if (!testProjectCommand_) {
+        testProjectCommand_ = std::make_unique<AsyncCommand>(
+            [this] { return TestProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
+            [this] { return HasProject() && !isBusy_; });
+    }
+    return testProjectCommand_.get();
 }
 
 std::unique_ptr<SettingsViewModel> MainViewModel::CreateSettings() const {

@@ -17,7 +17,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace wrenhold::monitor {
+struct WatchedServer;
+}  // namespace wrenhold::monitor
 
 namespace wrenhold::ondrel {
 struct OndrelCheck;
@@ -35,7 +40,14 @@ class MonitorViewModel;
 class OndrelServices;
 class ProjectItemViewModel;
 class SettingsViewModel;
+struct NewProject;
+struct ProjectFields;
+struct ServerFields;
 struct StoreView;
+template <class T>
+class FieldsCheck;
+using ProjectFieldsCheck = FieldsCheck<NewProject>;
+using ServerFieldsCheck = FieldsCheck<monitor::WatchedServer>;
 
 // The main window's model: the listed project files, the selected project's monitor rows, alert
 // channels and open alerts, the overview or the open monitor page, the window's status line and the
@@ -80,6 +92,11 @@ class MainViewModel : public ViewModelBase {
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* refreshCommand READ RefreshCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* checkAllCommand READ CheckAllCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* checkMonitorCommand READ CheckMonitorCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* newProjectCommand READ NewProjectCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* openProjectCommand READ OpenProjectCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* closeProjectCommand READ CloseProjectCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* editProjectCommand READ EditProjectCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* testProjectCommand READ TestProjectCommand CONSTANT)
 
 public:
     using Time = std::chrono::system_clock::time_point;
@@ -137,6 +154,11 @@ public:
     [[nodiscard]] AsyncCommand* RefreshCommand();
     [[nodiscard]] AsyncCommand* CheckAllCommand();
     [[nodiscard]] AsyncCommand* CheckMonitorCommand();
+    [[nodiscard]] AsyncCommand* NewProjectCommand();
+    [[nodiscard]] AsyncCommand* OpenProjectCommand();
+    [[nodiscard]] AsyncCommand* CloseProjectCommand();
+    [[nodiscard]] AsyncCommand* EditProjectCommand();
+    [[nodiscard]] AsyncCommand* TestProjectCommand();
 
     // A new model for the settings window over the program's settings, without the rules file row.
     [[nodiscard]] std::unique_ptr<SettingsViewModel> CreateSettings() const;
@@ -185,6 +207,27 @@ public:
     // Runs "Check now" of the open page, unless the page is busy.
     QCoro::Task<> CheckMonitorAsync();
 
+    // Asks for a new project (and, when wanted, its history store), writes its file into the
+    // projects folder, lists it and selects it.
+    QCoro::Task<> NewProjectAsync();
+    // Lists the project file the user picks and selects it, also when it does not read.
+    QCoro::Task<> OpenProjectAsync();
+    // Takes the selected project off the list once the user agrees; its file stays as it is.
+    QCoro::Task<> CloseProjectAsync();
+    // Hands the selected project's file to the system's editor for it.
+    QCoro::Task<> EditProjectAsync();
+    // Tries the selected project's history store, checks every monitor once and looks for every
+    // alert channel's secret, then says in one sentence whether the collector can run it.
+    QCoro::Task<> TestProjectAsync();
+
+    // The new-project dialog's validator: the project to make of the fields, or why not.
+    [[nodiscard]] ProjectFieldsCheck CheckProject(const ProjectFields& fields) const;
+    // The history-store dialog's validator: the store server made of the fields, or why not.
+    [[nodiscard]] static ServerFieldsCheck CheckStore(const ServerFields& fields);
+    // The file name stem of a new project's file: the name in lower case, each character that is
+    // neither a letter nor a decimal digit as "-", no "-" at either end; "monitors" when nothing is left.
+    [[nodiscard]] static std::string FileNameOf(std::string_view name);
+
 signals:
     void selectedProjectChanged();
     void hasProjectChanged();
@@ -228,6 +271,11 @@ private:
                    const std::vector<ondrel::StoredMonitor>& monitors, const StoreView& view, Time now);
     QCoro::Task<> CheckEveryMonitorAsync(ondrel::OndrelProject project);
     QCoro::Task<> RefreshAsync();
+    // Writes the new project's file, lists it and selects it.
+    QCoro::Task<> SaveNewProjectAsync(NewProject made, std::optional<monitor::WatchedServer> store);
+    // Takes the entry off the list file and the list, and selects the first entry left.
+    void CloseEntry(ProjectItemViewModel& entry);
+    QCoro::Task<> RunProjectTestAsync(ondrel::OndrelProject project);
     // The line the error shows for a failure of the busy wrapper's work, worded for the user.
     [[nodiscard]] static QString FailureText(const std::exception_ptr& failure);
     // The one line of an unexpected failure (see ErrorText), which also goes to the log.
@@ -261,6 +309,11 @@ private:
     std::unique_ptr<AsyncCommand> refreshCommand_;
     std::unique_ptr<AsyncCommand> checkAllCommand_;
     std::unique_ptr<AsyncCommand> checkMonitorCommand_;
+    std::unique_ptr<AsyncCommand> newProjectCommand_;
+    std::unique_ptr<AsyncCommand> openProjectCommand_;
+    std::unique_ptr<AsyncCommand> closeProjectCommand_;
+    std::unique_ptr<AsyncCommand> editProjectCommand_;
+    std::unique_ptr<AsyncCommand> testProjectCommand_;
 };
 
 }  // namespace wrenhold::desktop

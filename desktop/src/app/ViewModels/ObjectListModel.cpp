@@ -58,6 +58,20 @@ void ObjectListModel::Prepend(std::unique_ptr<QObject> row) {
     emit countChanged();
 }
 
+std::unique_ptr<QObject> ObjectListModel::Take(const QObject& row) {
+    const int position = indexOf(&row);
+    if (position < 0) return nullptr;
+    beginRemoveRows({}, position, position);
+    const auto at = rows_.begin() + position;
+    std::unique_ptr<QObject> taken = std::move(*at);
+    rows_.erase(at);
+    Renumber();
+    taken->disconnect(this);
+    endRemoveRows();
+    emit countChanged();
+    return taken;
+}
+
 std::vector<std::unique_ptr<QObject>> ObjectListModel::TakeAll() {
     const bool countChanges = !rows_.empty();
     beginResetModel();

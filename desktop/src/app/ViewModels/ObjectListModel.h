@@ -45,6 +45,8 @@ public:
     void Append(std::unique_ptr<QObject> row);
     // Adds one row at the top.
     void Prepend(std::unique_ptr<QObject> row);
+    // Takes the row out of the list and hands it to the caller; none when the row is not in it.
+    [[nodiscard]] std::unique_ptr<QObject> Take(const QObject& row);
     // Empties the list and hands its rows to the caller, in order.
     [[nodiscard]] std::vector<std::unique_ptr<QObject>> TakeAll();
 

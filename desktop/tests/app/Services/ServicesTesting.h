@@ -51,8 +51,9 @@ public:
     }
 };
 
-// Windows that answer the password questions from a script; every other dialog fails the test.
-class ScriptedWindows final : public IOndrelWindows {
+// Windows that answer the password questions from a script; every other dialog fails the test
+// unless a derived fake answers it.
+class ScriptedWindows : public IOndrelWindows {
 public:
     struct Question {
         std::string Server;

@@ -6,6 +6,7 @@
 #include "app/ViewModels/MainViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/ProjectItemViewModel.h"
+#include "app/ViewModels/ProjectTesting.h"
 #include "common/Settings/SettingsStore.h"
 #include "common/ViewModels/AccountFakes.h"
 #include "common/ViewModels/AccountViewModel.h"
@@ -166,7 +167,9 @@ struct GatedProbeFirst {
     GatedProbe probe_;
 };
 
-class MainViewModelFixture : public ::testing::Test, protected GatedProbeFirst, protected ServicesFakes<> {
+class MainViewModelFixture : public ::testing::Test,
+                             protected GatedProbeFirst,
+                             protected ServicesFakes<ScriptedDialogs, ProjectWindows> {
 protected:
     ~MainViewModelFixture() override {
         // Nothing the model left running may reach the hub once it is gone.

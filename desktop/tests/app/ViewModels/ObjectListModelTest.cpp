@@ -131,6 +131,37 @@ TEST(ObjectListModelTest, TakenRowsLiveOnAndAreNoLongerWatched) {
     EXPECT_EQ(changed.count(), 1);
 }
 
+TEST(ObjectListModelTest, ATakenRowIsRemovedInPlaceAndTheRowsBelowMoveUp) {
+    ObjectListModel list;
+    list.Replace(Rows(3));
+    QObject* middle = list.at(1);
+    QObject* last = list.at(2);
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy count(&list, &ObjectListModel::countChanged);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    const std::unique_ptr<QObject> taken = list.Take(*middle);
+
+    EXPECT_EQ(taken.get(), middle);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(removed.at(0).at(2).toInt(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(count.count(), 1);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.indexOf(middle), -1);
+    EXPECT_EQ(list.indexOf(last), 1);
+    emit qobject_cast<Row*>(taken.get())->nameChanged();
+    EXPECT_EQ(changed.count(), 0) << "the taken row is still watched";
+    emit qobject_cast<Row*>(last)->nameChanged();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+
+    EXPECT_EQ(list.Take(*taken), nullptr) << "a row not in the list was taken";
+    EXPECT_EQ(count.count(), 1);
+}
+
 TEST(ObjectListModelTest, TheItemRoleGivesTheRow) {
     ObjectListModel list;
     list.Replace(Rows(2));
