@@ -43,4 +43,15 @@ void NativeMenuItem::SetMenu(NativeMenu* menu) {
     Change(*this, menu_, menu);
 }
 
+void NativeMenuItem::trigger() {
+    if (!enabled_) {
+        return;
+    }
+    // The command is held only by a guarded pointer: a handler of `triggered` may end its model.
+    emit triggered();
+    if (AsyncCommand* command = command_.data(); command != nullptr && command->canExecute()) {
+        command->execute(parameter_);
+    }
+}
+
 }  // namespace wrenhold::desktop

@@ -17,7 +17,8 @@ class NativeMenu;
 
 // One entry of a window's menu: its text, the key gesture shown beside it ("Ctrl+N", in Qt's
 // portable key text; empty for none), the command it runs with its parameter, whether it is
-// enabled, and the submenu it opens, if any.
+// enabled, and the submenu it opens, if any. An entry without a command runs what its window
+// connects to `triggered` (opening a window, closing it).
 class NativeMenuItem : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,9 +47,15 @@ public:
     [[nodiscard]] NativeMenu* Menu() const { return menu_; }
     void SetMenu(NativeMenu* menu);
 
+    // What picking the entry does: nothing while it is disabled; else `triggered`, then the command
+    // with the entry's parameter when the command can run.
+    Q_INVOKABLE void trigger();
+
 signals:
     // A property changed.
     void changed();
+    // The entry was picked while enabled.
+    void triggered();
 
 private:
     QString header_;

@@ -3,6 +3,7 @@
 // and the test harnesses.
 #include "app/qml/DialogHarness.h"
 #include "app/qml/FormsHarness.h"
+#include "app/qml/MainWindowHarness.h"
 #include "app/qml/MonitorPageHarness.h"
 #include "app/qml/OverviewHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
@@ -28,6 +29,10 @@ public slots:
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "DialogHarness", dialogs_.get());
         forms_ = std::make_unique<wrenhold::testing::FormsHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "FormsHarness", forms_.get());
+        // The last file's harness goes first: it takes its link handler with it.
+        main_.reset();
+        main_ = std::make_unique<wrenhold::testing::MainWindowHarness>();
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "MainWindowHarness", main_.get());
         pages_ = std::make_unique<wrenhold::testing::MonitorPageHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "MonitorPageHarness", pages_.get());
     }
@@ -36,6 +41,7 @@ private:
     std::unique_ptr<wrenhold::testing::OverviewHarness> harness_;
     std::unique_ptr<wrenhold::testing::DialogHarness> dialogs_;
     std::unique_ptr<wrenhold::testing::FormsHarness> forms_;
+    std::unique_ptr<wrenhold::testing::MainWindowHarness> main_;
     std::unique_ptr<wrenhold::testing::MonitorPageHarness> pages_;
 };
 

@@ -1,0 +1,303 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wrenhold.Common
+import Wrenhold.Desktop
+
+// The main window's left column: the projects with their heading and "+" button, the window's busy
+// note, error line and status note, the empty state while no project is listed, and the monitors,
+// open alerts and alert channels of the selected project, each list with its heading.
+ColumnLayout {
+    id: root
+
+    required property MainViewModel viewModel
+
+    spacing: 0
+
+    RowLayout {
+        objectName: "ProjectsHeading"
+        visible: !root.viewModel.isEmpty
+        Layout.fillWidth: true
+        Layout.leftMargin: 4
+        Layout.bottomMargin: 6
+
+        ColumnHeading {
+            text: "PROJECTS"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+        }
+        CommandButton {
+            objectName: "AddProjectButton"
+            text: "+"
+            command: root.viewModel.newProjectCommand
+            tip: "New project (Ctrl+N)"
+            font.pixelSize: 16
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 0
+            bottomPadding: 0
+            topInset: 0
+            bottomInset: 0
+            implicitHeight: implicitContentHeight
+        }
+    }
+
+    BusyNote {
+        objectName: "BusyNote"
+        text: root.viewModel.doing
+        visible: root.viewModel.isBusy
+        Layout.fillWidth: true
+        // The note takes no room once the status bar shows it.
+        Layout.bottomMargin: implicitHeight > 0 ? 8 : 0
+    }
+
+    Label {
+        objectName: "ErrorLine"
+        text: root.viewModel.error
+        textFormat: Text.PlainText
+        wrapMode: WrenholdStyles.error.wrapMode
+        color: WrenholdStyles.error.foreground
+        visible: text.length > 0
+        Layout.fillWidth: true
+        Layout.bottomMargin: 8
+    }
+
+    StatusNote {
+        objectName: "StatusNote"
+        text: root.viewModel.message
+        wrapMode: Text.Wrap
+        color: WrenholdStyles.muted.foreground
+        font.pixelSize: 12
+        Layout.fillWidth: true
+        Layout.bottomMargin: visible ? 8 : 0
+    }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        ColumnLayout {
+            objectName: "EmptyState"
+            visible: root.viewModel.isEmpty
+            spacing: 12
+            anchors {
+                top: parent.top
+                left: parent.left
+                right: parent.right
+                topMargin: 12
+                leftMargin: 8
+                rightMargin: 8
+            }
+
+            Label {
+                text: "A project is the things Ondrel watches: sites, certificates, domains, hosts, ports, "
+                      + "DNS records, mail and FTP servers and heartbeats, each in a group if you like, "
+                      + "where the history is kept, and who is alerted."
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: WrenholdStyles.muted.foreground
+                Layout.fillWidth: true
+            }
+            CommandButton {
+                objectName: "EmptyNewProjectButton"
+                text: "New project..."
+                command: root.viewModel.newProjectCommand
+                highlighted: true
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 6
+                bottomPadding: 6
+                Layout.alignment: Qt.AlignHCenter
+            }
+            CommandButton {
+                objectName: "EmptyOpenProjectButton"
+                text: "Open project..."
+                command: root.viewModel.openProjectCommand
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 6
+                bottomPadding: 6
+                Layout.alignment: Qt.AlignHCenter
+            }
+        }
+
+        ColumnLayout {
+            objectName: "Lists"
+            visible: !root.viewModel.isEmpty
+            anchors.fill: parent
+            spacing: 6
+
+            ListView {
+                id: projectList
+                objectName: "ProjectList"
+                model: root.viewModel.projects
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(contentHeight, 180)
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: ListRow {
+                    id: projectRow
+                    required property ProjectItemViewModel item
+                    selected: root.viewModel.selectedProject === item
+                    menu: projectMenu
+                    onPicked: root.viewModel.selectedProject = item
+                    contentItem: ProjectRow {
+                        item: projectRow.item
+                    }
+                }
+
+                FitMenu {
+                    id: projectMenu
+                    objectName: "ProjectMenu"
+
+                    CommandMenuItem {
+                        text: "Check all now"
+                        gesture: "F5"
+                        command: root.viewModel.checkAllCommand
+                    }
+                    CommandMenuItem {
+                        text: "Refresh from the history store"
+                        gesture: "Shift+F5"
+                        command: root.viewModel.refreshCommand
+                    }
+                    CommandMenuItem {
+                        text: "Test project"
+                        gesture: "Ctrl+T"
+                        command: root.viewModel.testProjectCommand
+                    }
+                    CommandMenuItem {
+                        text: "Edit project file"
+                        command: root.viewModel.editProjectCommand
+                    }
+                    MenuSeparator {}
+                    CommandMenuItem {
+                        text: "Close project"
+                        command: root.viewModel.closeProjectCommand
+                    }
+                }
+            }
+
+            RowLayout {
+                objectName: "MonitorsHeading"
+                visible: root.viewModel.hasProject
+                spacing: 4
+                Layout.fillWidth: true
+                Layout.leftMargin: 4
+                Layout.topMargin: 12
+
+                ColumnHeading {
+                    text: "MONITORS"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                }
+                HeadingButton {
+                    objectName: "OverviewButton"
+                    text: "Overview"
+                    command: root.viewModel.showOverviewCommand
+                    tip: "Every monitor at a glance (Ctrl+Home)"
+                }
+                HeadingButton {
+                    objectName: "CheckAllButton"
+                    text: "Check all"
+                    command: root.viewModel.checkAllCommand
+                    tip: "Check every monitor now (F5)"
+                }
+                HeadingButton {
+                    objectName: "EditButton"
+                    text: "Edit"
+                    command: root.viewModel.editProjectCommand
+                    tip: "Open the project file to add or change monitors"
+                }
+            }
+
+            ListView {
+                objectName: "MonitorList"
+                model: root.viewModel.monitors
+                visible: root.viewModel.hasProject
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: ListRow {
+                    id: monitorRow
+                    required property MonitorRowViewModel item
+                    selected: root.viewModel.selectedMonitor === item
+                    menu: monitorMenu
+                    onPicked: root.viewModel.selectedMonitor = item
+                    contentItem: MonitorRow {
+                        item: monitorRow.item
+                    }
+                }
+
+                FitMenu {
+                    id: monitorMenu
+                    objectName: "MonitorMenu"
+
+                    CommandMenuItem {
+                        text: "Check now"
+                        gesture: "Ctrl+R"
+                        command: root.viewModel.checkMonitorCommand
+                    }
+                }
+            }
+
+            ColumnHeading {
+                objectName: "AlertsHeading"
+                text: "ALERTS OPEN"
+                visible: root.viewModel.alerts.count > 0
+                Layout.leftMargin: 4
+                Layout.topMargin: 8
+            }
+
+            ListView {
+                objectName: "AlertList"
+                model: root.viewModel.alerts
+                visible: root.viewModel.alerts.count > 0
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(contentHeight, 180)
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: AlertRow {
+                    width: ListView.view.width
+                    leftPadding: 6
+                    rightPadding: 6
+                }
+            }
+
+            ColumnHeading {
+                objectName: "ChannelsHeading"
+                text: "ALERT CHANNELS"
+                visible: root.viewModel.channels.count > 0
+                Layout.leftMargin: 4
+                Layout.topMargin: 8
+            }
+
+            ListView {
+                objectName: "ChannelList"
+                model: root.viewModel.channels
+                visible: root.viewModel.channels.count > 0
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(contentHeight, 140)
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: ListRow {
+                    id: channelRow
+                    required property ChannelRowViewModel item
+                    selected: root.viewModel.selectedChannel === item
+                    onPicked: root.viewModel.selectedChannel = item
+                    contentItem: ChannelRow {
+                        item: channelRow.item
+                    }
+                }
+            }
+        }
+    }
+}

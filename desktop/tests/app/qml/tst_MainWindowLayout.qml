@@ -1,0 +1,290 @@
+import QtQuick
+import QtTest
+import Wrenhold.Common
+import Wrenhold.Desktop
+import Wrenhold.Testing
+
+// What the main window shows for each state of a real main model: the empty state, projects none
+// of which loaded, a loaded project's overview, a monitor's page, and the open-alert and channel
+// lists that come and go with their rows.
+TestCase {
+    id: test
+    name: "MainWindowLayout"
+    when: windowShown
+
+    property var window: null
+
+    Component {
+        id: windowComponent
+
+        MainWindow {}
+    }
+
+    // A shown main window over a new model of these project files.
+    function open(projects, accountError) {
+        const model = MainWindowHarness.open(projects, accountError || "")
+        window = createTemporaryObject(windowComponent, null,
+                                       { viewModel: model, updates: MainWindowHarness.updates })
+        verify(window !== null, "the main window was not made")
+        window.show()
+        tryVerify(() => window.visible)
+        return model
+    }
+
+    function part(name) {
+        const found = findChild(window.contentItem.parent, name)
+        verify(found !== null, "the window has no " + name)
+        return found
+    }
+
+    function shown(name) {
+        return part(name).visible
+    }
+
+    // The row template inside the list's row at the index.
+    function row(listName, index) {
+        const list = part(listName)
+        list.forceLayout()
+        const delegate = list.itemAtIndex(index)
+        verify(delegate !== null, listName + " has no row " + index)
+        return delegate.contentItem
+    }
+
+    // Clicks the row at the index once its list has been laid out.
+    function clickRow(listName, index) {
+        const list = part(listName)
+        list.forceLayout()
+        tryVerify(() => list.height > 0 && list.itemAtIndex(index) !== null, 5000, listName + " is not laid out")
+        mouseClick(list.itemAtIndex(index))
+        return list.itemAtIndex(index)
+    }
+
+    function cleanup() {
+        MainWindowHarness.letGo()
+    }
+
+    // Waits until the model has asked for these dialogs and questions, in this order, and no more.
+    function askedFor(expected) {
+        tryVerify(() => MainWindowHarness.asked().length >= expected.length)
+        compare(MainWindowHarness.asked(), expected)
+    }
+
+    function shop() {
+        return { file: "shop.ondrel.json", name: "Shop", monitors: ["Web", "Api"] }
+    }
+
+    function test_an_empty_list_shows_the_empty_state_only() {
+        const model = open([])
+        verify(model.isEmpty)
+        verify(shown("EmptyState"))
+        verify(part("EmptyNewProjectButton").visible)
+        verify(part("EmptyOpenProjectButton").visible)
+        verify(!shown("ProjectsHeading"))
+        verify(!shown("Lists"))
+        verify(!shown("ErrorLine"))
+        verify(shown("PickProject"))
+        verify(!shown("Overview"))
+        verify(!part("PageHost").active)
+    }
+
+    function test_projects_that_did_not_load_show_no_monitors() {
+        const model = open([{ file: "broken.ondrel.json", broken: true }])
+        verify(!model.isEmpty)
+        verify(!model.hasProject)
+        verify(shown("ProjectsHeading"))
+        verify(shown("Lists"))
+        verify(!shown("EmptyState"))
+        compare(part("ProjectList").count, 1)
+        verify(!shown("MonitorsHeading"))
+        verify(!shown("MonitorList"))
+        verify(shown("PickProject"))
+        verify(!shown("Overview"))
+    }
+
+    function test_a_failed_entry_shows_its_error_in_the_error_colour() {
+        open([shop(), { file: "broken.ondrel.json", broken: true }])
+        const loaded = findChild(row("ProjectList", 0), "Description")
+        const failed = findChild(row("ProjectList", 1), "Description")
+        verify(Qt.colorEqual(loaded.color, WrenholdStyles.muted.foreground), "loaded: " + loaded.color)
+        compare(loaded.text, "2 monitors")
+        verify(Qt.colorEqual(failed.color, WrenholdStyles.error.foreground), "failed: " + failed.color)
+        verify(failed.text.startsWith("Line "), failed.text)
+        verify(failed.tip.endsWith("broken.ondrel.json"), failed.tip)
+    }
+
+    function test_a_loaded_project_shows_its_monitors_and_the_overview() {
+        const model = open([shop()])
+        verify(model.hasProject)
+        verify(shown("MonitorsHeading"))
+        verify(shown("MonitorList"))
+        compare(part("MonitorList").count, 2)
+        verify(shown("Overview"))
+        verify(!shown("PickProject"))
+        verify(!part("PageHost").active)
+        verify(!shown("AlertsHeading"))
+        verify(!shown("AlertList"))
+        verify(!shown("ChannelsHeading"))
+        verify(!shown("ChannelList"))
+    }
+
+    function test_selecting_a_monitor_shows_its_page_and_overview_brings_the_overview_back() {
+        const model = open([shop()])
+        const selected = clickRow("MonitorList", 1)
+        verify(model.selectedMonitor !== null)
+        compare(model.selectedMonitor.name, "Web")
+        verify(part("PageHost").active)
+        compare(part("PageHost").item.model, model.current)
+        verify(!shown("Overview"))
+        verify(selected.highlighted, "the selected row is not marked")
+
+        mouseClick(part("OverviewButton"))
+        compare(model.selectedMonitor, null)
+        verify(!part("PageHost").active)
+        verify(shown("Overview"))
+        verify(!part("OverviewButton").enabled, "Overview stays enabled with no page open")
+    }
+
+    function test_picking_another_project_shows_its_monitors() {
+        const model = open([shop(), { file: "mail.ondrel.json", name: "Mail", monitors: ["Smtp"] }])
+        compare(model.selectedProject.name, "Shop")
+        clickRow("ProjectList", 1)
+        const list = part("ProjectList")
+        compare(model.selectedProject.name, "Mail")
+        compare(part("MonitorList").count, 1)
+        verify(list.itemAtIndex(1).highlighted)
+        verify(!list.itemAtIndex(0).highlighted)
+    }
+
+    function test_the_open_alerts_come_with_the_first_row_and_go_with_the_last() {
+        open([shop()])
+        MainWindowHarness.addAlert("Web", "critical", "No answer.")
+        verify(shown("AlertsHeading"))
+        verify(shown("AlertList"))
+        MainWindowHarness.addAlert("Api", "warning", "Slow.")
+        compare(part("AlertList").count, 2)
+        MainWindowHarness.removeAlert()
+        verify(shown("AlertsHeading"))
+        MainWindowHarness.removeAlert()
+        verify(!shown("AlertsHeading"))
+        verify(!shown("AlertList"))
+    }
+
+    function test_the_channels_come_with_the_first_row_and_go_with_the_last() {
+        const model = open([shop()])
+        MainWindowHarness.addChannel("Ops")
+        verify(shown("ChannelsHeading"))
+        verify(shown("ChannelList"))
+        clickRow("ChannelList", 0)
+        verify(model.selectedChannel !== null, "a click did not select the channel")
+        compare(model.selectedChannel.name, "Ops")
+        MainWindowHarness.removeChannel()
+        verify(!shown("ChannelsHeading"))
+        verify(!shown("ChannelList"))
+    }
+
+    function test_the_account_error_shows_in_the_header() {
+        open([shop()], "The account record cannot be read.")
+        verify(shown("AccountError"))
+        compare(part("AccountError").text, "The account record cannot be read.")
+        compare(part("AccountError").textFormat, Text.PlainText)
+    }
+
+    function test_the_message_shows_on_the_status_bar_not_in_the_column() {
+        const model = open([shop()])
+        model.checkAllCommand.execute()
+        tryVerify(() => !model.isBusy && model.message.length > 0)
+        verify(!shown("StatusNote"), "the status note showed itself beside the status bar")
+        compare(part("MessageText").text, model.message)
+    }
+
+    function test_the_assistant_toggle_and_dock_follow_the_model() {
+        const model = open([shop()])
+        const toggle = part("AssistantToggle")
+        verify(!model.showAssistant)
+        verify(!shown("AssistantDock"))
+        compare(toggle.Accessible.name, "AI Assistant")
+        mouseClick(toggle)
+        verify(model.showAssistant)
+        verify(toggle.checked)
+        verify(shown("AssistantDock"))
+        model.toggleAssistantCommand.execute()
+        verify(!toggle.checked)
+        verify(!shown("AssistantDock"))
+    }
+
+    function test_a_right_click_picks_the_row_and_opens_the_lists_menu() {
+        const model = open([shop(), { file: "mail.ondrel.json", name: "Mail", monitors: ["Smtp"] }])
+        const list = part("ProjectList")
+        list.forceLayout()
+        tryVerify(() => list.height > 0)
+        const row = list.itemAtIndex(1)
+        mouseClick(row, 10, 10, Qt.RightButton)
+        compare(model.selectedProject.name, "Mail")
+        const menu = row.menu
+        compare(menu.objectName, "ProjectMenu")
+        tryVerify(() => menu.opened)
+        const checkAll = menu.itemAt(0)
+        compare(checkAll.text, "Check all now")
+        compare(checkAll.gesture, "F5")
+        verify(checkAll.enabled)
+        menu.close()
+    }
+
+    function test_the_project_list_stops_at_180_pixels_and_scrolls() {
+        const projects = []
+        for (let i = 0; i < 12; ++i)
+            projects.push({ file: "p" + i + ".ondrel.json", name: "Project " + i, monitors: ["Web"] })
+        open(projects)
+        const list = part("ProjectList")
+        tryVerify(() => list.contentHeight > 180)
+        compare(list.height, 180)
+    }
+
+    function test_the_busy_note_takes_no_room_in_the_column() {
+        const model = open([shop()])
+        MainWindowHarness.hold()
+        model.checkAllCommand.execute()
+        verify(model.isBusy)
+        const note = part("BusyNote")
+        verify(note.visible)
+        compare(note.height, 0)
+        compare(part("DoingText").text, model.doing)
+        MainWindowHarness.letGo()
+        tryVerify(() => !model.isBusy)
+    }
+
+    function test_the_empty_states_buttons_make_or_open_a_project() {
+        open([])
+        mouseClick(part("EmptyNewProjectButton"))
+        mouseClick(part("EmptyOpenProjectButton"))
+        askedFor(["new project", "pick project"])
+    }
+
+    function test_the_heading_buttons_run_their_commands() {
+        open([shop()])
+        compare(part("AddProjectButton").tip, "New project (Ctrl+N)")
+        mouseClick(part("AddProjectButton"))
+        mouseClick(part("EditButton"))
+        askedFor(["new project", "open shop.ondrel.json"])
+    }
+
+    function test_closing_the_last_project_shows_the_empty_state() {
+        const model = open([shop()])
+        MainWindowHarness.answerYes(true)
+        const list = part("ProjectList")
+        list.forceLayout()
+        tryVerify(() => list.height > 0)
+        const row = list.itemAtIndex(0)
+        mouseClick(row, 10, 10, Qt.RightButton)
+        const menu = row.menu
+        tryVerify(() => menu.opened)
+        const close = menu.itemAt(menu.count - 1)
+        compare(close.text, "Close project")
+        close.triggered()
+        tryVerify(() => model.isEmpty)
+        compare(MainWindowHarness.asked(), ["confirm Close Shop?"])
+        verify(shown("EmptyState"))
+        verify(!shown("Lists"))
+        verify(shown("PickProject"))
+    }
+}

@@ -1,0 +1,278 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Wrenhold.Common
+import Wrenhold.Desktop
+import Wrenhold.Testing
+
+// The main window's own behaviour over a real main model: its title and sizes, the menu drawn in
+// its header, the menu's key gestures, the handlers of settings, help, about and exit, and the
+// refresh timer that runs from its first showing until it closes and skips a tick while busy.
+TestCase {
+    id: test
+    name: "MainWindowMenu"
+    when: windowShown
+
+    property var window: null
+
+    Component {
+        id: windowComponent
+
+        MainWindow {}
+    }
+
+    function make(projects) {
+        const model = MainWindowHarness.open(projects)
+        window = createTemporaryObject(windowComponent, null,
+                                       { viewModel: model, updates: MainWindowHarness.updates })
+        verify(window !== null, "the main window was not made")
+        return model
+    }
+
+    // A shown and active main window, so that its keys reach it.
+    function open(projects) {
+        const model = make(projects)
+        window.show()
+        window.requestActivate()
+        tryVerify(() => window.active, 5000, "the main window never became active")
+        // The activation settles in a later turn of the event loop; a key pressed in the same turn
+        // is lost, as no person could press one.
+        waitForRendering(window.contentItem)
+        return model
+    }
+
+    function part(name) {
+        const found = findChild(window.contentItem.parent, name)
+        verify(found !== null, "the window has no " + name)
+        return found
+    }
+
+    function timer() {
+        const found = findChild(window, "RefreshTimer")
+        verify(found !== null, "the window has no refresh timer")
+        return found
+    }
+
+    // The entry of the menu bar's menu with that title and entry text.
+    function entry(menuTitle, text) {
+        const bar = part("MenuBar")
+        for (let i = 0; i < bar.count; ++i) {
+            const menu = bar.menuAt(i)
+            if (menu.title !== menuTitle)
+                continue
+            for (let j = 0; j < menu.count; ++j) {
+                const item = menu.itemAt(j)
+                if (item.text === text)
+                    return item
+            }
+        }
+        fail("no entry " + text + " in " + menuTitle)
+    }
+
+    // Clicks the row at the index once its list has been laid out.
+    function clickRow(listName, index) {
+        const list = part(listName)
+        list.forceLayout()
+        tryVerify(() => list.height > 0 && list.itemAtIndex(index) !== null, 5000, listName + " is not laid out")
+        mouseClick(list.itemAtIndex(index))
+    }
+
+    // Waits until the model has asked for these dialogs and questions, in this order, and no more.
+    function askedFor(expected) {
+        tryVerify(() => MainWindowHarness.asked().length >= expected.length)
+        compare(MainWindowHarness.asked(), expected)
+    }
+
+    function shop() {
+        return { file: "shop.ondrel.json", name: "Shop", monitors: ["Web", "Api"] }
+    }
+
+    function cleanup() {
+        MainWindowHarness.letGo()
+        for (const title of ["Settings", "About Wrenhold Ondrel"])
+            MainWindowHarness.closeWindows(title)
+    }
+
+    function test_the_window_is_titled_and_sized() {
+        open([shop()])
+        compare(window.title, "Wrenhold Ondrel")
+        compare(window.width, 1320)
+        compare(window.height, 840)
+        compare(window.minimumWidth, 1040)
+        compare(window.minimumHeight, 520)
+    }
+
+    function test_the_menu_bar_shows_the_menus_in_order() {
+        open([shop()])
+        const bar = part("MenuBar")
+        verify(bar.visible)
+        const titles = []
+        for (let i = 0; i < bar.count; ++i)
+            titles.push(bar.menuAt(i).title)
+        compare(titles, ["File", "Ondrel", "View", "Help"])
+        compare(entry("Ondrel", "Check all now").gesture, "F5")
+        compare(entry("File", "New project...").gesture, "Ctrl+N")
+        compare(entry("View", "AI Assistant").gesture, "Ctrl+Shift+A")
+    }
+
+    function test_an_entry_follows_its_command() {
+        const model = open([shop()])
+        const overview = entry("Ondrel", "Overview")
+        verify(!overview.enabled, "Overview is enabled with no page open")
+        clickRow("MonitorList", 0)
+        verify(model.current !== null)
+        verify(overview.enabled)
+        overview.triggered()
+        compare(model.current, null)
+    }
+
+    function test_ctrl_home_brings_the_overview_back() {
+        const model = open([shop()])
+        clickRow("MonitorList", 0)
+        verify(model.current !== null)
+        keyClick(Qt.Key_Home, Qt.ControlModifier)
+        compare(model.selectedMonitor, null)
+        verify(part("Overview").visible)
+    }
+
+    function test_ctrl_shift_a_toggles_the_assistant() {
+        const model = open([shop()])
+        keyClick(Qt.Key_A, Qt.ControlModifier | Qt.ShiftModifier)
+        verify(model.showAssistant)
+        verify(part("AssistantDock").visible)
+        keyClick(Qt.Key_A, Qt.ControlModifier | Qt.ShiftModifier)
+        verify(!model.showAssistant)
+    }
+
+    function test_f5_checks_all_and_a_disabled_gesture_does_nothing() {
+        const model = open([shop()])
+        MainWindowHarness.hold()
+        keyClick(Qt.Key_F5)
+        verify(model.isBusy, "F5 did not start Check all")
+        compare(part("DoingText").text, model.doing)
+        verify(!model.refreshCommand.canExecute)
+
+        // Shift+F5 re-reads the project only when its command can run.
+        MainWindowHarness.rewrite("shop.ondrel.json", "Shop", ["Web", "Api", "Mail"])
+        keyClick(Qt.Key_F5, Qt.ShiftModifier)
+        MainWindowHarness.letGo()
+        tryVerify(() => !model.isBusy)
+        wait(200)
+        compare(model.monitors.count, 2, "the gesture of a disabled command ran it")
+
+        keyClick(Qt.Key_F5, Qt.ShiftModifier)
+        tryCompare(model.monitors, "count", 3)
+    }
+
+    function test_a_tick_while_busy_does_nothing_and_one_after_rereads_the_project() {
+        const model = open([shop()])
+        MainWindowHarness.hold()
+        model.checkAllCommand.execute()
+        verify(model.isBusy)
+        MainWindowHarness.rewrite("shop.ondrel.json", "Shop", ["Web", "Api", "Mail"])
+        window.refreshTick()
+        MainWindowHarness.letGo()
+        tryVerify(() => !model.isBusy)
+        wait(200)
+        compare(model.monitors.count, 2, "a tick while busy re-read the project")
+
+        window.refreshTick()
+        tryCompare(model.monitors, "count", 3)
+    }
+
+    function test_the_timer_runs_from_the_first_showing_until_the_window_closes() {
+        const model = make([shop()])
+        compare(timer().interval, 300000)
+        verify(!timer().running, "the timer ran before the window was shown")
+        window.show()
+        tryVerify(() => timer().running)
+
+        timer().interval = 20
+        MainWindowHarness.rewrite("shop.ondrel.json", "Shop", ["Web", "Api", "Mail"])
+        tryCompare(model.monitors, "count", 3)
+
+        window.close()
+        verify(!window.visible)
+        verify(!timer().running)
+        MainWindowHarness.rewrite("shop.ondrel.json", "Shop", ["Web"])
+        wait(200)
+        compare(model.monitors.count, 3, "a tick came after the window closed")
+    }
+
+    function test_exit_closes_the_window() {
+        open([shop()])
+        entry("File", "Exit").triggered()
+        verify(!window.visible)
+        verify(!timer().running)
+    }
+
+    function test_help_opens_the_products_help_page() {
+        open([shop()])
+        const before = MainWindowHarness.opened.length
+        entry("Help", "Wrenhold Ondrel help").triggered()
+        compare(MainWindowHarness.opened.length, before + 1)
+        compare(MainWindowHarness.opened[before], "https://wrenhold.example/help/ondrel")
+    }
+
+    function test_about_shows_the_about_window_over_the_main_window() {
+        open([shop()])
+        entry("Help", "About Wrenhold Ondrel").triggered()
+        const title = "About Wrenhold Ondrel"
+        tryVerify(() => MainWindowHarness.windowTitles().indexOf(title) >= 0)
+        compare(MainWindowHarness.windowProperty(title, "applicationName"), "Wrenhold Ondrel")
+        verify(MainWindowHarness.windowProperty(title, "note").startsWith(
+                   "Wrenhold checks each monitor from this computer, as you, and reads the history store"))
+        verify(MainWindowHarness.windowProperty(title, "note").endsWith(
+                   "The installed collector service watches around the clock."))
+        compare(MainWindowHarness.windowProperty(title, "modality"), Qt.WindowModal)
+        compare(MainWindowHarness.windowProperty(title, "transientParent"), window)
+    }
+
+    function test_settings_from_the_file_menu_and_the_account_menu_open_the_settings() {
+        open([shop()])
+        entry("File", "Settings...").triggered()
+        tryVerify(() => MainWindowHarness.windowTitles().indexOf("Settings") >= 0)
+        compare(MainWindowHarness.windowProperty("Settings", "modality"), Qt.WindowModal)
+        compare(MainWindowHarness.windowProperty("Settings", "transientParent"), window)
+        MainWindowHarness.closeWindows("Settings")
+        tryVerify(() => MainWindowHarness.windowTitles().indexOf("Settings") < 0)
+
+        findChild(window.contentItem.parent, "AccountButton").settingsClick()
+        tryVerify(() => MainWindowHarness.windowTitles().indexOf("Settings") >= 0)
+    }
+
+    function test_ctrl_n_and_ctrl_o_ask_for_a_new_or_an_existing_project() {
+        open([shop()])
+        keyClick(Qt.Key_N, Qt.ControlModifier)
+        askedFor(["new project"])
+        keyClick(Qt.Key_O, Qt.ControlModifier)
+        askedFor(["new project", "pick project"])
+    }
+
+    function test_the_file_menus_project_entries_follow_the_selection() {
+        const model = open([shop()])
+        verify(entry("File", "Edit project file").enabled)
+        verify(entry("File", "Close project").enabled)
+        entry("File", "Edit project file").triggered()
+        askedFor(["open shop.ondrel.json"])
+        entry("File", "Close project").triggered()
+        askedFor(["open shop.ondrel.json", "confirm Close Shop?"])
+        verify(!model.isEmpty, "a project was closed after the answer No")
+    }
+
+    function test_ctrl_t_tests_a_loaded_project() {
+        const model = open([shop()])
+        verify(model.testProjectCommand.canExecute)
+        keyClick(Qt.Key_T, Qt.ControlModifier)
+        tryVerify(() => !model.isBusy && model.message.length > 0, 5000, "Ctrl+T did not test the project")
+    }
+
+    function test_ctrl_t_does_nothing_without_a_loaded_project() {
+        const model = open([{ file: "broken.ondrel.json", broken: true }])
+        verify(!model.testProjectCommand.canExecute)
+        keyClick(Qt.Key_T, Qt.ControlModifier)
+        wait(200)
+        verify(!model.isBusy)
+        compare(model.message, "")
+    }
+}
