@@ -209,6 +209,16 @@ void MainViewModel::ReevaluateProjectCommands() {
     }
 }
 
+AsyncCommand* MainViewModel::CommandIn(std::unique_ptr<AsyncCommand>& slot, Body body,
+                                       std::function<bool()> condition) {
+    if (!slot) {
+        slot = std::make_unique<AsyncCommand>([this, body] { return (this->*body)(); },
+                                              [this](const std::exception_ptr& failure) { ShowFailure(failure); },
+                                              std::move(condition));
+    }
+    return slot.get();
+}
+
 AsyncCommand* MainViewModel::ToggleAssistantCommand() {
     if (!toggleAssistantCommand_) toggleAssistantCommand_ = MakeOpenCommand([this] { ToggleAssistant(); });
     return toggleAssistantCommand_.get();
@@ -223,73 +233,40 @@ AsyncCommand* MainViewModel::ShowOverviewCommand() {
 }
 
 AsyncCommand* MainViewModel::RefreshCommand() {
-    if (!refreshCommand_) {
-        refreshCommand_ = std::make_unique<AsyncCommand>(
-            [this] { return RefreshAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
-            [this] { return selectedProject_ != nullptr && !isBusy_; });
-    }
-    return refreshCommand_.get();
+    return CommandIn(refreshCommand_, &MainViewModel::RefreshAsync,
+                     [this] { return selectedProject_ != nullptr && !isBusy_; });
 }
 
 AsyncCommand* MainViewModel::CheckAllCommand() {
-    if (!checkAllCommand_) {
-        checkAllCommand_ = std::make_unique<AsyncCommand>(
-            [this] { return CheckAllAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
-            [this] { return HasProject() && !isBusy_; });
-    }
-    return checkAllCommand_.get();
+    return CommandIn(checkAllCommand_, &MainViewModel::CheckAllAsync, [this] { return HasProject() && !isBusy_; });
 }
 
 AsyncCommand* MainViewModel::CheckMonitorCommand() {
-    if (!checkMonitorCommand_) {
-        checkMonitorCommand_ = std::make_unique<AsyncCommand>(
-            [this] { return CheckMonitorAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
-            [this] { return selectedMonitor_ != nullptr; });
-    }
-    return checkMonitorCommand_.get();
+    return CommandIn(checkMonitorCommand_, &MainViewModel::CheckMonitorAsync,
+                     [this] { return selectedMonitor_ != nullptr; });
 }
 
 AsyncCommand* MainViewModel::NewProjectCommand() {
-    if (!newProjectCommand_) {
-        newProjectCommand_ = std::make_unique<AsyncCommand>(
-            [this] { return NewProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); });
-    }
-    return newProjectCommand_.get();
+    return CommandIn(newProjectCommand_, &MainViewModel::NewProjectAsync);
 }
 
 AsyncCommand* MainViewModel::OpenProjectCommand() {
-    if (!openProjectCommand_) {
-        openProjectCommand_ = std::make_unique<AsyncCommand>(
-            [this] { return OpenProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); });
-    }
-    return openProjectCommand_.get();
+    return CommandIn(openProjectCommand_, &MainViewModel::OpenProjectAsync);
 }
 
 AsyncCommand* MainViewModel::CloseProjectCommand() {
-    if (!closeProjectCommand_) {
-        closeProjectCommand_ = std::make_unique<AsyncCommand>(
-            [this] { return CloseProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
-            [this] { return selectedProject_ != nullptr; });
-    }
-    return closeProjectCommand_.get();
+    return CommandIn(closeProjectCommand_, &MainViewModel::CloseProjectAsync,
+                     [this] { return selectedProject_ != nullptr; });
 }
 
 AsyncCommand* MainViewModel::EditProjectCommand() {
-    if (!editProjectCommand_) {
-        editProjectCommand_ = std::make_unique<AsyncCommand>(
-            [this] { return EditProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
-            [this] { return selectedProject_ != nullptr; });
-    }
-    return editProjectCommand_.get();
+    return CommandIn(editProjectCommand_, &MainViewModel::EditProjectAsync,
+                     [this] { return selectedProject_ != nullptr; });
 }
 
 AsyncCommand* MainViewModel::TestProjectCommand() {
-    if (!testProjectCommand_) {
-        testProjectCommand_ = std::make_unique<AsyncCommand>(
-            [this] { return TestProjectAsync(); }, [this](const std::exception_ptr& failure) { ShowFailure(failure); },
-            [this] { return HasProject() && !isBusy_; });
-    }
-    return testProjectCommand_.get();
+    return CommandIn(testProjectCommand_, &MainViewModel::TestProjectAsync,
+                     [this] { return HasProject() && !isBusy_; });
 }
 
 std::unique_ptr<SettingsViewModel> MainViewModel::CreateSettings() const {

@@ -281,6 +281,11 @@ private:
     // The one line of an unexpected failure (see ErrorText), which also goes to the log.
     [[nodiscard]] static std::string ShortText(const std::exception_ptr& failure);
     void ShowFailure(const std::exception_ptr& failure);
+    // A command body of the model.
+    using Body = QCoro::Task<> (MainViewModel::*)();
+    // The command in the slot, made on first use: it runs the body while the condition allows (always
+    // without one) and shows the body's failure on the error line.
+    AsyncCommand* CommandIn(std::unique_ptr<AsyncCommand>& slot, Body body, std::function<bool()> condition = {});
 
     OndrelServices& services_;
     Clock clock_;

@@ -16,7 +16,9 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace wrenhold::desktop {
@@ -26,11 +28,20 @@ QUrl ViewUrl(const char* file) {
     return QUrl(QStringLiteral("qrc:/Wrenhold/Desktop/Views/") + QString::fromLatin1(file));
 }
 
-// Shows the form of `file` over `owner` with `model` as its view model, and ends when it closes.
-QCoro::Task<> ShowDialogAsync(QQmlEngine& engine, QWindow& owner, const char* file, QObject& model) {
-    const WindowPointer window =
-        ModalWindow::Make(engine, ViewUrl(file), {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}});
-    co_await ModalWindow::ShowAsync(*window, owner);
+// Shows the form of `file` over `owner` with a new model made of the arguments as its view model,
+// and gives the model's answer once the form has closed. The closed window is deleted from the
+// event loop; the model goes the same way after it, so that the window never sees its model gone.
+template <typename Model, typename... Arguments>
+QCoro::Task<std::decay_t<decltype(std::declval<const Model&>().Answer())>> AskAsync(QQmlEngine& engine,
+                                                                                   QWindow& owner, const char* file,
+                                                                                   Arguments... arguments) {
+    const std::unique_ptr<Model, DeleteLater> model(std::make_unique<Model>(std::move(arguments)...).release());
+    {
+        const WindowPointer window = ModalWindow::Make(
+            engine, ViewUrl(file), {{QStringLiteral("viewModel"), QVariant::fromValue(model.get())}});
+        co_await ModalWindow::ShowAsync(*window, owner);
+    }
+    co_return model->Answer();
 }
 
 }  // namespace
@@ -42,34 +53,29 @@ QCoro::Task<std::optional<SqlPasswordAnswer>> OndrelWindows::AskPasswordAsync(st
                                                                               std::optional<std::string> reason) {
     QWindow* owner = owner_();
     if (owner == nullptr) co_return std::nullopt;
-    PasswordWindowModel model(server, userName, reason);
-    co_await ShowDialogAsync(engine_, *owner, "PasswordWindow.qml", model);
-    co_return model.Answer();
+    co_return co_await AskAsync<PasswordWindowModel>(engine_, *owner, "PasswordWindow.qml", std::move(server),
+                                                     std::move(userName), std::move(reason));
 }
 
 QCoro::Task<std::optional<monitor::WatchedServer>> OndrelWindows::AskStoreAsync(std::string heading,
                                                                                 StoreValidator validator) {
     QWindow* owner = owner_();
     if (owner == nullptr) co_return std::nullopt;
-    ServerWindowModel model(heading, std::move(validator));
-    co_await ShowDialogAsync(engine_, *owner, "ServerWindow.qml", model);
-    co_return model.Answer();
+    co_return co_await AskAsync<ServerWindowModel>(engine_, *owner, "ServerWindow.qml", std::move(heading),
+                                                   std::move(validator));
 }
 
 QCoro::Task<std::optional<NewProject>> OndrelWindows::AskProjectAsync(ProjectValidator validator) {
     QWindow* owner = owner_();
     if (owner == nullptr) co_return std::nullopt;
-    ProjectWindowModel model(std::move(validator));
-    co_await ShowDialogAsync(engine_, *owner, "ProjectWindow.qml", model);
-    co_return model.Answer();
+    co_return co_await AskAsync<ProjectWindowModel>(engine_, *owner, "ProjectWindow.qml", std::move(validator));
 }
 
 QCoro::Task<std::optional<std::string>> OndrelWindows::AskSecretAsync(std::string heading, std::string prompt) {
     QWindow* owner = owner_();
     if (owner == nullptr) co_return std::nullopt;
-    SecretWindowModel model(heading, prompt);
-    co_await ShowDialogAsync(engine_, *owner, "SecretWindow.qml", model);
-    co_return model.Answer();
+    co_return co_await AskAsync<SecretWindowModel>(engine_, *owner, "SecretWindow.qml", std::move(heading),
+                                                   std::move(prompt));
 }
 
 QCoro::Task<std::optional<IncidentNote>> OndrelWindows::AskIncidentNoteAsync(std::string /*heading*/,

@@ -2,6 +2,7 @@
 
 #include "common/Async/DetachedTask.h"
 #include "common/ViewModels/UpdateViewModel.h"
+#include "common/Views/ModalWindow.h"
 #include "common/Views/UpdateDialog.h"
 
 #include <QPointer>
@@ -9,15 +10,21 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <memory>
+
 namespace wrenhold::desktop {
 namespace {
 
 QCoro::Task<> ShowAsync(core::Runtime& runtime, QPointer<QQmlEngine> engine, QPointer<QQuickWindow> owner) {
     // The client is made here, not in the slot, so that its refusal of the feed address never
     // crosses the QML engine's call.
-    UpdateViewModel model(runtime, core::updates::UpdateClient(), UpdateViewModel::CheckingText());
+    // The closed window is deleted from the event loop; the model it binds goes the same way, after
+    // it, so that the window never sees its model gone.
+    const std::unique_ptr<UpdateViewModel, DeleteLater> model(
+        std::make_unique<UpdateViewModel>(runtime, core::updates::UpdateClient(), UpdateViewModel::CheckingText())
+            .release());
     if (engine.isNull() || owner.isNull()) co_return;
-    co_await UpdateDialog::ShowAsync(*engine, *owner, model);
+    co_await UpdateDialog::ShowAsync(*engine, *owner, *model);
 }
 
 }  // namespace
