@@ -40,6 +40,15 @@ ondrel::OndrelProberOptions ProberOptions(const OndrelServicesParts& parts) {
     return options;
 }
 
+// Finds the file's prober when the check starts, on the runtime: making it the first time loads the
+// TLS trust store and starts its HTTP clients, which would stall the Qt thread that asks for the
+// check function.
+boost::asio::awaitable<ondrel::OndrelCheck> CheckWithProberAsync(ProberCache& probers, std::string path,
+                                                                 ondrel::OndrelMonitor monitor,
+                                                                 core::CancelToken token) {
+    co_return co_await probers.For(path).CheckAsync(std::move(monitor), std::move(token));
+}
+
 }  // namespace
 
 OndrelServices::OndrelServices(OndrelServicesParts parts)
@@ -51,9 +60,9 @@ OndrelServices::~OndrelServices() { probers_->Clear(); }
 
 OndrelServices::CheckFunction OndrelServices::ProbeFor(const ondrel::OndrelProject& project) {
     if (parts_.ProbeOverride) return parts_.ProbeOverride;
-    ondrel::OndrelProber& prober = ProberFor(project);
-    return [&prober](const ondrel::OndrelMonitor& monitor, core::CancelToken token) {
-        return prober.CheckAsync(monitor, std::move(token));
+    return [probers = probers_.get(), path = project.Path](const ondrel::OndrelMonitor& monitor,
+                                                           core::CancelToken token) {
+        return CheckWithProberAsync(*probers, path, monitor, std::move(token));
     };
 }
 

@@ -129,8 +129,8 @@ public:
     // None while the assistant is not part of the build.
     [[nodiscard]] assistant::AssistantService* Assistant() const noexcept { return parts_.Assistant.get(); }
 
-    // The project's check function: the probe override when set, else its file's prober. It may be
-    // called while the hub lives.
+    // The project's check function: the probe override when set, else its file's prober, found (and
+    // made, the first time) when a check starts. It may be called while the hub lives.
     [[nodiscard]] CheckFunction ProbeFor(const ondrel::OndrelProject& project);
 
     // The prober of the project's file name, made on its first use (see ProberCache).

@@ -143,10 +143,13 @@ TEST_F(OndrelServicesTest, TheCheckFunctionRunsTheProberMadeForTheFile) {
     // A password that is not saved is reported with the command that saves it, which names the
     // project file the prober was made for, and the check carries the hub's clock.
     const auto check = hub_.ProbeFor(Project("/srv/a/Shop.ondrel.json"));
-    static_cast<void>(hub_.ProbeFor(Project("/home/b/SHOP.ondrel.json")));
+    const auto same = hub_.ProbeFor(Project("/home/b/SHOP.ondrel.json"));
     const ondrel::OndrelMonitor monitor{.Name = "web", .Address = "http://127.0.0.1:9/", .User = "ops"};
+    // Asking for the function makes no prober on the asking thread; the first check does.
+    EXPECT_EQ(hub_.ProberCount(), 0U);
 
     const ondrel::OndrelCheck result = runtime_.RunSync(check(monitor, {}));
+    static_cast<void>(runtime_.RunSync(same(monitor, {})));
 
     EXPECT_EQ(result.CheckedUtc, Now);
     EXPECT_FALSE(result.Up);
