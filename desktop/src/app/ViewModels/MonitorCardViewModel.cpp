@@ -24,4 +24,9 @@ AsyncCommand* MonitorCardViewModel::OpenCommand() {
     return openCommand_.get();
 }
 
+void MonitorCardViewModel::ShowLine(QList<QPointF> points, QString response) {
+    SetProperty(points_, std::move(points), &MonitorCardViewModel::pointsChanged);
+    SetProperty(response_, std::move(response), &MonitorCardViewModel::responseChanged);
+}
+
 }  // namespace wrenhold::desktop

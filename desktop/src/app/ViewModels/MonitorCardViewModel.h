@@ -26,9 +26,9 @@ class MonitorCardViewModel : public ViewModelBase {
     QML_ELEMENT
     QML_UNCREATABLE("A card comes from the overview.")
     Q_PROPERTY(wrenhold::desktop::MonitorRowViewModel* row READ Row CONSTANT)
-    Q_PROPERTY(QList<QPointF> points READ Points CONSTANT)
-    Q_PROPERTY(bool hasLine READ HasLine CONSTANT)
-    Q_PROPERTY(QString response READ Response CONSTANT)
+    Q_PROPERTY(QList<QPointF> points READ Points NOTIFY pointsChanged)
+    Q_PROPERTY(bool hasLine READ HasLine NOTIFY pointsChanged)
+    Q_PROPERTY(QString response READ Response NOTIFY responseChanged)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* openCommand READ OpenCommand CONSTANT)
 
 public:
@@ -47,6 +47,13 @@ public:
     [[nodiscard]] QString Response() const { return response_; }
     // Made on first use.
     [[nodiscard]] AsyncCommand* OpenCommand();
+
+    // Shows a new response-time line and newest response time on the same card.
+    void ShowLine(QList<QPointF> points, QString response);
+
+signals:
+    void pointsChanged();
+    void responseChanged();
 
 private:
     OpenAction open_;

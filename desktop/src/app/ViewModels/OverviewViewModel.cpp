@@ -58,6 +58,47 @@ QString NoteOf(std::span<MonitorRowViewModel* const> rows, const StoredLinesMap*
     return QStringLiteral("Check all to see how each monitor is. Set a history store to keep every check.");
 }
 
+// A card's response-time line and newest response time: the stored ones when the store has some,
+// else the row's own; the store's availability goes on the row itself.
+struct CardLine {
+    QList<QPointF> Points;
+    QString Response;
+};
+
+CardLine LineOf(MonitorRowViewModel& row, const StoredLinesMap* stored) {
+    const StoredLines* lines = nullptr;
+    if (stored) {
+        if (const auto found = stored->find(row.Key()); found != stored->end()) lines = &found->second;
+    }
+    if (lines) row.ShowOndrel(lines->Ondrel);
+
+    QList<QPointF> points;
+    std::optional<double> newest;
+    if (lines && !lines->Responses.empty()) {
+        points = Sparkline::Of(lines->Responses);
+        newest = lines->Responses.back().Value;
+    } else {
+        points = Sparkline::Of(row.Responses());
+        if (!row.Responses().empty()) newest = row.Responses().back().Value;
+    }
+    QString response =
+        newest ? QString::fromStdString(ondrel::OndrelCheck::Milliseconds(*newest)) : QStringLiteral("-");
+    return {std::move(points), std::move(response)};
+}
+
+// Whether the blocks hold the groups' rows, in order, under the groups' titles.
+bool ShowsBlocks(const ObjectListModel& blocks, const std::vector<Group>& groups) {
+    if (static_cast<std::size_t>(blocks.count()) != groups.size()) return false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const auto* block = qobject_cast<const CardGroupViewModel*>(blocks.at(static_cast<int>(i)));
+        const Group& group = groups[i];
+        if (block->HasTitle() == group.Name.isNull() || block->Title() != group.Name) return false;
+        const auto& cards = block->CardList();
+        if (!std::ranges::equal(cards, group.Rows, {}, &MonitorCardViewModel::Row)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 OverviewViewModel::OverviewViewModel(QObject* parent) : ViewModelBase(parent), groups_(this), latestAlerts_(this) {}
@@ -66,25 +107,36 @@ OverviewViewModel::~OverviewViewModel() = default;
 
 void OverviewViewModel::Show(std::span<MonitorRowViewModel* const> rows, const StoredLinesMap* stored,
                              const MonitorCardViewModel::OpenAction& open) {
-    groups_.Clear();
     const bool anyGroup =
         std::ranges::any_of(rows, [](const MonitorRowViewModel* row) { return row->Monitor().Group.has_value(); });
-
     std::vector<Group> groups = Grouped(rows);
     Order(groups);
-
-    std::vector<std::unique_ptr<QObject>> blocks;
-    blocks.reserve(groups.size());
-    for (const Group& group : groups) {
-        std::vector<std::unique_ptr<MonitorCardViewModel>> cards;
-        cards.reserve(group.Rows.size());
-        for (MonitorRowViewModel* row : group.Rows) cards.push_back(CardOf(*row, stored, open));
-
-        QString title;
-        if (anyGroup) title = group.Name.isEmpty() ? QStringLiteral("Other monitors") : group.Name;
-        blocks.push_back(std::make_unique<CardGroupViewModel>(title, std::move(cards)));
+    for (Group& group : groups) {
+        if (anyGroup) {
+            if (group.Name.isEmpty()) group.Name = QStringLiteral("Other monitors");
+        } else {
+            group.Name = QString();
+        }
     }
-    groups_.Replace(std::move(blocks));
+
+    if (ShowsBlocks(groups_, groups)) {
+        for (int i = 0; i < groups_.count(); ++i) {
+            for (const auto& card : qobject_cast<CardGroupViewModel*>(groups_.at(i))->CardList()) {
+                CardLine line = LineOf(*card->Row(), stored);
+                card->ShowLine(std::move(line.Points), std::move(line.Response));
+            }
+        }
+    } else {
+        std::vector<std::unique_ptr<QObject>> blocks;
+        blocks.reserve(groups.size());
+        for (const Group& group : groups) {
+            std::vector<std::unique_ptr<MonitorCardViewModel>> cards;
+            cards.reserve(group.Rows.size());
+            for (MonitorRowViewModel* row : group.Rows) cards.push_back(CardOf(*row, stored, open));
+            blocks.push_back(std::make_unique<CardGroupViewModel>(group.Name, std::move(cards)));
+        }
+        groups_.Replace(std::move(blocks));
+    }
 
     note_ = NoteOf(rows, stored);
     emit noteChanged();
@@ -112,24 +164,8 @@ void OverviewViewModel::ShowAlerts(const std::optional<std::vector<monitor::aler
 std::unique_ptr<MonitorCardViewModel> OverviewViewModel::CardOf(MonitorRowViewModel& row,
                                                                 const StoredLinesMap* stored,
                                                                 const MonitorCardViewModel::OpenAction& open) {
-    const StoredLines* lines = nullptr;
-    if (stored) {
-        if (const auto found = stored->find(row.Key()); found != stored->end()) lines = &found->second;
-    }
-    if (lines) row.ShowOndrel(lines->Ondrel);
-
-    QList<QPointF> points;
-    std::optional<double> newest;
-    if (lines && !lines->Responses.empty()) {
-        points = Sparkline::Of(lines->Responses);
-        newest = lines->Responses.back().Value;
-    } else {
-        points = Sparkline::Of(row.Responses());
-        if (!row.Responses().empty()) newest = row.Responses().back().Value;
-    }
-    const QString response =
-        newest ? QString::fromStdString(ondrel::OndrelCheck::Milliseconds(*newest)) : QStringLiteral("-");
-    return std::make_unique<MonitorCardViewModel>(open, &row, std::move(points), response);
+    CardLine line = LineOf(row, stored);
+    return std::make_unique<MonitorCardViewModel>(open, &row, std::move(line.Points), std::move(line.Response));
 }
 
 }  // namespace wrenhold::desktop

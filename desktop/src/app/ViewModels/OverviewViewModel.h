@@ -45,10 +45,12 @@ public:
     [[nodiscard]] bool HasAlerts() const noexcept { return hasAlerts_; }
     [[nodiscard]] bool NoAlerts() const noexcept { return hasAlerts_ && latestAlerts_.empty(); }
 
-    // Remakes the cards: one block per group (names that differ only in case are one group, titled
-    // as its first monitor writes it), named groups in the user's alphabetical order and the
+    // Shows the rows as cards: one block per group (names that differ only in case are one group,
+    // titled as its first monitor writes it), named groups in the user's alphabetical order and the
     // monitors without a group last, each block's cards in the rows' order. `stored` is null until
-    // the history store has been read for the project.
+    // the history store has been read for the project. When the blocks would hold the same rows
+    // under the same titles as now, the cards stay and only their lines change, so that a redraw
+    // after Check all does not remake every card of a large project.
     void Show(std::span<MonitorRowViewModel* const> rows, const StoredLinesMap* stored,
               const MonitorCardViewModel::OpenAction& open);
 

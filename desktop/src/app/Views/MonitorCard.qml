@@ -7,8 +7,8 @@ import Wrenhold.Desktop
 
 // One monitor's card on the overview (a MonitorCardViewModel, an item of a group's cards). Name,
 // place, state, line, time and availability come from the monitor's live row, so they change as
-// checks arrive; the response time and its line stay as the card was made. A click opens the
-// monitor's page.
+// checks arrive; the response time and its line change when the overview is shown again. A click
+// opens the monitor's page.
 Control {
     id: root
     objectName: "MonitorCard"

@@ -181,6 +181,48 @@ TEST(OverviewViewModelTest, ACardsRowFollowsItsChecksAndItsCommandOpensIt) {
     EXPECT_EQ(opened, std::vector<MonitorRowViewModel*>{&rows[0]});
 }
 
+TEST(OverviewViewModelTest, ShowingTheSameRowsAgainKeepsTheCardsAndRedrawsTheirLines) {
+    Rows rows;
+    rows.Add("Shop", "Web").Add("Mail");
+    OverviewViewModel overview;
+    overview.Show(rows.All(), nullptr, Ignore);
+    const QObject* block = overview.Groups()->at(0);
+    MonitorCardViewModel& card = *GroupAt(overview, 0).CardList().at(0);
+    QSignalSpy removed(overview.Groups(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(overview.Groups(), &QAbstractItemModel::modelReset);
+    QSignalSpy redrawn(&card, &MonitorCardViewModel::pointsChanged);
+
+    rows[0].Show(CheckOf(HealthState::Ok, true, 2min, 100), Now);
+    rows[0].Show(CheckOf(HealthState::Ok, true, 1min, 200), Now);
+    overview.Show(rows.All(), nullptr, Ignore);
+
+    EXPECT_EQ(overview.Groups()->at(0), block);
+    EXPECT_EQ(GroupAt(overview, 0).CardList().at(0).get(), &card);
+    EXPECT_EQ(removed.count() + reset.count(), 0);
+    EXPECT_EQ(redrawn.count(), 1);
+    EXPECT_EQ(card.Points(), (QList<QPointF>{{0, 0.5}, {1, 1}}));
+    EXPECT_EQ(card.Response(), "200 ms");
+}
+
+TEST(OverviewViewModelTest, OtherRowsOrGroupsRemakeTheCards) {
+    Rows rows;
+    rows.Add("Shop", "Web").Add("Mail").Add("Api", "Web");
+    OverviewViewModel overview;
+    overview.Show(rows.All().first(2), nullptr, Ignore);
+    ASSERT_EQ(Blocks(overview), (QStringList{"Web: Shop", "Other monitors: Mail"}));
+
+    // One more row in a block.
+    overview.Show(rows.All(), nullptr, Ignore);
+    EXPECT_EQ(Blocks(overview), (QStringList{"Web: Shop, Api", "Other monitors: Mail"}));
+    // The same rows in another order.
+    std::vector<MonitorRowViewModel*> reordered{&rows[2], &rows[1], &rows[0]};
+    overview.Show(reordered, nullptr, Ignore);
+    EXPECT_EQ(Blocks(overview), (QStringList{"Web: Api, Shop", "Other monitors: Mail"}));
+    // No group left among the rows: the blocks lose their titles.
+    overview.Show(rows.All().subspan(1, 1), nullptr, Ignore);
+    EXPECT_EQ(Blocks(overview), (QStringList{"-: Mail"}));
+}
+
 AlertState AlertOf(std::string name, std::chrono::system_clock::duration updatedAgo,
                    HealthState state = HealthState::Critical,
                    std::optional<std::chrono::system_clock::duration> resolvedAgo = std::nullopt) {
