@@ -30,8 +30,7 @@ namespace {
 
 using namespace wrenhold;
 using namespace wrenhold::testing;
-using core::http::testing::Answer;
-using core::http::testing::ServerExchange;
+using core::http::testing::Answering;
 using core::http::testing::TestHttpServer;
 
 constexpr int Monitors = 500;
@@ -39,9 +38,7 @@ constexpr std::int32_t AtATime = 8;
 
 int Run() {
     ProgramEnvironment environment;
-    const TestHttpServer server([](ServerExchange& exchange) -> boost::asio::awaitable<void> {
-        co_await exchange.WriteAsync(Answer(200, "OK", "Hello from the loopback."));
-    });
+    const TestHttpServer server(Answering(200, "OK", "Hello from the loopback."));
     std::vector<ondrel::OndrelMonitor> monitors;
     for (int i = 1; i <= Monitors; ++i) {
         monitors.push_back({.Name = fmt::format("Site {:03}", i),

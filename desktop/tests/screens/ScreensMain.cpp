@@ -35,15 +35,8 @@ namespace {
 
 using namespace wrenhold;
 using namespace wrenhold::testing;
-using core::http::testing::Answer;
-using core::http::testing::ServerExchange;
+using core::http::testing::Answering;
 using core::http::testing::TestHttpServer;
-
-TestHttpServer::Handler Answering(int status, const char* reason) {
-    return [status, reason](ServerExchange& exchange) -> boost::asio::awaitable<void> {
-        co_await exchange.WriteAsync(Answer(status, reason, "Hello from the loopback."));
-    };
-}
 
 // Monitors in two groups, one of them failing, so that the cards show more than one colour.
 std::vector<ondrel::OndrelMonitor> Monitors(const TestHttpServer& answering, const TestHttpServer& failing) {
@@ -93,8 +86,8 @@ void ShootTheme(RunningProgram& program, const WindowShots& shots, const QString
 
 int Run(const QString& folder) {
     ProgramEnvironment environment;
-    const TestHttpServer answering(Answering(200, "OK"));
-    const TestHttpServer failing(Answering(503, "Service Unavailable"));
+    const TestHttpServer answering(Answering(200, "OK", "Hello from the loopback."));
+    const TestHttpServer failing(Answering(503, "Service Unavailable", "Hello from the loopback."));
     environment.ListProject("shop.ondrel.json", "Shop", Monitors(answering, failing), 8);
 
     RunningProgram program;

@@ -21,15 +21,8 @@
 namespace wrenhold::testing {
 namespace {
 
-using core::http::testing::Answer;
-using core::http::testing::ServerExchange;
+using core::http::testing::Answering;
 using core::http::testing::TestHttpServer;
-
-TestHttpServer::Handler Answering(int status, const char* reason) {
-    return [status, reason](ServerExchange& exchange) -> boost::asio::awaitable<void> {
-        co_await exchange.WriteAsync(Answer(status, reason, "Hello from the loopback."));
-    };
-}
 
 // What one row of the window's monitor list shows.
 struct ShownRow {
@@ -62,8 +55,8 @@ std::map<std::string, ShownRow> ShownRows(const RunningProgram& program) {
 class CheckAllEndToEndTest : public ::testing::Test {
 protected:
     ProgramEnvironment environment_;
-    TestHttpServer answering_{Answering(200, "OK")};
-    TestHttpServer failing_{Answering(500, "Internal Server Error")};
+    TestHttpServer answering_{Answering(200, "OK", "Hello from the loopback.")};
+    TestHttpServer failing_{Answering(500, "Internal Server Error", "Hello from the loopback.")};
     RunningProgram program_;
 };
 

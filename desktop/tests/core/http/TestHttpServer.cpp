@@ -143,6 +143,12 @@ std::string Answer(int status, std::string_view reason, std::string_view body, c
     return answer;
 }
 
+TestHttpServer::Handler Answering(int status, std::string reason, std::string body) {
+    return [answer = Answer(status, reason, body)](ServerExchange& exchange) -> awaitable<void> {
+        co_await exchange.WriteAsync(answer);
+    };
+}
+
 // Declaration order matters for destruction: the I/O context goes first, with the coroutines it
 // still holds, while the handler and the TLS context they use are still there.
 struct TestHttpServer::State {

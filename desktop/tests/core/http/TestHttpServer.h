@@ -108,4 +108,7 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A handler that gives every request the same complete answer.
+[[nodiscard]] TestHttpServer::Handler Answering(int status, std::string reason, std::string body);
+
 }  // namespace wrenhold::core::http::testing
