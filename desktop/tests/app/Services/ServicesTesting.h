@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wrenhold::desktop::testing {
@@ -48,6 +49,25 @@ public:
     QCoro::Task<bool> ConfirmAsync(QString, QString) override {
         ADD_FAILURE() << "A question was asked.";
         co_return false;
+    }
+};
+
+// Confirmations answered from a script, in order; a question without an answer left fails the test.
+class ScriptedDialogs final : public IDialogService {
+public:
+    std::deque<bool> Answers;
+    // Each question with its detail.
+    std::vector<std::pair<std::string, std::string>> Asked;
+
+    QCoro::Task<bool> ConfirmAsync(QString question, QString detail) override {
+        Asked.emplace_back(question.toStdString(), detail.toStdString());
+        if (Answers.empty()) {
+            ADD_FAILURE() << "A question was asked: " << question.toStdString();
+            co_return false;
+        }
+        const bool answer = Answers.front();
+        Answers.pop_front();
+        co_return answer;
     }
 };
 

@@ -8,7 +8,6 @@
 #include "app/ViewModels/IncidentRowViewModel.h"
 #include "app/Views/OndrelWords.h"
 #include "common/Commands/AsyncCommand.h"
-#include "common/Dialogs/IDialogService.h"
 #include "common/Settings/SettingsStore.h"
 #include "core/runtime/Runtime.h"
 #include "engine/project/OndrelException.h"
@@ -65,24 +64,6 @@ constexpr const char* HistoryRead = "SELECT TOP (?) c.CheckId";
 constexpr const char* FigureRead = "COUNT_BIG";
 constexpr const char* WindowRead = "FROM wrenhold.OndrelMaintenance";
 constexpr const char* StoreLock = "sp_getapplock";
-
-// Confirmations answered from a script; a question the test did not expect fails it.
-class PageDialogs final : public IDialogService {
-public:
-    std::deque<bool> Answers;
-    std::vector<std::pair<QString, QString>> Asked;
-
-    QCoro::Task<bool> ConfirmAsync(QString question, QString detail) override {
-        Asked.emplace_back(std::move(question), std::move(detail));
-        if (Answers.empty()) {
-            ADD_FAILURE() << "The page asked a question the test did not expect.";
-            co_return false;
-        }
-        const bool answer = Answers.front();
-        Answers.pop_front();
-        co_return answer;
-    }
-};
 
 // The page's dialogs answered from scripts, in order; none is a cancelled dialog. A dialog without an
 // answer left fails the test.
@@ -239,7 +220,7 @@ struct CultureFirst {
 
 class MonitorViewModelTest : public ::testing::Test,
                              protected CultureFirst,
-                             protected ServicesFakes<PageDialogs, PageWindows> {
+                             protected ServicesFakes<ScriptedDialogs, PageWindows> {
 protected:
     OndrelServicesParts Parts() {
         OndrelServicesParts parts = CommonParts();

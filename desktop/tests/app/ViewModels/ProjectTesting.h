@@ -2,7 +2,6 @@
 
 #include "app/Services/DialogRecords.h"
 #include "app/Services/ServicesTesting.h"
-#include "common/Dialogs/IDialogService.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +18,6 @@
 
 // The dialogs of the main window's project commands, answered from scripts.
 namespace wrenhold::desktop::testing {
-
-// Confirmations answered from a script, in order; a question without an answer left fails the test.
-class ScriptedDialogs final : public IDialogService {
-public:
-    std::deque<bool> Answers;
-    // Each question with its detail.
-    std::vector<std::pair<std::string, std::string>> Asked;
-
-    QCoro::Task<bool> ConfirmAsync(QString question, QString detail) override {
-        Asked.emplace_back(question.toStdString(), detail.toStdString());
-        if (Answers.empty()) {
-            ADD_FAILURE() << "A question was asked: " << question.toStdString();
-            co_return false;
-        }
-        const bool answer = Answers.front();
-        Answers.pop_front();
-        co_return answer;
-    }
-};
 
 // The password questions of ScriptedWindows, and the project commands' dialogs from scripts, each
 // dialog taking the next entry of its script; none is a cancelled dialog. The new-project and
