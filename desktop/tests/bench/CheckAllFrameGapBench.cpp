@@ -1,8 +1,8 @@
 // Check all with the window open: the desktop program started offscreen over a project of 500 URL
 // monitors of one loopback HTTP server, checked 8 at a time, and "Check all" clicked in its window.
-// From the click to the summary on the status bar it measures the longest gap between two turns of
-// the Qt thread's loop and between two frames of the window (FrameGapProbe), and the time until the
-// first row showed its check. The targets: no gap of 50 ms or more, and the first row within 1 s.
+// It measures the longest gap between two turns of the Qt thread's loop and between two frames of
+// the window (FrameGapProbe) from the click until the first row showed its check, and from then to
+// the summary on the status bar, and the time until the first row showed its check. The targets: no gap of 50 ms or more, and the first row within 1 s.
 // Built with the project, run by hand:
 //   build/desktop/tests/bench/check_all_frame_gap_bench
 #include "app/ViewModels/MainViewModel.h"
@@ -58,18 +58,18 @@ int Run() {
     FrameGapProbe probe(program.Window());
     QElapsedTimer clock;
     std::optional<double> firstRowMs;
-    int rowsShown = 0;
-    // The longest gaps while the checks came in, that is, until the last row showed its check.
-    FrameGapProbe::Milliseconds checkingTickGap{};
-    FrameGapProbe::Milliseconds checkingFrameGap{};
+    // The longest gaps from the click until the first row showed its check, when the window first
+    // draws itself busy; the probe then measures the rest of the run.
+    FrameGapProbe::Milliseconds startTickGap{};
+    FrameGapProbe::Milliseconds startFrameGap{};
     for (int i = 0; i < Monitors; ++i) {
         auto* row = qobject_cast<desktop::MonitorRowViewModel*>(model.Monitors()->at(i));
         QObject::connect(row, &desktop::MonitorRowViewModel::lineChanged, row, [&] {
-            if (!firstRowMs) firstRowMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            if (++rowsShown == Monitors) {
-                checkingTickGap = probe.LongestTickGap();
-                checkingFrameGap = probe.LongestFrameGap();
-            }
+            if (firstRowMs) return;
+            firstRowMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            startTickGap = probe.LongestTickGap();
+            startFrameGap = probe.LongestFrameGap();
+            probe.ForgetLongest();
         });
     }
 
@@ -83,12 +83,13 @@ int Run() {
 
     std::printf("%s\n", qPrintable(model.Message()));
     std::printf("Check all of %d monitors, %d at a time: %.0f ms to the summary\n", Monitors, AtATime, totalMs);
-    std::printf("longest gap between Qt thread ticks: %.1f ms, ending %.0f ms after the click (target < 50)\n",
-                probe.LongestTickGap().count(), probe.LongestTickGapEnd().count());
-    std::printf("longest gap between frames: %.1f ms over %d frames (target < 50)\n", probe.LongestFrameGap().count(),
+    std::printf("longest gaps from the click to the first row's check: %.1f ms between ticks, %.1f ms between "
+                "frames (target < 50)\n",
+                startTickGap.count(), startFrameGap.count());
+    std::printf("longest gaps from then to the summary: %.1f ms between ticks, ending %.0f ms after the click, "
+                "%.1f ms between frames, over %d frames (target < 50)\n",
+                probe.LongestTickGap().count(), probe.LongestTickGapEnd().count(), probe.LongestFrameGap().count(),
                 probe.Frames());
-    std::printf("longest gaps until the last row showed its check: %.1f ms between ticks, %.1f ms between frames\n",
-                checkingTickGap.count(), checkingFrameGap.count());
     std::printf("first row updated after: %.1f ms (target < 1000)\n", firstRowMs.value_or(-1.0));
     return 0;
 }

@@ -26,6 +26,11 @@ void FrameGapProbe::Stop() {
     disconnect(frameConnection_);
 }
 
+void FrameGapProbe::ForgetLongest() {
+    longestTick_ = longestTickEnd_ = longestFrame_ = Milliseconds::zero();
+    lastTick_ = lastFrame_ = Now();
+}
+
 void FrameGapProbe::Tick() {
     const Milliseconds now = Now();
     if (now - lastTick_ > longestTick_) {

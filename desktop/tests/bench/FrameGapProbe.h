@@ -26,6 +26,8 @@ public:
     // Forgets what was measured and starts measuring.
     void Start();
     void Stop();
+    // Forgets the longest gaps measured so far and goes on measuring from now.
+    void ForgetLongest();
 
     [[nodiscard]] Milliseconds LongestTickGap() const noexcept { return longestTick_; }
     // When the longest gap between ticks ended, from the start.
