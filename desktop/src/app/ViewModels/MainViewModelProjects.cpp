@@ -12,6 +12,7 @@
 #include "core/runtime/Async.h"
 #include "core/text/Regex.h"
 #include "core/text/Text.h"
+#include "engine/project/OndrelException.h"
 #include "engine/project/OndrelProject.h"
 #include "monitor/MonitorProject.h"
 #include "monitor/MonitorProjectException.h"
@@ -35,13 +36,20 @@ ondrel::OndrelSettings NewProjectSettings() {
 }
 
 // Writes the new project's file, making its folder first, and gives the file's full path.
+// The problem of a new project whose file is already there.
+std::string AlreadyThere(const std::string& name, const std::string& path) {
+    return "A project called " + name + " is already there, at " + path + ". Open it, or pick another name.";
+}
+
 boost::asio::awaitable<std::string> WriteProjectAsync(core::Runtime& runtime, NewProject made,
                                                       std::optional<monitor::WatchedServer> store) {
-    const std::filesystem::path folder = std::filesystem::path(made.Path).parent_path();
-    if (!folder.empty()) {
-        auto makeFolder = [folder](const core::CancelToken&) { std::filesystem::create_directories(folder); };
-        co_await core::RunBlockingAsync(runtime, std::move(makeFolder), {});
-    }
+    // The dialog found no file there, but one may have come since (while the store's dialog was
+    // open): it is never written over.
+    auto makeFolder = [path = std::filesystem::path(made.Path), name = made.Name](const core::CancelToken&) {
+        if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path());
+        if (std::filesystem::exists(path)) throw ondrel::OndrelException(AlreadyThere(name, path.string()));
+    };
+    co_await core::RunBlockingAsync(runtime, std::move(makeFolder), {});
     std::vector<ondrel::OndrelMonitor> monitors{std::move(made.Monitor)};
     co_return co_await ondrel::OndrelProject::SaveAsync(runtime, std::move(made.Path), std::move(made.Name),
                                                         std::move(store), std::move(monitors), NewProjectSettings(),
@@ -137,8 +145,7 @@ ProjectFieldsCheck MainViewModel::CheckProject(const ProjectFields& fields) cons
         services_.Projects().PathFor(ondrel::OndrelProject::WithSuffix(FileNameOf(name))).string();
     std::error_code unreadable;
     if (std::filesystem::exists(path, unreadable)) {
-        return ProjectFieldsCheck::Invalid("A project called " + name + " is already there, at " + path +
-                                           ". Open it, or pick another name.");
+        return ProjectFieldsCheck::Invalid(AlreadyThere(name, path));
     }
 
     const std::optional<ondrel::OndrelKind> kind = ondrel::OndrelProject::ParseKind(fields.Monitor.Kind);

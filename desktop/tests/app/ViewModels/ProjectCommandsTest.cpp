@@ -310,6 +310,29 @@ INSTANTIATE_TEST_SUITE_P(
                                       true}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
+TEST_F(ProjectCommandsTest, AFileThatCameWhileTheStoreWasAskedForIsNotWrittenOver) {
+    MainViewModel& model = Started();
+    windows_.Projects.push_back(ProjectFields{
+        .Project = "Shop", .Monitor = {.Name = "Web", .Kind = "url", .Address = "https://shop.example.test/"},
+        .WithStore = true});
+    windows_.Stores.push_back(std::nullopt);
+    windows_.WhileStoreAsked = [this] {
+        fs::create_directories(folder_.Path() / "projects");
+        std::ofstream(NewPath("shop")) << "someone else's";
+    };
+
+    Run(model.NewProjectCommand());
+
+    std::ifstream file(NewPath("shop"));
+    std::string kept;
+    std::getline(file, kept);
+    EXPECT_EQ(kept, "someone else's");
+    EXPECT_EQ(model.Error().toStdString(),
+              "A project called Shop is already there, at " + NewPath("shop") + ". Open it, or pick another name.");
+    EXPECT_TRUE(model.Message().isNull());
+    EXPECT_TRUE(model.IsEmpty());
+}
+
 TEST_F(ProjectCommandsTest, CancellingTheNewProjectDialogWritesNothing) {
     MainViewModel& model = Started();
     windows_.Projects.push_back(std::nullopt);

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -35,10 +36,13 @@ public:
     std::vector<std::string> Opened;
     // When set, handing a file to the system fails with it.
     std::exception_ptr OpenFailure;
+    // When set, runs while the history-store dialog is open.
+    std::function<void()> WhileStoreAsked;
 
     QCoro::Task<std::optional<monitor::WatchedServer>> AskStoreAsync(std::string heading,
                                                                      StoreValidator validator) override {
         StoreHeadings.push_back(std::move(heading));
+        if (WhileStoreAsked) WhileStoreAsked();
         co_return Press(Stores, validator, "history-store");
     }
     QCoro::Task<std::optional<NewProject>> AskProjectAsync(ProjectValidator validator) override {
