@@ -32,6 +32,7 @@ namespace wrenhold::ondrel {
 namespace {
 
 constexpr std::string_view SignInFolder = "the sign-in folder";
+constexpr std::string_view TimeLimitProblem = "The sign-in took longer than its time limit";
 constexpr int HighestPort = 65535;
 
 // The caller's secrets for one sign-in, held by the call and by its blocking jobs (which a
@@ -184,13 +185,17 @@ boost::asio::awaitable<SftpOutcome> SftpSession::SignInAsync(
     } catch (const SshKeyException& error) {
         problem = error.Problem() == SshKeyProblem::Locked ? std::string(LockedKeyProblem) : CouldNotSignIn(error.what());
     } catch (const SshClientException& error) {
-        problem = ClientProblem(error, user, folderWords);
+        // The SSH library keeps the same time limit as ours and may give up a moment before we do:
+        // a sign-in that failed only once its time was up took longer than its time limit.
+        problem = limit.RanOut() || std::chrono::steady_clock::now() - started >= timeout
+                      ? CouldNotSignIn(TimeLimitProblem)
+                      : ClientProblem(error, user, folderWords);
     } catch (const boost::system::system_error& error) {
         problem = CouldNotSignIn(error.code().message());
     } catch (const core::OperationCanceledException&) {
         if (limit.CallerCancelled()) throw core::OperationCanceledException(cancel);
         if (!limit.RanOut()) throw;
-        problem = CouldNotSignIn("The sign-in took longer than its time limit");
+        problem = CouldNotSignIn(TimeLimitProblem);
     }
 
     const double milliseconds =
