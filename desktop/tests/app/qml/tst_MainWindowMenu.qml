@@ -15,6 +15,12 @@ TestCase {
 
     property var window: null
 
+    // The refresh timer's ticks, once a test aims it at the timer.
+    SignalSpy {
+        id: ticks
+        signalName: "triggered"
+    }
+
     Component {
         id: windowComponent
 
@@ -194,9 +200,11 @@ TestCase {
         window.close()
         verify(!window.visible)
         verify(!timer().running)
-        MainWindowHarness.rewrite("shop.ondrel.json", "Shop", ["Web"])
+        // A reload that a tick started before the close may still end; no tick comes after it.
+        ticks.target = timer()
+        ticks.clear()
         wait(200)
-        compare(model.monitors.count, 3, "a tick came after the window closed")
+        compare(ticks.count, 0, "a tick came after the window closed")
     }
 
     function test_exit_closes_the_window() {
