@@ -192,15 +192,7 @@ ServerFieldsCheck MainViewModel::CheckStore(const ServerFields& fields) {
 std::string MainViewModel::FileNameOf(std::string_view name) {
     // Letters of every case (upper, lower, title, modifier, other) and decimal digits.
     static const text::Regex kept(R"([\p{L}\p{Nd}])");
-    const std::string lower = text::ToLower(text::Trim(name));
-    std::string stem;
-    stem.reserve(lower.size());
-    std::size_t offset = 0;
-    while (offset < lower.size()) {
-        std::string one;
-        text::AppendUtf8(one, text::NextCodePoint(lower, offset));
-        stem += kept.IsWholeMatch(one) ? one : "-";
-    }
+    const std::string stem = kept.KeepingOnly(text::ToLower(text::Trim(name)), "-");
     const std::size_t first = stem.find_first_not_of('-');
     if (first == std::string::npos) return "monitors";
     return stem.substr(first, stem.find_last_not_of('-') - first + 1);

@@ -1,7 +1,6 @@
 #include "core/diagnostics/ProgramInfo.h"
 
 #include "core/text/Regex.h"
-#include "core/text/Text.h"
 
 #include <gnu/libc-version.h>
 #include <sys/utsname.h>
@@ -35,14 +34,7 @@ std::string AppNameOf(std::string_view programName) {
     if (programName.empty()) return "wrenhold";
     // Letters of every case (upper, lower, title, modifier, other), decimal digits and the dot.
     static const text::Regex kept(R"([\p{L}\p{Nd}.])");
-    std::string name;
-    std::size_t offset = 0;
-    while (offset < programName.size()) {
-        std::string one;
-        text::AppendUtf8(one, text::NextCodePoint(programName, offset));
-        name += kept.IsWholeMatch(one) ? one : "_";
-    }
-    return name;
+    return kept.KeepingOnly(programName, "_");
 }
 
 std::string SystemDescription() {

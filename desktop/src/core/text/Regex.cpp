@@ -208,4 +208,20 @@ std::optional<std::string_view> RegexMatch::Span(std::size_t group) const noexce
     return subject_.substr(begin, end - begin);
 }
 
+std::string Regex::KeepingOnly(std::string_view text, std::string_view replacement) const {
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        std::string one;
+        AppendUtf8(one, NextCodePoint(text, offset));
+        if (IsWholeMatch(one)) {
+            kept += one;
+        } else {
+            kept += replacement;
+        }
+    }
+    return kept;
+}
+
 }  // namespace wrenhold::text

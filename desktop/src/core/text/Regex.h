@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
 
     [[nodiscard]] bool IsMatch(std::string_view text) const { return Search(text).has_value(); }
     [[nodiscard]] bool IsWholeMatch(std::string_view text) const { return MatchWhole(text).has_value(); }
+
+    // The text with each character that the pattern does not match on its own replaced by
+    // `replacement`; a malformed byte is a character the pattern does not match.
+    [[nodiscard]] std::string KeepingOnly(std::string_view text, std::string_view replacement) const;
 
 private:
     [[nodiscard]] std::optional<RegexMatch> Run(std::string_view text, std::size_t start,
