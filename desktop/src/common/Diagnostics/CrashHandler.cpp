@@ -12,10 +12,12 @@
 #include "core/io/FileIo.h"
 #include "core/text/Text.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QThread>
 #include <QUrl>
 
 #include <chrono>
@@ -71,9 +73,16 @@ void CrashHandler::Attach(std::string applicationName, QQmlEngine& engine, Windo
     QMetaObject::invokeMethod(&engine, &CrashHandler::ShowLastCrashWhenOpen, Qt::QueuedConnection);
 }
 
+CrashThread CrashHandler::CallersThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread() ? CrashThread::Screen
+                                                                                        : CrashThread::Background;
+}
+
 std::string CrashHandler::Save(std::string_view applicationName, const std::exception_ptr& failure, bool keptGoing,
                                const std::optional<fs::path>& folder) {
-    std::string report = CrashReport::Build(applicationName, failure, std::chrono::system_clock::now(), keptGoing);
+    std::string report = CrashReport::Build(applicationName, failure, std::chrono::system_clock::now(),
+                                            CallersThread(), keptGoing);
     const std::optional<fs::path> stored = DiagnosticLog::SaveCrash(report, folder);
     if (!keptGoing && stored) {
         try {
@@ -195,7 +204,9 @@ void CrashHandler::PrepareForSignals() noexcept {
         using core::diagnostics::SecretScrubber;
         const fs::path folder = LogsFolder::Path();
         FatalSignals::Prepare(SecretScrubber::Scrub(CrashReport::BeforeTime(state.Name)),
-                              SecretScrubber::Scrub(CrashReport::AfterTime(false)), folder, LastCrashFile(folder));
+                              SecretScrubber::Scrub(CrashReport::AfterTime(CrashThread::Screen, false)),
+                              SecretScrubber::Scrub(CrashReport::AfterTime(CrashThread::Background, false)), folder,
+                              LastCrashFile(folder));
     } catch (const std::exception& failure) {
         DiagnosticLog::Error("Crash", "Preparing the report of a fatal signal", failure);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Diagnostics/CrashReport.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -42,7 +44,11 @@ public:
     // windows.
     static void Attach(std::string applicationName, QQmlEngine& engine, WindowFunction mainWindow);
 
-    // Builds the report for now, stores it with DiagnosticLog::SaveCrash in the folder and, when the
+    // The thread the caller runs on: the screen's when it is the application's own thread, which
+    // runs the windows; a background thread otherwise, and before the application exists.
+    [[nodiscard]] static CrashThread CallersThread();
+
+    // Builds the report for now on the caller's thread, stores it with DiagnosticLog::SaveCrash in the folder and, when the
     // program does not keep going and the report was stored, writes the report's path into the
     // pointer file of that folder (an input/output or access error doing so is ignored). Gives the
     // report's text in every case.

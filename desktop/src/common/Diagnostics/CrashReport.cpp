@@ -17,12 +17,12 @@ constexpr std::string_view LineEnd = "\r\n";
 }  // namespace
 
 std::string CrashReport::Build(std::string_view applicationName, const std::exception_ptr& failure,
-                               std::chrono::system_clock::time_point when, bool keptGoing,
+                               std::chrono::system_clock::time_point when, CrashThread thread, bool keptGoing,
                                const date::time_zone* zone) {
     const diagnostics::LogClock clock{[when] { return when; }, zone};
     std::string report = BeforeTime(applicationName);
     report += diagnostics::LocalStamp(clock, when);
-    report += AfterTime(keptGoing);
+    report += AfterTime(thread, keptGoing);
     report += diagnostics::DiagnosticLog::Describe(failure);
     report += LineEnd;
     return diagnostics::SecretScrubber::Scrub(report);
@@ -42,13 +42,14 @@ std::string CrashReport::BeforeTime(std::string_view applicationName) {
     return text;
 }
 
-std::string CrashReport::AfterTime(bool keptGoing) {
+std::string CrashReport::AfterTime(CrashThread thread, bool keptGoing) {
     std::string text(LineEnd);
     text += "System: ";
     text += diagnostics::SystemDescription();
     text += LineEnd;
     text += "Where: ";
-    text += keptGoing ? "the screen's thread; the app kept going" : "a background thread; the app had to close";
+    text += thread == CrashThread::Screen ? "the screen's thread" : "a background thread";
+    text += keptGoing ? "; the app kept going" : "; the app had to close";
     text += LineEnd;
     text += "Diagnostics log: ";
     const auto log = diagnostics::DiagnosticLog::OpenPath();

@@ -31,7 +31,8 @@ using core::diagnostics::DiagnosticLog;
 // on another thread may still read the one it loaded.
 struct Prepared {
     std::string BeforeTime;
-    std::string AfterTime;
+    std::string AfterTimeOnScreen;
+    std::string AfterTimeInBackground;
     std::string Folder;
     std::string CrashPrefix;  // the folder, "/crash-", the program's file-safe name and "-"
     std::string ProcessId;
@@ -41,7 +42,10 @@ struct Prepared {
 
 std::atomic<const Prepared*> current{nullptr};
 std::atomic<bool> ending{false};
-static_assert(std::atomic<const Prepared*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+// The system's id of the screen's thread, the one that installed the handlers.
+std::atomic<pid_t> screenThread{0};
+static_assert(std::atomic<const Prepared*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+              std::atomic<pid_t>::is_always_lock_free);
 
 std::mutex preparedGate;
 std::vector<std::unique_ptr<const Prepared>> preparedVersions;
@@ -248,7 +252,8 @@ void WriteReport(const Prepared& prepared, int number, const siginfo_t* info) no
     if (file < 0) return;
     WriteAll(file, prepared.BeforeTime);
     WriteAll(file, stamps.Report.View());
-    WriteAll(file, prepared.AfterTime);
+    // gettid is a plain system call, safe here.
+    WriteAll(file, ::gettid() == screenThread.load() ? prepared.AfterTimeOnScreen : prepared.AfterTimeInBackground);
     Text<160> description;
     DescribeSignal(number, info, description);
     WriteAll(file, description.View());
@@ -277,6 +282,7 @@ void OnFatalSignal(int number, siginfo_t* info, void* /*context*/) {
 void FatalSignals::Install() {
     static std::once_flag installed;
     std::call_once(installed, [] {
+        screenThread.store(::gettid());
         // backtrace loads the unwinder on its first call, which allocates; after this call it
         // does not.
         std::array<void*, 1> warm{};
@@ -295,11 +301,12 @@ void FatalSignals::Install() {
     });
 }
 
-void FatalSignals::Prepare(std::string beforeTime, std::string afterTime, const std::filesystem::path& folder,
-                           const std::filesystem::path& pointerFile) {
+void FatalSignals::Prepare(std::string beforeTime, std::string afterTimeOnScreen, std::string afterTimeInBackground,
+                           const std::filesystem::path& folder, const std::filesystem::path& pointerFile) {
     auto prepared = std::make_unique<Prepared>();
     prepared->BeforeTime = std::move(beforeTime);
-    prepared->AfterTime = std::move(afterTime);
+    prepared->AfterTimeOnScreen = std::move(afterTimeOnScreen);
+    prepared->AfterTimeInBackground = std::move(afterTimeInBackground);
     prepared->Folder = folder.string();
     prepared->CrashPrefix = (folder / ("crash-" + DiagnosticLog::AppName() + "-")).string();
     prepared->ProcessId = std::to_string(::getpid());

@@ -16,15 +16,17 @@ namespace wrenhold::desktop {
 // prune older crash files; the next report saved by DiagnosticLog::SaveCrash does.
 class FatalSignals {
 public:
-    // Installs the handlers, once per process, with an alternate stack for the calling thread (the
-    // UI thread), so that a stack overflow there still leaves a report.
+    // Installs the handlers, once per process, with an alternate stack for the calling thread, which
+    // must be the screen's: a stack overflow there still leaves a report, and a report names a
+    // signal on that thread as the screen's and one on any other as a background thread's.
     static void Install();
 
-    // What the handler writes from now on: the report's text before the time and between the time
-    // and the description of the signal (both already scrubbed), the folder of the crash file and
-    // the pointer file's path. The offset of local time from UTC is taken now.
-    static void Prepare(std::string beforeTime, std::string afterTime, const std::filesystem::path& folder,
-                        const std::filesystem::path& pointerFile);
+    // What the handler writes from now on: the report's text before the time, and between the time
+    // and the description of the signal, one for a signal on the screen's thread and one for any
+    // other (all already scrubbed); the folder of the crash file and the pointer file's path. The
+    // offset of local time from UTC is taken now.
+    static void Prepare(std::string beforeTime, std::string afterTimeOnScreen, std::string afterTimeInBackground,
+                        const std::filesystem::path& folder, const std::filesystem::path& pointerFile);
 
     // Claims the one report of a process that is about to end: true for the first caller only. A
     // failure that ends the process claims it before saving its report, so that the abort that

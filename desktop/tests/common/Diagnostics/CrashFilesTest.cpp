@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wrenhold::desktop {
@@ -56,7 +57,14 @@ TEST_F(CrashFilesTest, AFailureThatEndsTheProgramPointsAtItsReport) {
     const std::vector<fs::path> reports = Reports(Folder());
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(ReadFileBytes(Pointer()), reports[0].string());
+    EXPECT_NE(report.find("Where: the screen's thread; the app had to close\r\n"), std::string::npos) << report;
+}
+
+TEST_F(CrashFilesTest, AFailureOnAnotherThreadIsABackgroundThreadsFailure) {
+    std::string report;
+    std::thread([&] { report = CrashHandler::Save("Wrenhold Ondrel", failure_, false, Folder()); }).join();
     EXPECT_NE(report.find("Where: a background thread; the app had to close\r\n"), std::string::npos) << report;
+    EXPECT_EQ(ReadFileBytes(Pointer()), Reports(Folder()).at(0).string());
 }
 
 TEST_F(CrashFilesTest, ALaterCrashReplacesThePointer) {

@@ -53,7 +53,8 @@ protected:
 
 TEST_F(CrashReportTest, AScreenFailureReportsEveryLineInOrder) {
     const std::string report =
-        CrashReport::Build("Wrenhold Ondrel", Failure(), FixedTime(), true, date::locate_zone("Asia/Kolkata"));
+        CrashReport::Build("Wrenhold Ondrel", Failure(), FixedTime(), CrashThread::Screen, true,
+                           date::locate_zone("Asia/Kolkata"));
     EXPECT_EQ(Lines(report), (std::vector<std::string>{
                                  "Wrenhold Ondrel " + core::diagnostics::CurrentProgram().Version,
                                  "When: 2024-03-05 19:37:09 +05:30",
@@ -68,8 +69,9 @@ TEST_F(CrashReportTest, AScreenFailureReportsEveryLineInOrder) {
 }
 
 TEST_F(CrashReportTest, AFailureThatClosedTheProgramSaysSoWithAWesternOffset) {
-    const std::string report = CrashReport::Build("Wrenhold Ondrel", std::make_exception_ptr(std::logic_error("x")),
-                                                  FixedTime(), false, date::locate_zone("America/St_Johns"));
+    const std::string report =
+        CrashReport::Build("Wrenhold Ondrel", std::make_exception_ptr(std::logic_error("x")), FixedTime(),
+                           CrashThread::Background, false, date::locate_zone("America/St_Johns"));
     const std::vector<std::string> lines = Lines(report);
     ASSERT_EQ(lines.size(), 8U);
     EXPECT_EQ(lines[1], "When: 2024-03-05 10:37:09 -03:30");
@@ -77,19 +79,45 @@ TEST_F(CrashReportTest, AFailureThatClosedTheProgramSaysSoWithAWesternOffset) {
     EXPECT_EQ(lines[7], "std::logic_error: x");
 }
 
+struct WhereCase {
+    CrashThread Thread;
+    bool KeptGoing;
+    const char* Line;
+};
+
+class CrashWhereTest : public ::testing::TestWithParam<WhereCase> {};
+
+TEST_P(CrashWhereTest, TheWhereLineNamesTheThreadAndWhetherTheAppWentOn) {
+    const std::vector<std::string> lines = Lines(CrashReport::Build(
+        "Wrenhold Ondrel", Failure(), FixedTime(), GetParam().Thread, GetParam().KeptGoing, date::locate_zone("UTC")));
+    ASSERT_GT(lines.size(), 3U);
+    EXPECT_EQ(lines[3], GetParam().Line);
+    // The report of a fatal signal is written from this part, prepared beforehand.
+    EXPECT_NE(CrashReport::AfterTime(GetParam().Thread, GetParam().KeptGoing).find("\r\n" + lines[3] + "\r\n"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, CrashWhereTest,
+    ::testing::Values(WhereCase{CrashThread::Screen, true, "Where: the screen's thread; the app kept going"},
+                      WhereCase{CrashThread::Screen, false, "Where: the screen's thread; the app had to close"},
+                      WhereCase{CrashThread::Background, false, "Where: a background thread; the app had to close"}));
+
 TEST_F(CrashReportTest, NamesTheOpenDiagnosticsLog) {
     const wrenhold::testing::TempFolder folder;
     const auto log = DiagnosticLog::TurnOn(folder.Path());
     ASSERT_TRUE(log);
     const std::vector<std::string> lines =
-        Lines(CrashReport::Build("Wrenhold Ondrel", Failure(), FixedTime(), true, date::locate_zone("UTC")));
+        Lines(CrashReport::Build("Wrenhold Ondrel", Failure(), FixedTime(), CrashThread::Screen, true,
+                                 date::locate_zone("UTC")));
     ASSERT_GT(lines.size(), 4U);
     EXPECT_EQ(lines[4], "Diagnostics log: " + log->string());
 }
 
 TEST_F(CrashReportTest, TheScrubberSeesTheWholeReport) {
     // The application name is no secret, but whatever the report holds passes the scrubber.
-    const std::string report = CrashReport::Build("Token=abc", Failure(), FixedTime(), true, date::locate_zone("UTC"));
+    const std::string report =
+        CrashReport::Build("Token=abc", Failure(), FixedTime(), CrashThread::Screen, true, date::locate_zone("UTC"));
     EXPECT_EQ(report.find("abc"), std::string::npos) << report;
     EXPECT_EQ(report.find("hunter2"), std::string::npos) << report;
 }

@@ -2,7 +2,7 @@
 // does (guarded application, crash handler attached), then fails in the way its argument names, or,
 // with "start", opens a main window and prints what a crash window shows over it.
 //
-//     crash_child throw-from-slot | throw-on-thread | segv | start
+//     crash_child throw-from-slot | throw-on-thread | segv | segv-on-thread | start
 //
 // "start" prints "heading:" and the crash window's heading on one line, then the details; or
 // "none" when no crash window shows within a few seconds.
@@ -59,6 +59,12 @@ void PrintCrashWindow(QTimer& poll, const QQuickWindow& main) {
     poll.start(20);
 }
 
+// A write to an address no program may use: the system raises SIGSEGV for address 0x10.
+void WriteToAForbiddenAddress() {
+    const volatile std::uintptr_t address = 16;  // volatile: the compiler cannot see the address
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,11 +85,9 @@ int main(int argc, char** argv) {
     } else if (mode == "throw-on-thread") {
         QTimer::singleShot(0, &application, [] { std::thread([] { throw std::runtime_error(Failure); }).join(); });
     } else if (mode == "segv") {
-        // A write to an address no program may use: the system raises SIGSEGV for address 0x10.
-        QTimer::singleShot(0, &application, [] {
-            const volatile std::uintptr_t address = 16;  // volatile: the compiler cannot see the address
-            *reinterpret_cast<volatile int*>(address) = 1;
-        });
+        QTimer::singleShot(0, &application, [] { WriteToAForbiddenAddress(); });
+    } else if (mode == "segv-on-thread") {
+        QTimer::singleShot(0, &application, [] { std::thread(WriteToAForbiddenAddress).join(); });
     } else if (mode == "start") {
         main = std::make_unique<QQuickWindow>();
         main->resize(800, 600);

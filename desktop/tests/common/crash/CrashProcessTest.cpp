@@ -30,9 +30,13 @@ struct CrashCase {
     const char* Name;
     const char* Mode;
     int Signal;                // the signal that ends the child, as it would without the handler
+    const char* Where;         // the report's "Where:" line
     const char* Description;   // the report's line after the empty one
     bool HasStack;             // the report lists the stack's frames
 };
+
+constexpr const char* OnScreen = "Where: the screen's thread; the app had to close";
+constexpr const char* InBackground = "Where: a background thread; the app had to close";
 
 class CrashProcessTest : public ::testing::TestWithParam<CrashCase> {
 protected:
@@ -64,7 +68,7 @@ TEST_P(CrashProcessTest, TheCrashLeavesAScrubbedReportThatTheNextStartShows) {
     ASSERT_EQ(reports.size(), 1U);
     const std::string report = ReadFileBytes(reports[0]);
     EXPECT_TRUE(report.starts_with("Wrenhold Ondrel ")) << report;
-    EXPECT_NE(report.find("\r\nWhere: a background thread; the app had to close\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n"s + GetParam().Where + "\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nDiagnostics log: off\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nSupport: support@wrenhold.example\r\n\r\n" + std::string(GetParam().Description) + "\r\n"),
               std::string::npos)
@@ -82,11 +86,14 @@ TEST_P(CrashProcessTest, TheCrashLeavesAScrubbedReportThatTheNextStartShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, CrashProcessTest,
-    ::testing::Values(CrashCase{"ThrowFromASlot", "throw-from-slot", SIGABRT,
+    ::testing::Values(CrashCase{"ThrowFromASlot", "throw-from-slot", SIGABRT, OnScreen,
                                 "std::runtime_error: The store refused Server=db;Password=***", false},
-                      CrashCase{"ThrowOnAThread", "throw-on-thread", SIGABRT,
+                      CrashCase{"ThrowOnAThread", "throw-on-thread", SIGABRT, InBackground,
                                 "std::runtime_error: The store refused Server=db;Password=***", false},
-                      CrashCase{"SegmentationFault", "segv", SIGSEGV, "SIGSEGV: Segmentation fault at address 0x10", true}),
+                      CrashCase{"SegmentationFault", "segv", SIGSEGV, OnScreen,
+                                "SIGSEGV: Segmentation fault at address 0x10", true},
+                      CrashCase{"SegmentationFaultOnAThread", "segv-on-thread", SIGSEGV, InBackground,
+                                "SIGSEGV: Segmentation fault at address 0x10", true}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 using CrashStartTest = CrashProcessTest;
