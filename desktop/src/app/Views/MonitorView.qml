@@ -265,7 +265,12 @@ Item {
                             visible: root.latest ? root.latest.hasError : false
                             Layout.fillWidth: true
                         }
-                        ColumnLayout {
+                        // A column, not a layout: its rows go and come with every check. A layout
+                        // keeps a removed row in its arrangement until its next polish, and a width
+                        // change of the card before that (the card showing, the window resized)
+                        // arranges it with the row already deleted.
+                        Column {
+                            id: latestDetails
                             objectName: "LatestDetails"
                             spacing: 0
                             visible: root.latest ? root.latest.hasDetails : false
@@ -276,7 +281,7 @@ Item {
                                 model: root.latest ? root.latest.details : []
 
                                 delegate: DetailRow {
-                                    Layout.fillWidth: true
+                                    width: latestDetails.width
                                 }
                             }
                         }

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -115,8 +116,8 @@ private:
 
 }  // namespace
 
-// A check function whose checks wait while it is held and then find every monitor fine. Safe on
-// the runtime's threads.
+// A check function whose checks wait while it is held and then find every monitor fine, with one
+// to three detail lines that name the monitor. Safe on the runtime's threads.
 class HeldProbe {
 public:
     void Hold() { held_ = true; }
@@ -131,12 +132,17 @@ public:
 private:
     boost::asio::awaitable<ondrel::OndrelCheck> CheckAsync(ondrel::OndrelMonitor monitor, core::CancelToken token) {
         while (held_) co_await core::DelayAsync(1ms, token);
+        std::vector<ondrel::CheckDetail> details{{.Name = "Monitor", .Value = monitor.Name}};
+        for (std::size_t line = 1; line <= monitor.Name.size() % 3; ++line) {
+            details.push_back({.Name = "Line " + std::to_string(line), .Value = "200 OK"});
+        }
         co_return ondrel::OndrelCheck{.Monitor = std::move(monitor),
                                       .CheckedUtc = Now,
                                       .State = monitor::HealthState::Ok,
                                       .Up = true,
                                       .Summary = "Answered 200 OK.",
-                                      .ResponseMs = 120.0};
+                                      .ResponseMs = 120.0,
+                                      .Details = ondrel::SharedList<ondrel::CheckDetail>(std::move(details))};
     }
 
     std::atomic<bool> held_ = false;
@@ -181,6 +187,27 @@ struct MainSession {
             << ondrel::OndrelProject::ToJson(name.toStdString(), std::nullopt, list, ondrel::OndrelSettings{});
     }
 
+    // One monitor of each kind, every address on this computer; the probe answers for all of them.
+    void WriteEveryKind(const QString& file, const QString& name) const {
+        std::ofstream(PathOf(file), std::ios::binary) << R"({"name": ")" << name.toStdString() << R"(", "monitors": [
+  {"name": "Web", "kind": "url", "url": "http://127.0.0.1:9/"},
+  {"name": "Tls", "kind": "certificate", "host": "127.0.0.1"},
+  {"name": "Reg", "kind": "domain", "domain": "shop.example.test"},
+  {"name": "Echo", "kind": "ping", "host": "127.0.0.1"},
+  {"name": "Db", "kind": "port", "host": "127.0.0.1", "port": 9},
+  {"name": "Ns", "kind": "dns", "host": "localhost"},
+  {"name": "Post", "kind": "mail", "host": "127.0.0.1", "security": "none"},
+  {"name": "Files", "kind": "ftp", "host": "127.0.0.1", "security": "none"},
+  {"name": "Job", "kind": "heartbeat", "schedule": "0 2 * * *", "token": "job-token-1"},
+  {"name": "Box", "kind": "host", "tokenHash": "sha256:0000000000000000000000000000000000000000000000000000000000000000"},
+  {"name": "Mx", "kind": "blacklist", "host": "127.0.0.2", "lists": ["spamcop"]},
+  {"name": "Switch", "kind": "snmp", "host": "127.0.0.1"},
+  {"name": "Bus", "kind": "azure", "resource": "/subscriptions/1/resourceGroups/rg/providers/Microsoft.ServiceBus/namespaces/ns/queues/orders"},
+  {"name": "Q", "kind": "aws", "resource": "arn:aws:sqs:eu-west-1:123456789012:q"}
+]}
+)";
+    }
+
     QStringList asked;
     TempFolder folder;
     desktop::SettingsStore settings{folder.Path() / "desktop.json"};
@@ -218,6 +245,8 @@ desktop::MainViewModel* MainWindowHarness::open(const QVariantList& projects, co
         const QString file = project.value("file").toString();
         if (project.value("broken").toBool()) {
             std::ofstream(session.PathOf(file), std::ios::binary) << "{\n  \"name\": \"x\",\n  \"monitors\": [\n";
+        } else if (project.value("everyKind").toBool()) {
+            session.WriteEveryKind(file, project.value("name").toString());
         } else {
             session.Write(file, project.value("name").toString(), project.value("monitors").toStringList());
         }

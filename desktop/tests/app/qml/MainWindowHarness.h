@@ -42,8 +42,8 @@ public:
     // The links given to the system's launcher, in order.
     [[nodiscard]] QStringList opened() const { return opened_; }
 
-    // Lists these project files (maps of "file", "name", "monitors" (names) and "broken" (the file
-    // is not JSON)), makes a new model over them and runs its start to the end. `accountError`,
+    // Lists these project files (maps of "file", "name", "monitors" (names), "everyKind" (one
+    // monitor of each kind in place of "monitors") and "broken" (the file is not JSON)), makes a new model over them and runs its start to the end. `accountError`,
     // when not empty, is what the account's refresh fails with. The model lives until the next open.
     Q_INVOKABLE wrenhold::desktop::MainViewModel* open(const QVariantList& projects,
                                                        const QString& accountError = {});
