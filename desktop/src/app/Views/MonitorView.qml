@@ -42,15 +42,18 @@ Item {
                         spacing: 10
                         Layout.fillWidth: true
 
-                        Label {
+                        // A long name gives way to the tags and the buttons: the name may shrink to
+                        // nothing (only an item that fills may shrink in a layout) but never grows past
+                        // its own width, so the tags stay beside it.
+                        CutText {
                             objectName: "MonitorName"
                             text: root.model ? root.model.name : ""
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                            tip: text
                             font.pixelSize: WrenholdStyles.heading.fontSize
                             font.weight: WrenholdStyles.heading.fontWeight
+                            Layout.fillWidth: true
                             Layout.minimumWidth: 0
+                            Layout.maximumWidth: Math.ceil(implicitWidth)
                             Layout.alignment: Qt.AlignVCenter
                         }
                         KindTag {
@@ -186,13 +189,18 @@ Item {
                     Layout.fillWidth: true
                 }
                 StyledBorder {
+                    id: latestCard
                     objectName: "LatestCard"
                     styleClass: WrenholdStyles.card
                     visible: root.model ? root.model.hasLatest : false
                     Layout.fillWidth: true
 
                     ColumnLayout {
-                        width: parent.width
+                        // The width the card has once shown, not the card's own: a card hidden
+                        // until the first check has no width yet, and a stack whose width comes in
+                        // the same moment as its rows change is arranged by the layouts with the
+                        // rows' sizes from before (a squeezed state tag, figures over each other).
+                        width: body.width - latestCard.padding.left - latestCard.padding.right
                         spacing: 6
 
                         GridLayout {
