@@ -48,10 +48,10 @@ public:
     // runs the windows; a background thread otherwise, and before the application exists.
     [[nodiscard]] static CrashThread CallersThread();
 
-    // Builds the report for now on the caller's thread, stores it with DiagnosticLog::SaveCrash in the folder and, when the
-    // program does not keep going and the report was stored, writes the report's path into the
-    // pointer file of that folder (an input/output or access error doing so is ignored). Gives the
-    // report's text in every case.
+    // Builds the report for now on the caller's thread, stores it with DiagnosticLog::SaveCrash in
+    // the folder and, when the program does not keep going and the report was stored, writes the
+    // report's path into the pointer file of that folder (an input/output or access error doing so
+    // is ignored). Gives the report's text in every case.
     static std::string Save(std::string_view applicationName, const std::exception_ptr& failure, bool keptGoing,
                             const std::optional<std::filesystem::path>& folder = std::nullopt);
 
