@@ -16,10 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FullPath(std::string_view path) {
-    return fs::absolute(fs::path(path)).lexically_normal();
-}
-
 bool Listed(const std::vector<std::string>& projects, std::string_view path) {
     return std::any_of(projects.begin(), projects.end(),
                        [&](const std::string& entry) { return ProjectStore::Same(entry, path); });
@@ -65,6 +61,8 @@ void ProjectStore::Remove(std::string_view path) {
                  [&](const std::string& entry) { return !Same(entry, path); });
     Write(std::move(projects));
 }
+
+fs::path ProjectStore::FullPath(std::string_view path) { return fs::absolute(fs::path(path)).lexically_normal(); }
 
 bool ProjectStore::Same(std::string_view a, std::string_view b) {
     const fs::path fullA = FullPath(a);

@@ -33,6 +33,10 @@ public:
     // Takes the file off the list and writes the list, also when it was not on it.
     void Remove(std::string_view path);
 
+    // The path made full against the current folder, with "." and ".." resolved; the file system
+    // is not asked, so links stay as written.
+    [[nodiscard]] static std::filesystem::path FullPath(std::string_view path);
+
     // Whether two paths name the same file: their full paths (against the current folder, with
     // "." and ".." resolved) are equal, or both lead to one existing file, as through a link or on
     // a file system that ignores case.
