@@ -78,9 +78,11 @@ void ProjectStore::Write(std::vector<std::string> projects) {
     projects_ = std::move(projects);
 }
 
-fs::path ProjectStore::PathFor(std::string_view fileName) const {
+fs::path ProjectStore::ProjectsFolder() const {
     const fs::path folder = path_.has_parent_path() ? path_.parent_path() : core::WrenholdPaths::AppDataFolder();
-    return folder / "projects" / fs::path(fileName);
+    return folder / "projects";
 }
+
+fs::path ProjectStore::PathFor(std::string_view fileName) const { return ProjectsFolder() / fs::path(fileName); }
 
 }  // namespace wrenhold::desktop

@@ -46,8 +46,11 @@ public:
     // (std::filesystem::filesystem_error), the list in memory stays as it was.
     void Write(std::vector<std::string> projects);
 
-    // Where a new project file of that name is made: the "projects" folder beside the list file
-    // (in the data folder when the list's path names no folder). Creates nothing.
+    // The program's projects folder: "projects" beside the list file (in the data folder when the
+    // list's path names no folder). Creates nothing.
+    [[nodiscard]] std::filesystem::path ProjectsFolder() const;
+
+    // Where a new project file of that name is made: in the projects folder. Creates nothing.
     [[nodiscard]] std::filesystem::path PathFor(std::string_view fileName) const;
 
 private:
