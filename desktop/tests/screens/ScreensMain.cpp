@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -53,7 +54,8 @@ std::vector<ondrel::OndrelMonitor> Monitors(const TestHttpServer& answering, con
                                   .Port = ondrel::testing::ClosedPort()}};
 }
 
-void ShootTheme(RunningProgram& program, const WindowShots& shots, const QString& theme) {
+void ShootTheme(RunningProgram& program, const WindowShots& shots, const QString& theme,
+                const std::filesystem::path& dataFolder) {
     desktop::MainViewModel& model = program.Model();
     QQuickWindow& window = program.Window();
 
@@ -70,7 +72,7 @@ void ShootTheme(RunningProgram& program, const WindowShots& shots, const QString
     const auto* actions = window.findChild<desktop::MainWindowActions*>();
     if (actions == nullptr) throw std::runtime_error("The main window has no actions object to open the about window.");
     shots.ShootDialog("about-" + theme, [&] { actions->showAbout(&window); });
-    desktop::OndrelWindows dialogs(program.Engine(), [&window] { return &window; });
+    desktop::OndrelWindows dialogs(program.Engine(), [&window] { return &window; }, dataFolder / "projects");
     shots.ShootDialog("password-" + theme,
                       [&] { return dialogs.AskPasswordAsync("sql01.example.test", "ops", std::nullopt); });
     shots.ShootDialog("secret-" + theme, [&] {
@@ -102,9 +104,9 @@ int Run(const QString& folder) {
     const WindowShots shots(folder);
     desktop::AppTheme& theme = desktop::AppTheme::Instance();
     theme.SetVariant(desktop::ThemeVariant::Light);
-    ShootTheme(program, shots, QStringLiteral("light"));
+    ShootTheme(program, shots, QStringLiteral("light"), environment.DataFolder());
     theme.SetVariant(desktop::ThemeVariant::Dark);
-    ShootTheme(program, shots, QStringLiteral("dark"));
+    ShootTheme(program, shots, QStringLiteral("dark"), environment.DataFolder());
     std::printf("Wrote the pictures to %s\n", qPrintable(shots.Folder()));
     return 0;
 }

@@ -133,7 +133,7 @@ public:
     // made, the first time) when a check starts. It may be called while the hub lives.
     [[nodiscard]] CheckFunction ProbeFor(const ondrel::OndrelProject& project);
 
-    // The prober of the project's file name, made on its first use (see ProberCache).
+    // The prober of the project's file, made on its first use (see ProberCache).
     [[nodiscard]] ondrel::OndrelProber& ProberFor(const ondrel::OndrelProject& project);
     [[nodiscard]] std::size_t ProberCount() const;
 

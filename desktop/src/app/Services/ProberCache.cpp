@@ -1,6 +1,6 @@
 #include "app/Services/ProberCache.h"
 
-#include "core/text/Text.h"
+#include "app/Services/ProjectStore.h"
 
 #include <filesystem>
 #include <utility>
@@ -11,13 +11,13 @@ ProberCache::ProberCache(core::Runtime& runtime, ondrel::OndrelProberOptions opt
     : runtime_(runtime), options_(std::move(options)) {}
 
 ondrel::OndrelProber& ProberCache::For(std::string_view projectPath) {
-    std::string fileName = std::filesystem::path(projectPath).filename().string();
-    std::string key = text::FoldCase(fileName);
+    const std::filesystem::path full = ProjectStore::FullPath(projectPath);
+    std::string key = full.string();
     const std::lock_guard lock(mutex_);
     auto found = probers_.find(key);
     if (found == probers_.end()) {
         ondrel::OndrelProberOptions options = options_;
-        options.ProjectFile = std::move(fileName);
+        options.ProjectFile = full.filename().string();
         found = probers_.emplace(std::move(key), std::make_unique<ondrel::OndrelProber>(runtime_, std::move(options))).first;
     }
     return *found->second;

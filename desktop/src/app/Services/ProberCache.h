@@ -11,19 +11,20 @@
 
 namespace wrenhold::desktop {
 
-// One prober per project file name, kept from its first use until Clear. The name is the file's
-// name without its folder, compared ignoring case, so projects in different folders whose files
-// have the same name share one prober (the name is all its texts show of the project). Safe to call
-// from any thread.
+// One prober per project file, kept from its first use until Clear. A prober remembers what its
+// checks saw (SNMP counters, certificates), so each file is keyed by its full normalised path:
+// projects in different folders never share one, even when their files have the same name. Safe
+// to call from any thread.
 class ProberCache {
 public:
     // What every prober is made with: the runtime whose blocking pool runs its SSH calls, and
-    // options whose ProjectFile is the file name it is made for.
+    // options whose ProjectFile is the name (without its folder) of the file it is made for, the
+    // name its texts show.
     ProberCache(core::Runtime& runtime, ondrel::OndrelProberOptions options);
     ProberCache(const ProberCache&) = delete;
     ProberCache& operator=(const ProberCache&) = delete;
 
-    // The prober of the project file at `projectPath`, made when its name is new.
+    // The prober of the project file at `projectPath`, made when its full path is new.
     [[nodiscard]] ondrel::OndrelProber& For(std::string_view projectPath);
 
     // How many probers are kept.
@@ -36,7 +37,7 @@ private:
     core::Runtime& runtime_;
     ondrel::OndrelProberOptions options_;
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, std::unique_ptr<ondrel::OndrelProber>> probers_;  // by folded file name
+    std::unordered_map<std::string, std::unique_ptr<ondrel::OndrelProber>> probers_;  // by full path
 };
 
 }  // namespace wrenhold::desktop

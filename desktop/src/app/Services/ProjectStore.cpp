@@ -16,10 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FullPath(std::string_view path) {
-    return fs::absolute(fs::path(path)).lexically_normal();
-}
-
 bool Listed(const std::vector<std::string>& projects, std::string_view path) {
     return std::any_of(projects.begin(), projects.end(),
                        [&](const std::string& entry) { return ProjectStore::Same(entry, path); });
@@ -66,6 +62,8 @@ void ProjectStore::Remove(std::string_view path) {
     Write(std::move(projects));
 }
 
+fs::path ProjectStore::FullPath(std::string_view path) { return fs::absolute(fs::path(path)).lexically_normal(); }
+
 bool ProjectStore::Same(std::string_view a, std::string_view b) {
     const fs::path fullA = FullPath(a);
     const fs::path fullB = FullPath(b);
@@ -80,9 +78,11 @@ void ProjectStore::Write(std::vector<std::string> projects) {
     projects_ = std::move(projects);
 }
 
-fs::path ProjectStore::PathFor(std::string_view fileName) const {
+fs::path ProjectStore::ProjectsFolder() const {
     const fs::path folder = path_.has_parent_path() ? path_.parent_path() : core::WrenholdPaths::AppDataFolder();
-    return folder / "projects" / fs::path(fileName);
+    return folder / "projects";
 }
+
+fs::path ProjectStore::PathFor(std::string_view fileName) const { return ProjectsFolder() / fs::path(fileName); }
 
 }  // namespace wrenhold::desktop

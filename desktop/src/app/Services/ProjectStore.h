@@ -33,6 +33,10 @@ public:
     // Takes the file off the list and writes the list, also when it was not on it.
     void Remove(std::string_view path);
 
+    // The path made full against the current folder, with "." and ".." resolved; the file system
+    // is not asked, so links stay as written.
+    [[nodiscard]] static std::filesystem::path FullPath(std::string_view path);
+
     // Whether two paths name the same file: their full paths (against the current folder, with
     // "." and ".." resolved) are equal, or both lead to one existing file, as through a link or on
     // a file system that ignores case.
@@ -42,8 +46,11 @@ public:
     // (std::filesystem::filesystem_error), the list in memory stays as it was.
     void Write(std::vector<std::string> projects);
 
-    // Where a new project file of that name is made: the "projects" folder beside the list file
-    // (in the data folder when the list's path names no folder). Creates nothing.
+    // The program's projects folder: "projects" beside the list file (in the data folder when the
+    // list's path names no folder). Creates nothing.
+    [[nodiscard]] std::filesystem::path ProjectsFolder() const;
+
+    // Where a new project file of that name is made: in the projects folder. Creates nothing.
     [[nodiscard]] std::filesystem::path PathFor(std::string_view fileName) const;
 
 private:

@@ -141,7 +141,8 @@ void App::OnFrameworkInitializationCompleted() {
     };
 
     root->Dialogs = std::make_unique<DialogService>(*root->Engine, OwnerOf(mainWindow));
-    root->Windows = std::make_unique<OndrelWindows>(*root->Engine, OwnerOf(mainWindow));
+    root->Windows =
+        std::make_unique<OndrelWindows>(*root->Engine, OwnerOf(mainWindow), root->Projects->ProjectsFolder());
 
     root->AlertSecrets = std::make_unique<monitor::alerts::AlertSecrets>(root->Secrets);
     root->OndrelSecrets = std::make_unique<ondrel::OndrelSecrets>(*root->Secrets);

@@ -19,6 +19,8 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,32 @@ ondrel::OndrelSettings NewProjectSettings() {
 // The problem of a new project whose file is already there.
 std::string AlreadyThere(const std::string& name, const std::string& path) {
     return "A project called " + name + " is already there, at " + path + ". Open it, or pick another name.";
+}
+
+// The file "Edit project file" hands to the system: the listed file after its links, when that is an
+// existing regular file whose name ends in .json. The list can be edited by hand, and the system's
+// opener would as readily run a program or open a folder. Blocking: runs on the runtime's pool.
+std::string EditableFile(const std::string& listed) {
+    std::error_code problem;
+    const std::filesystem::path file = std::filesystem::canonical(listed, problem);
+    if (problem == std::errc::no_such_file_or_directory) {
+        throw ondrel::OndrelException(listed + " is not there any more. Put the file back, or close the project.");
+    }
+    if (problem) throw ondrel::OndrelException(listed + " could not be opened: " + problem.message() + ".");
+    if (!std::filesystem::is_regular_file(file, problem) ||
+        !text::EndsWithIgnoreCase(file.filename().string(), ".json")) {
+        throw ondrel::OndrelException("Wrenhold opens only project files that end in .json for editing, and " +
+                                      file.string() + " is not one. Close it, and open the project's .json file.");
+    }
+    return file.string();
+}
+
+// The job is named and awaited apart from co_return: GCC 12 destroys temporaries of a capturing
+// lambda or of `co_return co_await` twice.
+boost::asio::awaitable<std::string> EditableFileAsync(core::Runtime& runtime, std::string listed) {
+    auto check = [listed = std::move(listed)](const core::CancelToken&) { return EditableFile(listed); };
+    std::string file = co_await core::RunBlockingAsync(runtime, std::move(check), {});
+    co_return file;
 }
 
 boost::asio::awaitable<std::string> WriteProjectAsync(core::Runtime& runtime, NewProject made,
@@ -134,7 +162,10 @@ void MainViewModel::CloseEntry(ProjectItemViewModel& entry) {
 
 QCoro::Task<> MainViewModel::EditProjectAsync() {
     if (!selectedProject_) co_return;
-    co_await services_.Windows().OpenFileAsync(selectedProject_->Path().toStdString());
+    core::Runtime& runtime = services_.Runtime();
+    std::string listed = selectedProject_->Path().toStdString();
+    std::string file = co_await RunOnRuntimeAsync(*this, runtime, EditableFileAsync(runtime, std::move(listed)), {});
+    co_await services_.Windows().OpenFileAsync(std::move(file));
 }
 
 ProjectFieldsCheck MainViewModel::CheckProject(const ProjectFields& fields) const {

@@ -4,10 +4,13 @@
 #include "app/Services/OndrelServices.h"
 #include "app/ViewModels/MonitorViewModel.h"
 #include "app/Views/OndrelWords.h"
+#include "common/Async/RuntimeBridge.h"
 #include "common/Commands/AsyncCommand.h"
 #include "common/Dialogs/IDialogService.h"
-#include "core/io/FileIo.h"
+#include "core/UserException.h"
+#include "core/io/SmallFile.h"
 #include "core/net/IpAddress.h"
+#include "core/runtime/Async.h"
 #include "core/text/Text.h"
 #include "engine/probes/blacklist/Blacklists.h"
 #include "engine/probes/ssh/SftpSession.h"
@@ -16,7 +19,10 @@
 
 #include <QLocale>
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace wrenhold::desktop {
@@ -27,6 +33,36 @@ using ondrel::OndrelKind;
 using Rows = std::vector<DetailRowViewModel>;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// Private keys are a few KiB at most; anything larger is not one.
+constexpr std::size_t MaxKeyFileBytes = 64 * 1024;
+
+// The bytes of the picked key file, or the sentence for the page's error line when it cannot be one.
+// Blocking: runs on the runtime's pool.
+std::string ReadKeyFile(const std::filesystem::path& path, const core::CancelToken& token) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = core::ReadSmallFile(path, MaxKeyFileBytes, token);
+    } catch (const std::filesystem::filesystem_error& failure) {
+        throw core::UserException("The key file " + path.string() + " could not be read: " + failure.code().message() +
+                                      ". Pick the key file again.",
+                                  std::current_exception());
+    }
+    if (!bytes) {
+        throw core::UserException(path.string() +
+                                  " is not a private key. Pick a file of at most 64 KiB, such as id_ed25519 in your "
+                                  ".ssh folder.");
+    }
+    return std::move(*bytes);
+}
+
+// The job is named and awaited apart from co_return: GCC 12 destroys temporaries of a capturing
+// lambda or of `co_return co_await` twice.
+boost::asio::awaitable<std::string> ReadKeyFileAsync(core::Runtime& runtime, std::filesystem::path path) {
+    auto read = [path = std::move(path)](const core::CancelToken& token) { return ReadKeyFile(path, token); };
+    std::string key = co_await core::RunBlockingAsync(runtime, std::move(read), {});
+    co_return key;
+}
 
 void Add(Rows& rows, const char* name, const std::string& value) {
     rows.push_back({QString::fromLatin1(name), Text(value)});
@@ -325,9 +361,10 @@ QCoro::Task<> MonitorViewModel::SavePasswordAsync() {
 QCoro::Task<> MonitorViewModel::SaveKeyAsync(ondrel::OndrelMonitor monitor) {
     const std::optional<std::string> path = co_await services_.Windows().PickKeyFileAsync();
     if (!path) co_return;
-    // The file is read before the page turns busy; a file that cannot be read ends on the error line
-    // through the command's failure handler.
-    const std::string key = core::ReadFileBytes(*path);
+    // The file is read off the Qt thread before the page turns busy; a file that cannot be a key ends
+    // on the error line through the command's failure handler.
+    core::Runtime& runtime = services_.Runtime();
+    const std::string key = co_await RunOnRuntimeAsync(*this, runtime, ReadKeyFileAsync(runtime, *path), {});
     const std::string fileName = std::filesystem::path(*path).filename().string();
     std::optional<std::string> passphrase;
     if (ondrel::SftpSession::NeedsPassphrase(key)) {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Wrenhold.Common
 
 // One line of plain text, cut with an ellipsis where it does not fit. `tip`, when not empty, is
 // shown as its tooltip while the pointer rests on it.
@@ -12,11 +13,13 @@ Label {
     elide: Text.ElideRight
     maximumLineCount: 1
 
-    ToolTip.text: tip
-    ToolTip.visible: hover.hovered && tip.length > 0
-    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
-
     HoverHandler {
         id: hover
+    }
+
+    PlainToolTip {
+        text: root.tip
+        visible: hover.hovered && root.tip.length > 0
+        delay: Qt.styleHints.mousePressAndHoldInterval
     }
 }

@@ -203,10 +203,13 @@ ApplicationWindow {
             leftPadding: WrenholdStyles.statusbarButton.padding.left
             rightPadding: WrenholdStyles.statusbarButton.padding.right
             Accessible.name: "AI Assistant"
-            ToolTip.text: "Ask about the monitor on show, its checks and the alerts (Ctrl+Shift+A)"
-            ToolTip.visible: hovered
-            ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
             onClicked: root.viewModel.toggleAssistantCommand.execute()
+
+            PlainToolTip {
+                text: "Ask about the monitor on show, its checks and the alerts (Ctrl+Shift+A)"
+                visible: assistantToggle.hovered
+                delay: Qt.styleHints.mousePressAndHoldInterval
+            }
 
             contentItem: Canvas {
                 id: assistantIcon

@@ -22,8 +22,8 @@ const QString ApplicationName = QStringLiteral("Wrenhold Ondrel");
 
 const QString AboutNote = QStringLiteral(
     "Wrenhold checks each monitor from this computer, as you, and reads the history store as its project says: "
-    "your Windows account, your Wrenhold account for Entra, or a SQL login whose password is kept only in the "
-    "system's secure store, and only if you ask. Monitor passwords and alert channel secrets are kept there too, "
+    "your account on this computer, your Wrenhold account for Entra, or a SQL login whose password is kept only in "
+    "the system's secure store, and only if you ask. Monitor passwords and alert channel secrets are kept there too, "
     "never in a project file. The installed collector service watches around the clock.");
 
 QCoro::Task<> ShowSettingsAsync(QQmlEngine& engine, QQuickWindow& owner, std::unique_ptr<SettingsViewModel> made) {

@@ -93,6 +93,8 @@ Item {
                     }
                 }
                 Button {
+                    id: readAgain
+
                     objectName: "ReadAgain"
                     text: "Read again"
                     leftPadding: 14
@@ -102,11 +104,16 @@ Item {
                     visible: root.model ? root.model.hasStore : false
                     enabled: root.model ? root.model.readHistoryCommand.canExecute : false
                     onClicked: root.model.readHistoryCommand.execute()
-                    ToolTip.text: "Read the checks and the ondrel from the history store again"
-                    ToolTip.visible: hovered
-                    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+
+                    PlainToolTip {
+                        text: "Read the checks and the ondrel from the history store again"
+                        visible: readAgain.hovered
+                        delay: Qt.styleHints.mousePressAndHoldInterval
+                    }
                 }
                 Button {
+                    id: checkNow
+
                     objectName: "CheckNow"
                     text: "Check now"
                     highlighted: true
@@ -116,9 +123,12 @@ Item {
                     bottomPadding: 5
                     enabled: root.model ? root.model.checkNowCommand.canExecute : false
                     onClicked: root.model.checkNowCommand.execute()
-                    ToolTip.text: "Check the monitor from this computer now (Ctrl+R)"
-                    ToolTip.visible: hovered
-                    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+
+                    PlainToolTip {
+                        text: "Check the monitor from this computer now (Ctrl+R)"
+                        visible: checkNow.hovered
+                        delay: Qt.styleHints.mousePressAndHoldInterval
+                    }
                 }
             }
             BusyNote {

@@ -15,14 +15,27 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QUrl>
+#include <QVariant>
 
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
 namespace wrenhold::desktop {
 namespace {
+
+// The folder, or the nearest one above it, that is there; none when not even the root is (a relative
+// path with no such folder).
+std::optional<std::filesystem::path> NearestFolder(std::filesystem::path folder) {
+    for (;;) {
+        std::error_code unreadable;
+        if (std::filesystem::is_directory(folder, unreadable)) return folder;
+        if (!folder.has_relative_path()) return std::nullopt;
+        folder = folder.parent_path();
+    }
+}
 
 QUrl ViewUrl(const char* file) {
     return QUrl(QStringLiteral("qrc:/Wrenhold/Desktop/Views/") + QString::fromLatin1(file));
@@ -46,7 +59,8 @@ QCoro::Task<std::decay_t<decltype(std::declval<const Model&>().Answer())>> AskAs
 
 }  // namespace
 
-OndrelWindows::OndrelWindows(QQmlEngine& engine, OwnerFunction owner) : engine_(engine), owner_(std::move(owner)) {}
+OndrelWindows::OndrelWindows(QQmlEngine& engine, OwnerFunction owner, std::filesystem::path projectsFolder)
+    : engine_(engine), owner_(std::move(owner)), projectsFolder_(std::move(projectsFolder)) {}
 
 QCoro::Task<std::optional<SqlPasswordAnswer>> OndrelWindows::AskPasswordAsync(std::string server,
                                                                               std::string userName,
@@ -89,11 +103,13 @@ QCoro::Task<std::optional<IncidentNote>> OndrelWindows::AskIncidentNoteAsync(std
 
 QCoro::Task<std::optional<std::string>> OndrelWindows::PickProjectAsync() {
     return PickFileAsync(QStringLiteral("Choose an Ondrel project file"),
-                         {QStringLiteral("Ondrel project (*.ondrel.json)"), QStringLiteral("JSON (*.json)")});
+                         {QStringLiteral("Ondrel project (*.ondrel.json)"), QStringLiteral("JSON (*.json)")},
+                         projectsFolder_);
 }
 
 QCoro::Task<std::optional<std::string>> OndrelWindows::PickKeyFileAsync() {
-    return PickFileAsync(QStringLiteral("Choose the private key file, such as id_ed25519 in your .ssh folder"), {});
+    return PickFileAsync(QStringLiteral("Choose the private key file, such as id_ed25519 in your .ssh folder"), {},
+                         std::nullopt);
 }
 
 QCoro::Task<> OndrelWindows::OpenFileAsync(std::string path) {
@@ -107,17 +123,24 @@ QCoro::Task<> OndrelWindows::ShowServiceAsync(ServiceViewModel& /*service*/) {
     throw std::logic_error("The collector service window is not available in this version of the program.");
 }
 
-QCoro::Task<std::optional<std::string>> OndrelWindows::PickFileAsync(QString title, QStringList nameFilters) {
+QCoro::Task<std::optional<std::string>> OndrelWindows::PickFileAsync(QString title, QStringList nameFilters,
+                                                                     std::optional<std::filesystem::path> startFolder) {
     QWindow* owner = owner_();
     if (owner == nullptr) co_return std::nullopt;
 
     FilePickerModel model;
+    QVariantMap properties{{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
+                           {QStringLiteral("title"), title},
+                           {QStringLiteral("nameFilters"), nameFilters},
+                           {QStringLiteral("parentWindow"), QVariant::fromValue(owner)}};
+    if (startFolder) {
+        if (const std::optional<std::filesystem::path> there = NearestFolder(*startFolder)) {
+            properties.insert(QStringLiteral("currentFolder"),
+                              QUrl::fromLocalFile(QString::fromStdString(there->string())));
+        }
+    }
     QQmlComponent component(&engine_, ViewUrl("FilePicker.qml"));
-    QObject* made = component.createWithInitialProperties(
-        {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
-         {QStringLiteral("title"), title},
-         {QStringLiteral("nameFilters"), nameFilters},
-         {QStringLiteral("parentWindow"), QVariant::fromValue(owner)}});
+    QObject* made = component.createWithInitialProperties(properties);
     if (made == nullptr) {
         throw std::logic_error("The file picker could not be made: " + component.errorString().toStdString());
     }

@@ -2,7 +2,9 @@
 
 #include "app/Services/IOndrelWindows.h"
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 class QQmlEngine;
 class QWindow;
@@ -19,7 +21,8 @@ public:
 
     // The engine makes the windows; it must outlive every operation, and find the modules
     // Wrenhold.Desktop and Wrenhold.Common (their static plugins imported, "qrc:/" on its import path).
-    OndrelWindows(QQmlEngine& engine, OwnerFunction owner);
+    // The project picker starts in the program's projects folder.
+    OndrelWindows(QQmlEngine& engine, OwnerFunction owner, std::filesystem::path projectsFolder);
 
     QCoro::Task<std::optional<SqlPasswordAnswer>> AskPasswordAsync(std::string server, std::string userName,
                                                                    std::optional<std::string> reason) override;
@@ -32,7 +35,8 @@ public:
     QCoro::Task<std::optional<IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,
                                                                   bool newIncident, ondrel::IncidentState state,
                                                                   bool offerResolved) override;
-    // "Ondrel project" (*.ondrel.json) files, else "JSON" (*.json) ones.
+    // "Ondrel project" (*.ondrel.json) files, else "JSON" (*.json) ones; starts in the projects
+    // folder, or the nearest folder above it that is there (it is made with the first new project).
     QCoro::Task<std::optional<std::string>> PickProjectAsync() override;
     // Any file: keys often have no extension.
     QCoro::Task<std::optional<std::string>> PickKeyFileAsync() override;
@@ -42,10 +46,13 @@ public:
     QCoro::Task<> ShowServiceAsync(ServiceViewModel& service) override;
 
 private:
-    QCoro::Task<std::optional<std::string>> PickFileAsync(QString title, QStringList nameFilters);
+    // Without a start folder the picker starts where the system's picker chooses.
+    QCoro::Task<std::optional<std::string>> PickFileAsync(QString title, QStringList nameFilters,
+                                                          std::optional<std::filesystem::path> startFolder);
 
     QQmlEngine& engine_;
     OwnerFunction owner_;
+    std::filesystem::path projectsFolder_;
 };
 
 }  // namespace wrenhold::desktop

@@ -8,7 +8,8 @@ import Wrenhold.Desktop
 // and group, and whether the project keeps its history in a database. The window checks nothing: OK
 // hands every field as typed to the model, whose validator either takes them (the window closes with
 // the project) or refuses them (the problem shows under the fields and the window stays open).
-// Cancel, Escape and the close box close with no project.
+// Cancel, Escape and the close box close with no project. A watermark holds only what fits its box
+// on one line; the rest of what it would say is a muted note under the box.
 DialogWindow {
     id: window
 
@@ -42,7 +43,16 @@ DialogWindow {
         objectName: "ProjectBox"
         Layout.fillWidth: true
         focus: true
-        placeholderText: "Such as Production. The project file is saved under this name in Wrenhold's folder."
+        placeholderText: "Such as Production"
+    }
+
+    Label {
+        objectName: "ProjectNote"
+        Layout.fillWidth: true
+        text: "The project file is saved under this name in Wrenhold's folder."
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: WrenholdStyles.muted.foreground
     }
 
     Label {
@@ -94,7 +104,16 @@ DialogWindow {
 
             objectName: "NameBox"
             Layout.fillWidth: true
-            placeholderText: "The name Ondrel shows and alerts with, such as Shop. The address when left empty"
+            placeholderText: "The name Ondrel shows and alerts with, such as Shop"
+        }
+
+        Label {
+            objectName: "NameNote"
+            Layout.fillWidth: true
+            text: "The address when left empty."
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: WrenholdStyles.muted.foreground
         }
 
         Label {

@@ -27,12 +27,14 @@ Button {
 
     onClicked: command.execute()
 
-    ToolTip.text: tip
-    ToolTip.visible: hovered && tip.length > 0
-    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
-
     background: Rectangle {
         color: root.down ? MainWindowStyles.servercard.pressedBackground
                          : root.hovered ? MainWindowStyles.servercard.hoverBackground : "transparent"
+    }
+
+    PlainToolTip {
+        text: root.tip
+        visible: root.hovered && root.tip.length > 0
+        delay: Qt.styleHints.mousePressAndHoldInterval
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/azure/AzureRestException.h"
 #include "core/diagnostics/DiagnosticLog.h"
+#include "core/diagnostics/SecretScrubber.h"
 #include "core/text/Text.h"
 
 #include <string_view>
@@ -40,8 +41,10 @@ std::string AzureLine(std::string_view message) {
 
 std::string ErrorText::Short(const std::exception& failure) {
     core::diagnostics::DiagnosticLog::Error("Screen", "What the screen shows", failure);
-    if (dynamic_cast<const core::azure::AzureRestException*>(&failure) != nullptr) return AzureLine(failure.what());
-    return failure.what();
+    // Scrubbed whole before a line is taken: a private key or a quoted value may span lines.
+    std::string scrubbed = core::diagnostics::SecretScrubber::Scrub(failure.what());
+    if (dynamic_cast<const core::azure::AzureRestException*>(&failure) != nullptr) return AzureLine(scrubbed);
+    return scrubbed;
 }
 
 }  // namespace wrenhold::desktop

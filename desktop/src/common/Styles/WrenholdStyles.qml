@@ -19,6 +19,8 @@ QtObject {
     readonly property color baseLow: dark ? "#33FFFFFF" : "#33000000"       // a faint line or fill
     readonly property color baseMedium: dark ? "#99FFFFFF" : "#99000000"    // secondary text
     readonly property color errorText: dark ? "#FF99A4" : "#C50500"         // problem text
+    // Link text: at least 4.5:1 against the theme's background (about 9:1 on black, 6:1 on white).
+    readonly property color linkText: dark ? "#66B3FF" : "#0063B1"
 
     // Monospaced text, in order of preference; monoFamily is the first one installed.
     readonly property var monoFamilies: ["Cascadia Mono", "Consolas", "Menlo", "DejaVu Sans Mono", "monospace"]
@@ -107,6 +109,9 @@ QtObject {
     }
     readonly property QtObject muted: QtObject {
         readonly property color foreground: styles.baseMedium
+    }
+    readonly property QtObject link: QtObject {
+        readonly property color foreground: styles.linkText
     }
     readonly property QtObject error: QtObject {
         readonly property color foreground: styles.errorText

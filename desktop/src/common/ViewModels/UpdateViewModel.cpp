@@ -1,7 +1,6 @@
 #include "common/ViewModels/UpdateViewModel.h"
 
 #include "common/Async/RuntimeBridge.h"
-#include "core/http/AddressParts.h"
 
 #include <fmt/format.h>
 
@@ -36,9 +35,8 @@ QString UpdateViewModel::DownloadPage() {
     return QString::fromUtf8(core::updates::UpdateClient::DownloadPage);
 }
 
-QString UpdateViewModel::CheckingText() {
-    const auto parts = core::http::PartsOf(core::updates::UpdateClient::DefaultFeedAddress);
-    return QStringLiteral("Checking %1...").arg(QString::fromStdString(parts ? parts->Host : std::string()));
+QString UpdateViewModel::CheckingText(const core::updates::UpdateClient& client) {
+    return QStringLiteral("Checking %1...").arg(QString::fromStdString(client.FeedHost()));
 }
 
 QCoro::Task<> UpdateViewModel::CheckAsync(core::CancelToken token) {

@@ -44,8 +44,8 @@ public:
     // The one sentence that tells the answer.
     [[nodiscard]] static QString TextOf(const core::updates::UpdateCheckResult& result);
 
-    // The starting text of a check: "Checking ", the download site's host name and "...".
-    [[nodiscard]] static QString CheckingText();
+    // The starting text of a check: "Checking ", the host of the client's feed and "...".
+    [[nodiscard]] static QString CheckingText(const core::updates::UpdateClient& client);
 
 signals:
     void textChanged();

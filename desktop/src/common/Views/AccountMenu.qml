@@ -28,8 +28,6 @@ Button {
     // The accent look while someone is signed in.
     highlighted: model.isSignedIn
     hoverEnabled: true
-    ToolTip.text: model.accountText
-    ToolTip.visible: hovered && model.accountText.length > 0
     Accessible.name: "Account"
 
     background: Rectangle {
@@ -101,6 +99,11 @@ Button {
     }
 
     onClicked: menu.open()
+
+    PlainToolTip {
+        text: button.model.accountText
+        visible: button.hovered && button.model.accountText.length > 0
+    }
 
     Menu {
         id: menu

@@ -14,7 +14,9 @@ Button {
     hoverEnabled: true
     onClicked: command.execute()
 
-    ToolTip.text: tip
-    ToolTip.visible: hovered && tip.length > 0
-    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+    PlainToolTip {
+        text: root.tip
+        visible: root.hovered && root.tip.length > 0
+        delay: Qt.styleHints.mousePressAndHoldInterval
+    }
 }

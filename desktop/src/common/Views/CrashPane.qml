@@ -112,15 +112,20 @@ FocusScope {
                 }
 
                 Button {
+                    id: emailButton
+
                     objectName: "EmailButton"
                     text: "Email support"
                     leftPadding: 14
                     rightPadding: 14
                     topPadding: 5
                     bottomPadding: 5
-                    ToolTip.text: "Write to " + CrashSupport.mailbox + ", then paste the details"
-                    ToolTip.visible: hovered
                     onClicked: Qt.openUrlExternally(CrashSupport.mailLink(scope.mailSubject))
+
+                    PlainToolTip {
+                        text: "Write to " + CrashSupport.mailbox + ", then paste the details"
+                        visible: emailButton.hovered
+                    }
                 }
 
                 Button {

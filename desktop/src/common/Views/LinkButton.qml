@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import Wrenhold.Common
 
-// A button that reads as a link: its label in the accent colour, without padding or background.
+// A button that reads as a link: its label in the theme's link colour, without padding or background.
 AbstractButton {
     id: button
 
@@ -15,7 +16,7 @@ AbstractButton {
 
         text: button.text
         textFormat: Text.PlainText
-        color: button.palette.link
+        color: WrenholdStyles.link.foreground
         font.underline: button.hovered
         horizontalAlignment: Text.AlignLeft
     }

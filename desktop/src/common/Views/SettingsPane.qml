@@ -162,11 +162,13 @@ FocusScope {
                         elide: Text.ElideRight
                         font.pixelSize: 12
                         color: WrenholdStyles.muted.foreground
-                        ToolTip.text: scope.model.logsFolder
-                        ToolTip.visible: logsFolderHover.hovered
-
                         HoverHandler {
                             id: logsFolderHover
+                        }
+
+                        PlainToolTip {
+                            text: scope.model.logsFolder
+                            visible: logsFolderHover.hovered
                         }
                     }
                     Button {

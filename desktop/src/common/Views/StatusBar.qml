@@ -56,11 +56,13 @@ Control {
                 maximumLineCount: 1
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
-                ToolTip.text: link.message
-                ToolTip.visible: messageHover.hovered && link.message.length > 0
-
                 HoverHandler {
                     id: messageHover
+                }
+
+                PlainToolTip {
+                    text: link.message
+                    visible: messageHover.hovered && link.message.length > 0
                 }
             }
             RowLayout {

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 
 #include <memory>
+#include <utility>
 
 namespace wrenhold::desktop {
 namespace {
@@ -20,9 +21,10 @@ QCoro::Task<> ShowAsync(core::Runtime& runtime, QPointer<QQmlEngine> engine, QPo
     // crosses the QML engine's call.
     // The closed window is deleted from the event loop; the model it binds goes the same way, after
     // it, so that the window never sees its model gone.
+    core::updates::UpdateClient client;
+    QString checking = UpdateViewModel::CheckingText(client);
     const std::unique_ptr<UpdateViewModel, DeleteLater> model(
-        std::make_unique<UpdateViewModel>(runtime, core::updates::UpdateClient(), UpdateViewModel::CheckingText())
-            .release());
+        std::make_unique<UpdateViewModel>(runtime, std::move(client), std::move(checking)).release());
     if (engine.isNull() || owner.isNull()) co_return;
     co_await UpdateDialog::ShowAsync(*engine, *owner, *model);
 }

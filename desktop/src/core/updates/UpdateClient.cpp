@@ -91,8 +91,16 @@ std::string UpdateClient::AddressOf(std::string_view text) {
         fmt::format("{} must be an https:// address, such as {}.", EnvironmentVariable, DefaultFeedAddress));
 }
 
-std::string UpdateClient::Describe(std::string_view problem) {
-    const std::string host = http::PartsOf(DefaultFeedAddress)->Host;
+std::string UpdateClient::FeedHost() const {
+    // The address was checked when the client was made, so it parses.
+    const boost::urls::url_view url = boost::urls::parse_uri(feedAddress_).value();
+    std::string host = http::PartsOf(feedAddress_)->Host;
+    if (url.has_port()) host += ":" + std::string(url.port());
+    return host;
+}
+
+std::string UpdateClient::Describe(std::string_view problem) const {
+    const std::string host = FeedHost();
     if (problem == "network") {
         return fmt::format("{} could not be reached. Check the connection, or see {} in a browser.", host, DownloadPage);
     }

@@ -54,9 +54,13 @@ public:
     // A failed check's result, its problem worded by Describe.
     [[nodiscard]] UpdateCheckResult Fail(std::string_view problem) const;
 
+    // The feed's host as the sentences name it (lower case), with its port when the address gives
+    // one: the host that was asked, the default one or another.
+    [[nodiscard]] std::string FeedHost() const;
+
     // The user text of a problem word: "network" (unreachable), "answer" (unreadable), or any other.
-    // The host named is always the default feed's.
-    [[nodiscard]] static std::string Describe(std::string_view problem);
+    // The host named is the feed's (FeedHost).
+    [[nodiscard]] std::string Describe(std::string_view problem) const;
 
 private:
     http::TimedHttpClient client_;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -130,20 +131,26 @@ protected:
     OndrelServices hub_{Parts()};
 };
 
-TEST_F(OndrelServicesTest, ProjectFilesOfOneNameShareOneProberWhateverTheirFolderOrCase) {
-    ondrel::OndrelProber& shop = hub_.ProberFor(Project("/srv/a/Shop.ondrel.json"));
+TEST_F(OndrelServicesTest, EachProjectFileHasAProberOfItsOwnKeyedByItsFullPath) {
+    // A prober remembers what its checks saw, so files of one name in two folders must not share one.
+    ondrel::OndrelProber& shop = hub_.ProberFor(Project("/srv/a/x.ondrel.json"));
 
-    EXPECT_EQ(&hub_.ProberFor(Project("/home/b/shop.ONDREL.json")), &shop);
-    EXPECT_EQ(&hub_.ProberFor(Project("Shop.ondrel.json")), &shop);
-    EXPECT_NE(&hub_.ProberFor(Project("/srv/a/Shop2.ondrel.json")), &shop);
-    EXPECT_EQ(hub_.ProberCount(), 2U);
+    EXPECT_EQ(&hub_.ProberFor(Project("/srv/b/../a/./x.ondrel.json")), &shop);
+    EXPECT_NE(&hub_.ProberFor(Project("/srv/b/x.ondrel.json")), &shop);
+    EXPECT_NE(&hub_.ProberFor(Project("/srv/a/X.ondrel.json")), &shop);
+    EXPECT_EQ(hub_.ProberCount(), 3U);
+
+    // A relative path is taken against the current folder.
+    const std::string here = (std::filesystem::current_path() / "x.ondrel.json").string();
+    EXPECT_EQ(&hub_.ProberFor(Project("x.ondrel.json")), &hub_.ProberFor(Project(here)));
+    EXPECT_EQ(hub_.ProberCount(), 4U);
 }
 
 TEST_F(OndrelServicesTest, TheCheckFunctionRunsTheProberMadeForTheFile) {
     // A password that is not saved is reported with the command that saves it, which names the
     // project file the prober was made for, and the check carries the hub's clock.
     const auto check = hub_.ProbeFor(Project("/srv/a/Shop.ondrel.json"));
-    const auto same = hub_.ProbeFor(Project("/home/b/SHOP.ondrel.json"));
+    const auto same = hub_.ProbeFor(Project("/srv/a/../a/Shop.ondrel.json"));
     const ondrel::OndrelMonitor monitor{.Name = "web", .Address = "http://127.0.0.1:9/", .User = "ops"};
     // Asking for the function makes no prober on the asking thread; the first check does.
     EXPECT_EQ(hub_.ProberCount(), 0U);

@@ -1284,6 +1284,37 @@ TEST_F(MonitorViewModelTest, AKeyThatDoesNotLoadIsRefusedOnTheErrorLine) {
     EXPECT_TRUE(windows_.SecretsAsked.empty());  // no pass phrase is asked for a key that needs none
 }
 
+TEST_F(MonitorViewModelTest, AKeyFileThatCannotBeAKeyIsNotReadAndTheErrorLineSaysWhatToPick) {
+    const OndrelMonitor sftp{.Name = "files",
+                             .Kind = ondrel::OndrelKind::Ftp,
+                             .Address = "files.example.test",
+                             .Protocol = "sftp",
+                             .User = "deploy",
+                             .SshKey = true};
+    const auto page = Page(ProjectWith(std::nullopt, {sftp}), sftp);
+    const std::string large = (folder_.Path() / "id_large").string();
+    std::ofstream(large) << std::string(64 * 1024 + 1, 'k');
+    const std::string missing = (folder_.Path() / "id_gone").string();
+    const std::string notAKey =
+        " is not a private key. Pick a file of at most 64 KiB, such as id_ed25519 in your .ssh folder.";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {large, large + notAKey},
+        {folder_.Path().string(), folder_.Path().string() + notAKey},
+        {missing,
+         "The key file " + missing + " could not be read: No such file or directory. Pick the key file again."},
+    };
+    for (const auto& [picked, error] : cases) {
+        SCOPED_TRACE(picked);
+        windows_.KeyFiles = {picked};
+        Run(*page->SavePasswordCommand());
+        EXPECT_EQ(page->Error().toStdString(), error);
+        EXPECT_FALSE(page->PasswordSaved());
+        EXPECT_FALSE(page->IsBusy());
+    }
+    EXPECT_FALSE(ondrelSecrets_.Get(sftp).has_value());
+    EXPECT_TRUE(windows_.SecretsAsked.empty());
+}
+
 // Maintenance and incidents written from the page.
 
 TEST_F(MonitorViewModelTest, StartingAndEndingMaintenanceWritesTheStoreAndReadsItAgain) {

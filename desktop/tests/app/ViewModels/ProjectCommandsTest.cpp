@@ -478,6 +478,52 @@ TEST_F(ProjectCommandsTest, EditHandsTheSelectedFileToTheSystemAndItsFailureEnds
     EXPECT_EQ(model.Error(), QStringLiteral("No application opens this file."));
 }
 
+TEST_F(ProjectCommandsTest, EditHandsOnlyAnExistingJsonFileToTheSystem) {
+    // The list can be edited by hand, so a listed path may lead to a program, a folder or nothing.
+    const std::string shop = WriteProject("shop.ondrel.json", "Shop", {UrlMonitor("Web")});
+    const fs::path script = folder_.Path() / "run.sh";
+    std::ofstream(script) << "#!/bin/sh\n";
+    fs::create_directory(folder_.Path() / "folder.json");
+    // A listed file that is the same as another is listed once, so the link leads to a script of its own.
+    const fs::path linkedScript = folder_.Path() / "tool.sh";
+    std::ofstream(linkedScript) << "#!/bin/sh\n";
+    fs::create_symlink(linkedScript, folder_.Path() / "script.json");
+    fs::create_symlink(shop, folder_.Path() / "alias.json");
+    struct Case {
+        std::string Listed;
+        std::optional<std::string> Opened;  // none: refused on the error line
+        std::string Error;
+    };
+    const std::string notJson = " is not one. Close it, and open the project's .json file.";
+    const std::vector<Case> cases{
+        {script.string(), std::nullopt, "Wrenhold opens only project files that end in .json for editing, and " +
+                                            script.string() + notJson},
+        {(folder_.Path() / "folder.json").string(), std::nullopt, notJson},
+        {(folder_.Path() / "script.json").string(), std::nullopt, notJson},
+        {(folder_.Path() / "gone.ondrel.json").string(), std::nullopt,
+         (folder_.Path() / "gone.ondrel.json").string() +
+             " is not there any more. Put the file back, or close the project."},
+        {(folder_.Path() / "alias.json").string(), shop, ""},
+    };
+    for (const Case& c : cases) projects_.Add(c.Listed);
+    MainViewModel& model = Started();
+    ASSERT_EQ(model.Projects()->count(), static_cast<int>(cases.size()));
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.Listed);
+        model.SetSelectedProject(&Entry(static_cast<int>(i)));
+        windows_.Opened.clear();
+        Run(model.EditProjectCommand());
+        if (c.Opened) {
+            EXPECT_EQ(windows_.Opened, std::vector<std::string>{*c.Opened});
+        } else {
+            EXPECT_TRUE(windows_.Opened.empty());
+            EXPECT_TRUE(model.Error().endsWith(QString::fromStdString(c.Error))) << model.Error().toStdString();
+        }
+    }
+}
+
 // ---- Can run ----
 
 TEST_F(ProjectCommandsTest, CloseAndEditNeedASelectedEntryAndTestALoadedProjectWhileNothingRuns) {

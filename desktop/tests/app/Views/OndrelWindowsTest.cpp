@@ -16,6 +16,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -178,7 +179,10 @@ protected:
     QQmlEngine engine_;
     QQuickWindow owner_;
     QWindow* ownerToGive_ = &owner_;
-    OndrelWindows windows_{engine_, [this] { return ownerToGive_; }};
+    QTemporaryDir dataFolder_;
+    // The projects folder is made by the first new project; until then it is not there.
+    std::filesystem::path projectsFolder_ = std::filesystem::path(dataFolder_.path().toStdString()) / "projects";
+    OndrelWindows windows_{engine_, [this] { return ownerToGive_; }, projectsFolder_};
     OpenedFiles opened_;
 };
 
@@ -288,6 +292,23 @@ struct PickEnd {
     const char* Name;
     std::optional<std::string> Chosen;
 };
+
+TEST_F(OndrelWindowsTest, TheProjectPickerStartsInTheProjectsFolderOrTheNearestFolderAboveIt) {
+    const auto startFolder = [this] {
+        Outcome outcome;
+        windows_.PickProjectAsync().then(Into<std::string>(outcome, [](const std::string& path) { return path; }));
+        EXPECT_TRUE(ProcessEventsUntil([this] { return Picker() != nullptr; }));
+        QObject* shown = Picker();
+        const QUrl folder = shown == nullptr ? QUrl() : shown->property("currentFolder").toUrl();
+        if (shown != nullptr) QMetaObject::invokeMethod(shown, "reject");
+        WaitDone(outcome);
+        return folder;
+    };
+
+    EXPECT_EQ(startFolder(), QUrl::fromLocalFile(dataFolder_.path()));
+    std::filesystem::create_directory(projectsFolder_);
+    EXPECT_EQ(startFolder(), QUrl::fromLocalFile(QString::fromStdString(projectsFolder_.string())));
+}
 
 TEST_F(OndrelWindowsTest, APickerOffersOneFileOverTheOwnerAndGivesItsLocalPath) {
     // The picker takes only files that are there.

@@ -232,6 +232,9 @@ TestCase {
                    "Wrenhold checks each monitor from this computer, as you, and reads the history store"))
         verify(MainWindowHarness.windowProperty(title, "note").endsWith(
                    "The installed collector service watches around the clock."))
+        // The history store's sign-in as this system knows it.
+        verify(MainWindowHarness.windowProperty(title, "note").includes(
+                   "as its project says: your account on this computer, your Wrenhold account for Entra"))
         compare(MainWindowHarness.windowProperty(title, "modality"), Qt.WindowModal)
         compare(MainWindowHarness.windowProperty(title, "transientParent"), window)
     }

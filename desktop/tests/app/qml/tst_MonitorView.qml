@@ -94,12 +94,12 @@ Item {
             const checkButton = named("CheckNow")
             compare(readAgain.visible, data.readAgain)
             compare(readAgain.text, "Read again")
-            compare(readAgain.ToolTip.text, "Read the checks and the ondrel from the history store again")
+            compare(findChild(readAgain, "ToolTip").text, "Read the checks and the ondrel from the history store again")
             verify(checkButton.visible)
             verify(checkButton.enabled)
             verify(checkButton.highlighted)
             compare(checkButton.text, "Check now")
-            compare(checkButton.ToolTip.text, "Check the monitor from this computer now (Ctrl+R)")
+            compare(findChild(checkButton, "ToolTip").text, "Check the monitor from this computer now (Ctrl+R)")
             if (data.readAgain) {
                 verify(readAgain.enabled)
                 // The two buttons sit at the right of the header, "Read again" first.

@@ -46,10 +46,12 @@ Item {
                 { tag: "address label", name: "AddressLabel", property: "text", value: "Address" },
                 { tag: "address example", name: "AddressBox", property: "placeholderText",
                   value: "Such as https://shop.example.com/" },
-                { tag: "project example", name: "ProjectBox", property: "placeholderText",
-                  value: "Such as Production. The project file is saved under this name in Wrenhold's folder." },
+                { tag: "project example", name: "ProjectBox", property: "placeholderText", value: "Such as Production" },
+                { tag: "project note", name: "ProjectNote", property: "text",
+                  value: "The project file is saved under this name in Wrenhold's folder." },
                 { tag: "name example", name: "NameBox", property: "placeholderText",
-                  value: "The name Ondrel shows and alerts with, such as Shop. The address when left empty" },
+                  value: "The name Ondrel shows and alerts with, such as Shop" },
+                { tag: "name note", name: "NameNote", property: "text", value: "The address when left empty." },
                 { tag: "group example", name: "GroupBox", property: "placeholderText",
                   value: "A group for it, such as Production. Can be left empty" },
                 { tag: "store", name: "StoreBox", property: "checked", value: false },
@@ -62,6 +64,31 @@ Item {
 
         function test_a_new_window(data) {
             compare(control(openNew(), data.name)[data.property], data.value);
+        }
+
+        // The text item a text box draws its watermark with.
+        function watermarkOf(box) {
+            for (let i = 0; i < box.children.length; ++i) {
+                const child = box.children[i];
+                if (child.text === box.placeholderText && child.truncated !== undefined) return child;
+            }
+            return null;
+        }
+
+        function test_every_watermark_fits_its_box_uncut() {
+            const window = openNew();
+            const kinds = control(window, "KindBox");
+            for (let kind = 0; kind < kinds.count; ++kind) {
+                kinds.currentIndex = kind;
+                for (const name of ["ProjectBox", "AddressBox", "NameBox", "GroupBox"]) {
+                    const box = control(window, name);
+                    const watermark = watermarkOf(box);
+                    verify(watermark !== null, name + " draws no watermark");
+                    verify(!watermark.truncated, name + " cuts its watermark: " + box.placeholderText);
+                    verify(watermark.implicitWidth <= box.width - box.leftPadding - box.rightPadding,
+                           name + "'s watermark is wider than the box: " + box.placeholderText);
+                }
+            }
         }
 
         function test_the_kind_list_offers_five_kinds_in_order() {

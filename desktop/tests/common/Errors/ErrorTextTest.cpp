@@ -57,6 +57,43 @@ TEST(ErrorTextTest, GivesAnyOtherFailuresMessageUnchanged) {
               "ForbiddenByFirewall\nClient address: 1.2.3.4");
 }
 
+struct ScrubbedCase {
+    const char* Name;
+    std::string Message;
+    std::string Shown;
+};
+
+class ErrorTextScrubTest : public ::testing::TestWithParam<ScrubbedCase> {};
+
+TEST_P(ErrorTextScrubTest, ShowsTheMessageScrubbedAndKeepsTheSecretOutOfTheLog) {
+    const wrenhold::testing::TempFolder folder;
+    const auto log = DiagnosticLog::TurnOn(folder.Path());
+    ASSERT_TRUE(log);
+    const std::string shown = ErrorText::Short(std::runtime_error(GetParam().Message));
+    DiagnosticLog::TurnOff();
+    EXPECT_EQ(shown, GetParam().Shown);
+    EXPECT_EQ(core::ReadFileBytes(*log).find("s3cr3t"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorTextScrubTest,
+    ::testing::Values(
+        ScrubbedCase{"QuotedSqlValue",
+                     "Violation of PRIMARY KEY constraint 'PK_T'. The duplicate key value is (s3cr3t). The statement "
+                     "has been terminated.",
+                     "Violation of PRIMARY KEY constraint 'PK_T'. The duplicate key value is (...). The statement has "
+                     "been terminated."},
+        ScrubbedCase{"PasswordInAnAddress", "Could not reach https://ops:s3cr3t@store.example/ in time.",
+                     "Could not reach https://ops:***@store.example/ in time."},
+        ScrubbedCase{"BearerToken", "The service refused Bearer s3cr3t at once.",
+                     "The service refused Bearer *** at once."}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(ErrorTextTest, ScrubsAnAzureAnswerBeforeTakingItsFirstLine) {
+    EXPECT_EQ(ErrorText::Short(AzureRestException(401, "Token Bearer s3cr3t was refused\nStatus: 401")),
+              "Azure request failed (401): Token Bearer *** was refused");
+}
+
 TEST(ErrorTextTest, WritesTheWholeFailureToTheDiagnosticsLog) {
     const wrenhold::testing::TempFolder folder;
     const auto log = DiagnosticLog::TurnOn(folder.Path());

@@ -56,8 +56,13 @@ TEST(UpdateViewModelTextTest, WordsEveryKindOfAnswer) {
     }
 }
 
-TEST(UpdateViewModelTextTest, TheStartingTextNamesTheDownloadHost) {
-    EXPECT_EQ(UpdateViewModel::CheckingText().toStdString(), "Checking downloads.wrenhold.example...");
+TEST(UpdateViewModelTextTest, TheStartingTextNamesTheHostOfTheFeedThatWasAsked) {
+    EXPECT_EQ(UpdateViewModel::CheckingText(core::updates::UpdateClient(std::nullopt, std::nullopt, "1.2.0")).toStdString(),
+              "Checking downloads.wrenhold.example...");
+    EXPECT_EQ(UpdateViewModel::CheckingText(
+                  core::updates::UpdateClient(std::nullopt, "http://localhost:8080/version.json", "1.2.0"))
+                  .toStdString(),
+              "Checking localhost:8080...");
 }
 
 class UpdateViewModelTest : public ::testing::Test {
@@ -109,9 +114,10 @@ TEST_F(UpdateViewModelTest, AFeedThatFailsShowsTheProblemAndNoDownload) {
     feed_.Answer(500, "Internal Server Error", "down");
     UpdateViewModel& model = Make("1.2.0");
     testing::Await(model.CheckAsync({}));
-    EXPECT_EQ(model.Text().toStdString(),
-              "downloads.wrenhold.example gave an answer Wrenhold could not read. See "
-              "https://wrenhold.example/download in a browser.");
+    // The sentence names the feed that was asked: the loopback one here.
+    EXPECT_EQ(model.Text().toStdString(), "127.0.0.1:" + std::to_string(feed_.Server().Port()) +
+                                              " gave an answer Wrenhold could not read. See "
+                                              "https://wrenhold.example/download in a browser.");
     EXPECT_FALSE(model.CanDownload());
     EXPECT_FALSE(model.IsBusy());
 }

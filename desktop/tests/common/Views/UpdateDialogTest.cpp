@@ -37,7 +37,8 @@ protected:
         owner_.resize(800, 700);
         owner_.show();
         core::updates::UpdateClient client(core::http::TimedHttpClient(http_, 10s), feed_.Url("/version.json"), "1.2.0");
-        model_ = std::make_unique<UpdateViewModel>(runtime_, std::move(client), UpdateViewModel::CheckingText());
+        QString checking = UpdateViewModel::CheckingText(client);
+        model_ = std::make_unique<UpdateViewModel>(runtime_, std::move(client), std::move(checking));
     }
 
     // The closed window is deleted from the event loop; it goes before the engine that made it.
@@ -95,7 +96,8 @@ TEST_F(UpdateDialogTest, ClosingDuringTheCheckEndsItQuietly) {
     Press(Qt::Key_Escape);
     EXPECT_TRUE(ProcessEventsUntil([this] { return closed_; }));
     EXPECT_TRUE(ProcessEventsUntil([this] { return !model_->IsBusy(); }));
-    EXPECT_EQ(model_->Text().toStdString(), "Checking downloads.wrenhold.example...");
+    // The feed that was asked is the loopback one.
+    EXPECT_EQ(model_->Text().toStdString(), "Checking 127.0.0.1:" + std::to_string(feed_.Server().Port()) + "...");
     EXPECT_FALSE(model_->CanDownload());
 }
 

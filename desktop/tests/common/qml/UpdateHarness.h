@@ -28,8 +28,9 @@ public:
         feed_.Answer(200, "OK", feedBody.toStdString());
         core::updates::UpdateClient client(core::http::TimedHttpClient(http_, std::chrono::seconds(10)),
                                            feed_.Url("/version.json"), running.toStdString());
-        models_.push_back(std::make_unique<desktop::UpdateViewModel>(runtime_, std::move(client),
-                                                                     desktop::UpdateViewModel::CheckingText()));
+        QString checking = desktop::UpdateViewModel::CheckingText(client);
+        models_.push_back(
+            std::make_unique<desktop::UpdateViewModel>(runtime_, std::move(client), std::move(checking)));
         desktop::UpdateViewModel* model = models_.back().get();
         QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
         checks_.push_back(Start(model->CheckAsync({})));
@@ -37,7 +38,7 @@ public:
     }
 
     // The loopback feed, for the update windows that the forms open themselves.
-    [[nodiscard]] QString feedUrl() const { return QString::fromStdString(feed_.Url("/version.json")); }
+    [[nodiscard]] Q_INVOKABLE QString feedUrl() const { return QString::fromStdString(feed_.Url("/version.json")); }
 
 private:
     core::Runtime runtime_;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtTest
 import Wrenhold.Common
 import Wrenhold.Testing
@@ -11,6 +12,7 @@ Item {
 
     width: 480
     height: 400
+    Universal.theme: WrenholdStyles.universalTheme
 
     Component {
         id: paneComponent
@@ -79,6 +81,38 @@ Item {
             mouseClick(findChild(pane, "WebsiteLink"));
             compare(ShellHarness.opened.length, 1);
             compare(ShellHarness.opened[0], "https://wrenhold.example");
+        }
+
+        // The relative luminance of a colour and the contrast of two, as the accessibility guidelines
+        // define them.
+        function luminance(colour) {
+            const linear = c => c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+            return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+        }
+
+        function contrast(a, b) {
+            const lighter = Math.max(luminance(a), luminance(b));
+            const darker = Math.min(luminance(a), luminance(b));
+            return (lighter + 0.05) / (darker + 0.05);
+        }
+
+        function test_links_are_readable_in_either_theme_data() {
+            return [{ tag: "Light", dark: false }, { tag: "Dark", dark: true }];
+        }
+
+        function test_links_are_readable_in_either_theme(data) {
+            WrenholdStyles.dark = data.dark;
+            try {
+                const pane = makePane();
+                for (const name of ["WebsiteLink", "SupportLink"]) {
+                    const label = findChild(pane, name).contentItem;
+                    const ratio = contrast(label.color, label.Universal.background);
+                    verify(ratio >= 4.5, name + " " + label.color + " on " + label.Universal.background + " is "
+                           + ratio.toFixed(2) + ":1");
+                }
+            } finally {
+                WrenholdStyles.dark = false;
+            }
         }
 
         function test_keys_and_close_button_close_data() {

@@ -64,7 +64,7 @@ Item {
             const button = makeMenu(AccountHarness.signedOut());
             verify(!button.highlighted);
             compare(button.Accessible.name, "Account");
-            compare(button.ToolTip.text, "Not signed in");
+            compare(findChild(button, "ToolTip").text, "Not signed in");
             compare(button.width, 34);
             verify(findChild(button, "PersonGlyph").visible);
             verify(!findChild(button, "PhotoFrame").visible);
@@ -82,7 +82,7 @@ Item {
             const model = AccountHarness.signedIn(true, "tenant-a");
             const button = makeMenu(model);
             verify(button.highlighted);
-            compare(button.ToolTip.text, "Signed in as jane.doe@example.com");
+            compare(findChild(button, "ToolTip").text, "Signed in as jane.doe@example.com");
             verify(!findChild(button, "PersonGlyph").visible);
             const frame = findChild(button, "PhotoFrame");
             verify(frame.visible);

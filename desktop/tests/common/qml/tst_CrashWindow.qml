@@ -110,7 +110,7 @@ Item {
         function test_email_writes_to_support_with_the_crash_subject(data) {
             const pane = makePane({ applicationName: data.name });
             const email = findChild(pane, "EmailButton");
-            compare(email.ToolTip.text, "Write to support@wrenhold.example, then paste the details");
+            compare(findChild(email, "ToolTip").text, "Write to support@wrenhold.example, then paste the details");
             mouseClick(email);
             compare(ShellHarness.opened.length, 1);
             compare(ShellHarness.opened[0], "mailto:support@wrenhold.example?subject=" + data.subject);

@@ -218,7 +218,7 @@ Item {
             const text = findChild(pane, "LogsFolderText");
             compare(text.text, pane.model.logsFolder);
             verify(text.text.endsWith("/Wrenhold/logs"), text.text);
-            compare(text.ToolTip.text, pane.model.logsFolder);
+            compare(findChild(text, "ToolTip").text, pane.model.logsFolder);
             compare(text.elide, Text.ElideRight);
             compare(text.font.pixelSize, 12);
             mouseClick(findChild(pane, "LogsButton"));

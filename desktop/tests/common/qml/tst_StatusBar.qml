@@ -102,6 +102,21 @@ Item {
             compare(message.text, "<b>server</b> said no")
         }
 
+        function test_aCutMessageShowsWholeInItsTooltip() {
+            const message = findChild(bar, "MessageText")
+            const whole = "Saved <b>shop</b>. " + "Every monitor of the project was checked again. ".repeat(4)
+            noteX.text = whole
+            verify(message.truncated, "the message fits the bar, so nothing is cut")
+            const tip = findChild(message, "ToolTip")
+            mouseMove(message, message.width - 5, message.height / 2)
+            tryCompare(tip, "visible", true)
+            compare(tip.text, whole)
+            compare(tip.contentItem.textFormat, Text.PlainText)
+            verify(tip.width <= root.width, "the tooltip is wider than the window")
+            mouseMove(root, 5, 5)
+            tryCompare(tip, "visible", false)
+        }
+
         function test_toolsShowAtTheBarsRightEnd() {
             verify(tool.visible)
             const right = tool.mapToItem(bar, tool.width, 0).x

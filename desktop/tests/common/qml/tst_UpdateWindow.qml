@@ -65,8 +65,9 @@ Item {
                     text: "You have Wrenhold unknown, the latest.", download: false
                 },
                 {
+                    // The sentence names the feed that was asked: the loopback one here.
                     tag: "Unreadable", feed: "<html>", running: "1.2.0",
-                    text: "downloads.wrenhold.example gave an answer Wrenhold could not read. "
+                    text: "{feed host} gave an answer Wrenhold could not read. "
                           + "See https://wrenhold.example/download in a browser.",
                     download: false
                 }
@@ -76,7 +77,7 @@ Item {
         function test_answer(data) {
             const pane = makePane(data.feed, data.running);
             const text = findChild(pane, "UpdateText");
-            compare(text.text, data.text);
+            compare(text.text, data.text.replace("{feed host}", UpdateHarness.feedUrl().split("/")[2]));
             compare(text.textFormat, Text.PlainText);
             compare(findChild(pane, "DownloadButton").visible, data.download);
             verify(findChild(pane, "CloseButton").visible);

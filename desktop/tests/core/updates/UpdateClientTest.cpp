@@ -33,11 +33,13 @@ using http::testing::TestHttpServer;
 
 const std::string RefusedFeed =
     "WRENHOLD_UPDATE_URL must be an https:// address, such as https://downloads.wrenhold.example/version.json.";
-const std::string NetworkProblem =
-    "downloads.wrenhold.example could not be reached. Check the connection, or see https://wrenhold.example/download in a "
-    "browser.";
-const std::string AnswerProblem =
-    "downloads.wrenhold.example gave an answer Wrenhold could not read. See https://wrenhold.example/download in a browser.";
+// The sentences of a feed whose host (and port) is `host`.
+std::string NetworkProblem(const std::string& host) {
+    return host + " could not be reached. Check the connection, or see https://wrenhold.example/download in a browser.";
+}
+std::string AnswerProblem(const std::string& host) {
+    return host + " gave an answer Wrenhold could not read. See https://wrenhold.example/download in a browser.";
+}
 
 // Sets the feed variable for one test and puts the old value back.
 class FeedVariable {
@@ -133,21 +135,36 @@ TEST(UpdateClientAddressTest, TheGivenAddressBeatsTheVariableWhichBeatsTheDefaul
     }
 }
 
-TEST(UpdateClientDescribeTest, WordsEachProblemWithTheDefaultHost) {
-    const FeedVariable variable("http://127.0.0.1:1/elsewhere.json");
-    const UpdateClient client(std::nullopt, std::nullopt, "26.4.4");
+TEST(UpdateClientDescribeTest, WordsEachProblemWithTheHostOfTheFeedThatWasAsked) {
     const struct {
-        const char* Word;
-        std::string Text;
-    } cases[] = {
-        {"network", NetworkProblem},
-        {"answer", AnswerProblem},
-        {"disk", "The check for updates failed (disk)."},
+        const char* Name;
+        const char* Variable;
+        std::optional<std::string> Given;
+        std::string Host;
+    } feeds[] = {
+        {"default", nullptr, std::nullopt, "downloads.wrenhold.example"},
+        {"variable with a port", "http://127.0.0.1:1/elsewhere.json", std::nullopt, "127.0.0.1:1"},
+        {"given", nullptr, std::string("HTTPS://Mirror.Example.org/feed/version.json?channel=beta"), "mirror.example.org"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Word);
-        EXPECT_EQ(UpdateClient::Describe(c.Word), c.Text);
-        EXPECT_EQ(client.Fail(c.Word), (UpdateCheckResult{false, "26.4.4", std::nullopt, std::nullopt, std::nullopt, false, c.Text}));
+    for (const auto& feed : feeds) {
+        SCOPED_TRACE(feed.Name);
+        const FeedVariable variable(feed.Variable);
+        const UpdateClient client(std::nullopt, feed.Given, "26.4.4");
+        EXPECT_EQ(client.FeedHost(), feed.Host);
+        const struct {
+            const char* Word;
+            std::string Text;
+        } cases[] = {
+            {"network", NetworkProblem(feed.Host)},
+            {"answer", AnswerProblem(feed.Host)},
+            {"disk", "The check for updates failed (disk)."},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Word);
+            EXPECT_EQ(client.Describe(c.Word), c.Text);
+            EXPECT_EQ(client.Fail(c.Word),
+                      (UpdateCheckResult{false, "26.4.4", std::nullopt, std::nullopt, std::nullopt, false, c.Text}));
+        }
     }
 }
 
@@ -167,6 +184,7 @@ protected:
     Runtime runtime_;
     http::testing::CannedServer feed_;
     const std::string feedUrl_ = feed_.Url("/feed/version.json");
+    const std::string feedHost_ = "127.0.0.1:" + std::to_string(feed_.Server().Port());
     std::shared_ptr<http::HttpClient> http_ = std::make_shared<http::HttpClient>();
 };
 
@@ -201,12 +219,12 @@ TEST_F(UpdateClientTest, ComparesTheFeedsVersionWithTheRunningOne) {
          {true, "26.4.4", "26.5", year_month_day{std::chrono::year{2028}, std::chrono::February, std::chrono::day{29}}, none,
           true, none}},
         {"a word for a version", 200, R"({"version":"twenty-six"})", "26.4.4",
-         {false, "26.4.4", none, noDate, none, false, AnswerProblem}},
-        {"no version", 200, R"({"date":"2026-05-01"})", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem}},
-        {"not JSON", 200, "<html>hello</html>", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem}},
-        {"empty body", 200, "", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem}},
-        {"not found", 404, R"({"version":"99.0"})", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem}},
-        {"server error", 500, "", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem}},
+         {false, "26.4.4", none, noDate, none, false, AnswerProblem(feedHost_)}},
+        {"no version", 200, R"({"date":"2026-05-01"})", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem(feedHost_)}},
+        {"not JSON", 200, "<html>hello</html>", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem(feedHost_)}},
+        {"empty body", 200, "", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem(feedHost_)}},
+        {"not found", 404, R"({"version":"99.0"})", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem(feedHost_)}},
+        {"server error", 500, "", "26.4.4", {false, "26.4.4", none, noDate, none, false, AnswerProblem(feedHost_)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -226,18 +244,20 @@ TEST_F(UpdateClientTest, AnUnreachableFeedIsANetworkProblemAndNoFailure) {
     const struct {
         const char* Name;
         std::string Feed;
+        std::string Host;
         std::chrono::milliseconds Timeout;
         const char* Logged;
     } cases[] = {
-        {"refused", fmt::format("http://127.0.0.1:{}/version.json", closed), 5s, "GET version.json failed: HttpException"},
-        {"timed out", feedUrl_, 200ms, "GET version.json failed: HttpTimeoutException"},
+        {"refused", fmt::format("http://127.0.0.1:{}/version.json", closed), fmt::format("127.0.0.1:{}", closed), 5s,
+         "GET version.json failed: HttpException"},
+        {"timed out", feedUrl_, feedHost_, 200ms, "GET version.json failed: HttpTimeoutException"},
     };
     feed_.Silence();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const UpdateClient client(http::TimedHttpClient(http_, c.Timeout), c.Feed, "26.4.4");
         const UpdateCheckResult result = runtime_.RunSync(client.CheckAsync({}));
-        EXPECT_EQ(result, (UpdateCheckResult{false, "26.4.4", std::nullopt, std::nullopt, std::nullopt, false, NetworkProblem}));
+        EXPECT_EQ(result, (UpdateCheckResult{false, "26.4.4", std::nullopt, std::nullopt, std::nullopt, false, NetworkProblem(c.Host)}));
         EXPECT_EQ(http::testing::EntriesOf(log_, "Update").back(), c.Logged);
     }
 }
@@ -261,7 +281,7 @@ TEST_F(UpdateClientTest, AFeedLongerThanAnyFeedIsAnUnreadableAnswer) {
             EXPECT_TRUE(result.IsNewer);
             EXPECT_EQ(http::testing::EntriesOf(log_, "Update").back(), "GET version.json 200");
         } else {
-            EXPECT_EQ(result, (UpdateCheckResult{false, "26.4.4", std::nullopt, std::nullopt, std::nullopt, false, AnswerProblem}));
+            EXPECT_EQ(result, (UpdateCheckResult{false, "26.4.4", std::nullopt, std::nullopt, std::nullopt, false, AnswerProblem(feedHost_)}));
             EXPECT_EQ(http::testing::EntriesOf(log_, "Update").back(), "GET version.json failed: HttpAnswerTooLargeException");
         }
     }
