@@ -1,4 +1,5 @@
 #include "core/text/Text.h"
+#include "core/text/Ellipsis.h"
 
 #include <algorithm>
 #include <charconv>
@@ -201,6 +202,14 @@ std::string_view CutUtf16(std::string_view text, std::size_t units) noexcept {
         offset = next;
     }
     return text.substr(0, offset);
+}
+
+std::string CutWithEllipsis(std::string_view text, std::size_t units) {
+    const std::string_view whole = CutUtf16(text, units);
+    if (whole.size() == text.size()) return std::string(text);
+    std::string cut(CutUtf16(whole, units > 0 ? units - 1 : 0));
+    cut += "\u2026";
+    return cut;
 }
 
 std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) noexcept {

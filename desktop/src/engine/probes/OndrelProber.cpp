@@ -3,6 +3,7 @@
 #include "core/diagnostics/SecretScrubber.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
+#include "engine/probes/CheckTextBounds.h"
 #include "engine/probes/CollectorProbes.h"
 #include "engine/probes/aws/AwsProbe.h"
 #include "engine/probes/aws/AzureProbe.h"
@@ -108,7 +109,10 @@ boost::asio::awaitable<OndrelCheck> OndrelProber::CheckAsync(OndrelMonitor monit
             result = CouldNotBeMade(UrlProbe::Reason(std::current_exception()));
         }
     }
-    co_return OndrelCheck::From(monitor, result, nowUtc);
+    // A probe may end its wait with what it heard so far when its token is cancelled; once that was
+    // the caller's own cancellation, the caller wants no check.
+    cancel.ThrowIfCancellationRequested();
+    co_return OndrelCheck::From(monitor, CheckTextBounds::Apply(std::move(result)), nowUtc);
 }
 
 boost::asio::awaitable<ProbeResult> OndrelProber::ProbeAsync(const OndrelMonitor& monitor,

@@ -72,7 +72,8 @@ public:
     // The check of the monitor, taken at the clock's current time. A probe that does not answer
     // within the monitor's TimeoutSeconds gives a check that is down with "Timed out."; any
     // other failure a failed check with the reason. Only the caller's own cancellation ends the
-    // task with OperationCanceledException.
+    // task with OperationCanceledException, and no check is made once it came. Every text of the
+    // check is held to CheckTextBounds.
     [[nodiscard]] boost::asio::awaitable<OndrelCheck> CheckAsync(OndrelMonitor monitor, core::CancelToken cancel);
 
 private:

@@ -1,4 +1,5 @@
 #include "core/text/Text.h"
+#include "core/text/Ellipsis.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,27 @@ TEST(TextTest, CountsAndCutsInUtf16Units) {
     EXPECT_EQ(CutUtf16(text, 2), "a");  // the emoji does not fit in one unit and is not split
     EXPECT_EQ(CutUtf16(text, 3), "a\xF0\x9F\x98\x80");
     EXPECT_EQ(CutUtf16(text, 10), text);
+}
+
+TEST(TextTest, CutsWithAnEllipsisWithinTheLimit) {
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two units
+    struct Case {
+        std::string text;
+        std::size_t units;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"abcdef", 6, "abcdef"},                     // fits exactly: nothing added
+        {"abcdef", 5, "abcd\u2026"},                 // five units, the ellipsis among them
+        {"", 0, ""},
+        {"ab", 0, "\u2026"},
+        {"a" + emoji + "b", 3, "a\u2026"},           // the emoji does not fit beside the ellipsis
+        {"a" + emoji + "bc", 4, "a" + emoji + "\u2026"},
+        {"\xC3\xA9t\xC3\xA9 long", 3, "\xC3\xA9t\u2026"},  // counted in characters, not bytes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CutWithEllipsis(c.text, c.units), c.cut) << c.text << " in " << c.units;
+    }
 }
 
 TEST(TextTest, FindsTheFirstMalformedByte) {

@@ -68,6 +68,13 @@ std::vector<std::uint8_t> DnsMessage::Query(std::uint16_t id, std::string_view n
         message.insert(message.end(), wire.begin(), wire.end());
     }
     message.push_back(0);
+    // The name alone, from its first length byte to its final zero: replies are read with the limit
+    // of RFC 1035, so a longer name could never be answered.
+    if (message.size() - HeaderLength > MaxNameOctets) {
+        // As text, a name has no first length byte and no final zero.
+        throw OndrelException(fmt::format("A DNS name can not be longer than {} characters: {}", MaxNameOctets - 2,
+                                          text::Trim(name)));
+    }
 
     Pair(message, type);
     Pair(message, ClassInternet);
@@ -90,7 +97,7 @@ DnsAnswer DnsMessage::Parse(std::span<const std::uint8_t> reply) {
 
     // A reply cut short after whole records (a truncated UDP answer) still gives those records.
     std::vector<DnsRecord> records;
-    while (records.size() < answers && position < reply.size()) {
+    while (records.size() < answers && records.size() < MaxRecords && position < reply.size()) {
         std::string owner = ReadName(reply, position);
         if (reply.size() - position < RecordFixedLength) break;
         const auto type = static_cast<DnsRecordType>(Read16(reply, position));

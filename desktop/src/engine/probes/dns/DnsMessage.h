@@ -20,11 +20,20 @@ public:
 
     // A recursive query for `name` (white space and dots at the ends ignored, empty labels
     // dropped, a label with characters outside ASCII sent as its IDNA A-label). Throws
-    // OndrelException for a label over 63 bytes on the wire or one that has no A-label.
+    // OndrelException for a label over 63 bytes on the wire or one that has no A-label, and for a
+    // name over MaxNameOctets on the wire.
     [[nodiscard]] static std::vector<std::uint8_t> Query(std::uint16_t id, std::string_view name, std::uint16_t type);
 
+    // The most octets a name takes on the wire, its length bytes and final zero included (RFC 1035).
+    static constexpr std::size_t MaxNameOctets = 255;
+
+    // The most answer records a reply gives; far more than an honest answer carries, and a bound on
+    // what a hostile one can make the program hold.
+    static constexpr std::size_t MaxRecords = 100;
+
     // Reads one reply (without a TCP length prefix). Throws OndrelException when it can not be
-    // read; answer records cut off by the end of the reply are left out without an error.
+    // read, a name longer than DNS allows (255 bytes on the wire) among it; answer records cut off by
+    // the end of the reply, and those after the first MaxRecords, are left out without an error.
     [[nodiscard]] static DnsAnswer Parse(std::span<const std::uint8_t> reply);
 
     // Whether `reply` answers `query` (a message of Query): its QR bit is set, and its id and its

@@ -1,5 +1,6 @@
 #include "engine/probes/dns/DnsProbe.h"
 
+#include "core/runtime/OperationCanceledException.h"
 #include "core/text/Text.h"
 #include "engine/probes/dns/DnsEndpoint.h"
 #include "engine/probes/dns/DnsMessage.h"
@@ -130,11 +131,18 @@ boost::asio::awaitable<DnsProbe::Found> DnsProbe::ResolverAsync(std::string name
         DnsMessage::Query(DnsResolver::NewId(), name, static_cast<std::uint16_t>(type));
     const DnsEndpoint endpoint = DnsEndpoint::Parse(resolver);
     DnsAnswer answer;
+    std::optional<std::string> unreadable;
     try {
-        answer = co_await DnsResolver::UdpAsync(endpoint.Host, endpoint.Port, query, cancel);
+        answer = co_await DnsResolver::UdpAsync(endpoint.Host, endpoint.Port, query, unreadable, cancel);
     } catch (const boost::system::system_error& e) {
         co_return Found{.Problem = fmt::format("the resolver {} did not answer. {}", resolver,
                                                UrlProbe::Reason(e.code().message()))};
+    } catch (const core::OperationCanceledException&) {
+        // The check's time is up: a resolver that sent only answers that could not be read did
+        // answer, and is told apart from a silent one. Were it the caller's own cancellation, the
+        // prober makes no check of this.
+        if (!unreadable) throw;
+        co_return Found{.Problem = DnsResolver::Unreadable(resolver, *unreadable)};
     }
     if (answer.ResponseCode != 0) {
         co_return Found{.Problem = fmt::format("{}, says {}.", DnsMessage::CodeWords(answer.ResponseCode), resolver)};

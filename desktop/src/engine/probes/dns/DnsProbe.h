@@ -34,7 +34,8 @@ public:
 
     // One question to the named resolver (see DnsEndpoint::Parse), over UDP, with no time limit
     // of its own: the token ends it. A response code other than 0 and a socket failure are a
-    // Problem. Throws OndrelException for a name that can not be written as a DNS name.
+    // Problem, and so is a resolver whose only answers until the token ended the wait could not be
+    // read. Throws OndrelException for a name that can not be written as a DNS name.
     [[nodiscard]] static boost::asio::awaitable<Found> ResolverAsync(std::string name, DnsRecordType type,
                                                                      std::string resolver, core::CancelToken cancel);
 

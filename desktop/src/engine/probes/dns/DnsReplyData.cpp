@@ -49,6 +49,7 @@ std::string DnsMessage::ReadName(std::span<const std::uint8_t> reply, std::size_
     std::size_t at = position;
     std::optional<std::size_t> afterFirstPointer;
     int pointers = 0;
+    std::size_t octets = 1;  // the final zero
     while (true) {
         if (at >= reply.size()) ThrowCutShort();
         const std::uint8_t length = reply[at];
@@ -65,6 +66,13 @@ std::string DnsMessage::ReadName(std::span<const std::uint8_t> reply, std::size_
             continue;
         }
         if (length > reply.size() - at - 1) ThrowCutShort();
+        // Pointers can join labels from anywhere in the reply into a name far longer than DNS
+        // allows; such a name is refused before it grows.
+        octets += 1 + std::size_t{length};
+        if (octets > MaxNameOctets) {
+            throw OndrelException(fmt::format(
+                "The resolver's answer has a name longer than {} bytes, which DNS does not allow.", MaxNameOctets));
+        }
         if (!name.empty()) name += '.';
         for (const std::uint8_t byte : reply.subspan(at + 1, length)) {
             name += byte < 0x80 ? static_cast<char>(byte) : '?';

@@ -73,8 +73,9 @@ boost::asio::awaitable<DnsLookup> DnsResolver::QueryAsync(std::string resolver, 
     const DnsEndpoint endpoint = DnsEndpoint::Parse(resolver);
     const std::vector<std::uint8_t> query = DnsMessage::Query(NewId(), name, static_cast<std::uint16_t>(type));
     const core::TimeLimit limit(cancel, Limit);
+    std::optional<std::string> unreadable;
     try {
-        DnsAnswer answer = co_await UdpAsync(endpoint.Host, endpoint.Port, query, limit.Token());
+        DnsAnswer answer = co_await UdpAsync(endpoint.Host, endpoint.Port, query, unreadable, limit.Token());
         if (answer.Truncated) {
             answer = co_await TcpAsync(endpoint.Host, endpoint.Port, query, limit.Token());
         }
@@ -82,18 +83,25 @@ boost::asio::awaitable<DnsLookup> DnsResolver::QueryAsync(std::string resolver, 
     } catch (const core::OperationCanceledException&) {
         if (limit.CallerCancelled()) throw core::OperationCanceledException(cancel);
         if (!limit.RanOut()) throw;
+        if (unreadable) co_return Unanswered(Unreadable(resolver, *unreadable));
         co_return Unanswered(
             fmt::format("the resolver {} did not answer within {} seconds.", resolver, Limit.count()));
     } catch (const boost::system::system_error& e) {
         co_return Unanswered(
             fmt::format("the resolver {} did not answer. {}", resolver, UrlProbe::Reason(e.code().message())));
     } catch (const OndrelException& e) {
-        co_return Unanswered(fmt::format("the resolver {} gave an answer that could not be read. {}", resolver, e.what()));
+        co_return Unanswered(Unreadable(resolver, e.what()));
     }
 }
 
+std::string DnsResolver::Unreadable(std::string_view resolver, std::string_view reason) {
+    return fmt::format("the resolver {} gave an answer that could not be read. {}", resolver, reason);
+}
+
 boost::asio::awaitable<DnsAnswer> DnsResolver::UdpAsync(std::string host, std::uint16_t port,
-                                                        std::span<const std::uint8_t> query, core::CancelToken cancel) {
+                                                        std::span<const std::uint8_t> query,
+                                                        std::optional<std::string>& unreadable,
+                                                        core::CancelToken cancel) {
     const boost::asio::ip::address address = co_await ResolveHostAsync(std::move(host), cancel);
     const auto executor = co_await boost::asio::this_coro::executor;
     udp::socket socket(executor);
@@ -107,8 +115,10 @@ boost::asio::awaitable<DnsAnswer> DnsResolver::UdpAsync(std::string host, std::u
         if (!DnsMessage::Answers(query, reply)) continue;
         try {
             co_return DnsMessage::Parse(reply);
-        } catch (const OndrelException&) {
-            // Anyone can send a datagram with the right id and question; only a readable one is taken.
+        } catch (const OndrelException& e) {
+            // Anyone can send a datagram with the right id and question; only a readable one is taken,
+            // and the wait goes on for it.
+            unreadable = e.what();
         }
     }
 }

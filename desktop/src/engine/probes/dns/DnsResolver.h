@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace wrenhold::ondrel {
 
@@ -30,7 +31,8 @@ public:
 
     // Asks `resolver` (a user's text, see DnsEndpoint::Parse) for the records of `type` of `name`.
     // A resolver that does not answer within Limit, a socket failure and an answer that can not be
-    // read give a lookup with that Problem, naming the resolver as given. Throws
+    // read give a lookup with that Problem, naming the resolver as given; a resolver whose only
+    // answers within Limit could not be read is one that gave an answer that could not be read. Throws
     // OperationCanceledException when `cancel` is cancelled and OndrelException when the name can not
     // be written as a DNS name.
     [[nodiscard]] static boost::asio::awaitable<DnsLookup> QueryAsync(std::string resolver, std::string name,
@@ -38,12 +40,19 @@ public:
 
     // Sends the query (a message of DnsMessage::Query, which carries its id) as one datagram to the
     // host's first address and waits for the first datagram that answers it (DnsMessage::Answers)
-    // and can be read; any other is dropped, as a stray or forged one. Waits until `cancel`
+    // and can be read; any other is dropped, as a stray or forged one. Each answer that can not be
+    // read sets `unreadable` to the reason, so that a caller whose wait ends can tell a resolver that
+    // sent only such answers from one that sent none. Waits until `cancel`
     // (OperationCanceledException); throws boost::system::system_error for a socket failure. The
-    // query's bytes must stay until the exchange ends.
+    // query's bytes and `unreadable` must stay until the exchange ends.
     [[nodiscard]] static boost::asio::awaitable<DnsAnswer> UdpAsync(std::string host, std::uint16_t port,
                                                                     std::span<const std::uint8_t> query,
+                                                                    std::optional<std::string>& unreadable,
                                                                     core::CancelToken cancel);
+
+    // The problem of a question whose resolver (as the user wrote it) gave an answer that could not
+    // be read, for the reason given.
+    [[nodiscard]] static std::string Unreadable(std::string_view resolver, std::string_view reason);
 
     // Sends the query over a TCP connection of its own and reads the one answer. Throws
     // OndrelException for an answer that can not be read, that is cut short or that answers another

@@ -79,6 +79,19 @@ IcmpStatus StatusOf(const sock_extended_err& error) noexcept {
     }
 }
 
+// Whether a received message's source is the address, whatever its IPv6 scope.
+bool SameAddress(const sockaddr_storage& source, const boost::asio::ip::address& address) noexcept {
+    if (address.is_v6()) {
+        if (source.ss_family != AF_INET6) return false;
+        const auto expected = address.to_v6().to_bytes();
+        return std::memcmp(&reinterpret_cast<const sockaddr_in6&>(source).sin6_addr, expected.data(),
+                           expected.size()) == 0;
+    }
+    if (source.ss_family != AF_INET) return false;
+    const auto expected = address.to_v4().to_bytes();
+    return std::memcmp(&reinterpret_cast<const sockaddr_in&>(source).sin_addr, expected.data(), expected.size()) == 0;
+}
+
 }  // namespace
 
 IcmpSender::IcmpSender(const boost::asio::any_io_executor& executor, const boost::asio::ip::address& destination)
@@ -151,7 +164,10 @@ std::optional<EchoOutcome> IcmpSender::TakeArrived(steady_clock::time_point sent
         while (const auto report = NextErrorReport()) {
             if (report->Echo && IsCurrent(*report->Echo, requestType)) return EchoOutcome{.Status = report->Status};
         }
-        const auto received = ::recv(socket_.native_handle(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+        sockaddr_storage source{};
+        socklen_t sourceLength = sizeof source;
+        const auto received = ::recvfrom(socket_.native_handle(), buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&source), &sourceLength);
         if (received < 0) {
             const int error = errno;
             if (error == EAGAIN || error == EWOULDBLOCK) return std::nullopt;
@@ -163,7 +179,9 @@ std::optional<EchoOutcome> IcmpSender::TakeArrived(steady_clock::time_point sent
         // Raw IPv4 sockets receive the IP header too, and see the machine's own requests on loopback.
         if (!ipv6_ && kind_ == IcmpSocketKind::Raw) message = wire::SkipIpv4Header(*message);
         const auto header = message ? wire::ReadHeader(*message) : std::nullopt;
-        if (header && IsCurrent(*header, replyType)) {
+        // Any host can send a reply with the echo's identifier and sequence number; only the
+        // destination's own answers the echo.
+        if (header && IsCurrent(*header, replyType) && SameAddress(source, destination_.address())) {
             const auto roundTrip = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - sent);
             return EchoOutcome{.Status = IcmpStatus::Success, .RoundTripMs = roundTrip.count()};
         }

@@ -35,9 +35,10 @@ struct EchoOutcome {
 };
 
 // Sends echo requests to one address, one at a time, and matches what comes back to the echo
-// waiting for it by identifier and sequence number. ICMP errors about an echo (unreachable, time to
-// live ran out) are read from the socket's error queue, where the system files them with the
-// offending echo; answers to earlier echoes that come late are passed over.
+// waiting for it by identifier and sequence number; a reply counts only when it comes from that
+// address. ICMP errors about an echo (unreachable, time to live ran out) are read from the socket's
+// error queue, where the system files them with the offending echo; answers to earlier echoes that
+// come late are passed over.
 class IcmpSender {
 public:
     // Opens the socket for the address's family: a datagram socket where the system allows it, else a

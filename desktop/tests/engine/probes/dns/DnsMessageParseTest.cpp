@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -173,18 +174,29 @@ TEST(DnsMessageParse, FollowsAForwardPointerAndAChainOf32Pointers) {
     EXPECT_EQ(answer.Records[0].Data, "1.2.3.4");
 }
 
-TEST(DnsMessageParse, ReadsANameLongerThan255BytesAndOddBytesAsQuestionMarks) {
-    // The reader puts no limit on a name's length; the label bytes above 127 show as "?".
+TEST(DnsMessageParse, ReadsANameOf255BytesAndOddBytesAsQuestionMarks) {
+    // Four labels of 61 bytes and one of 5 take 4 * 62 + 6 + 1 = 255 bytes with the final zero, the
+    // most DNS allows; the label bytes above 127 show as "?".
     ReplyBytes reply;
     reply.Header(0x8180, 0, 1);
-    const std::string label(60, 'x');
-    for (int i = 0; i < 5; ++i) reply.Raw({60}).Text(label);
-    reply.Raw({2, 0x80, 'z', 0}).Fixed(1, 1, Of({1, 1, 1, 1}));
+    const std::string label(61, 'x');
+    for (int i = 0; i < 4; ++i) reply.Raw({61}).Text(label);
+    reply.Raw({5, 0x80, 'z', 'z', 'z', 'z', 0}).Fixed(1, 1, Of({1, 1, 1, 1}));
     const DnsAnswer answer = DnsMessage::Parse(reply.Get());
     ASSERT_EQ(answer.Records.size(), 1u);
-    const std::string expected = label + "." + label + "." + label + "." + label + "." + label + ".?z";
-    EXPECT_EQ(answer.Records[0].Name, expected);
-    EXPECT_GT(expected.size(), 255u);
+    EXPECT_EQ(answer.Records[0].Name, label + "." + label + "." + label + "." + label + ".?zzzz");
+}
+
+TEST(DnsMessageParse, KeepsNoMoreThanItsMostRecords) {
+    const std::size_t sent = DnsMessage::MaxRecords + 50;
+    ReplyBytes reply = Answering(static_cast<std::uint16_t>(sent), 1);
+    for (std::size_t i = 0; i < sent; ++i) {
+        reply.Pointer(12).Fixed(1, 5, Of({10, 0, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)}));
+    }
+    const DnsAnswer answer = DnsMessage::Parse(reply.Get());
+    ASSERT_EQ(answer.Records.size(), DnsMessage::MaxRecords);
+    EXPECT_EQ(answer.Records[0].Data, "10.0.0.0");
+    EXPECT_EQ(answer.Records[DnsMessage::MaxRecords - 1].Data, "10.0.0.99");
 }
 
 TEST(DnsMessageParse, ReadsALabelLengthUpTo191) {
@@ -237,6 +249,28 @@ Bytes QuestionWithName(std::initializer_list<std::uint8_t> name) {
     return reply.Get();
 }
 
+// An answer whose owner takes `octets` bytes on the wire: labels of 63 bytes, a shorter last one
+// and the final zero. With `split`, its first label comes first in the reply and the owner is that
+// label and a pointer to the rest, which follows.
+Bytes AnswerWithOwnerOf(std::size_t octets, bool split) {
+    std::vector<std::size_t> labels;
+    for (std::size_t left = octets - 1; left > 0;) {
+        const std::size_t length = std::min<std::size_t>(63, left - 1);
+        labels.push_back(length);
+        left -= length + 1;
+    }
+    ReplyBytes reply;
+    reply.Header(0x8180, 0, 1);
+    auto label = [&reply](std::size_t length) {
+        reply.Raw({static_cast<std::uint8_t>(length)}).Text(std::string(length, 'n'));
+    };
+    label(labels.front());
+    if (split) reply.Pointer(static_cast<std::uint16_t>(reply.Size() + 2));
+    for (std::size_t i = 1; i < labels.size(); ++i) label(labels[i]);
+    reply.Raw({0}).Fixed(1, 1, Of({1, 1, 1, 1}));
+    return reply.Get();
+}
+
 Bytes CnamePointingPastTheEnd() {
     ReplyBytes reply = Answering(1, 5);
     reply.Pointer(12).Fixed(5, 1, Of({0xC0, 0xFF}));
@@ -253,6 +287,7 @@ Bytes QuestionsCountedButMissing() {
 const std::string TooShort = "The resolver's answer was too short to be a DNS message.";
 const std::string Unreadable = "The resolver's answer has a name that can not be read.";
 const std::string CutShort = "The resolver's answer was cut short in a name.";
+const std::string TooLong = "The resolver's answer has a name longer than 255 bytes, which DNS does not allow.";
 
 class DnsMessageMalformed : public testing::TestWithParam<MalformedCase> {};
 
@@ -280,7 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"LabelOf191PastTheEnd", AnswerWithOwner({191, 'a'}), CutShort},
         MalformedCase{"NameWithoutItsZeroByte", AnswerWithOwner({1, 'a'}), CutShort},
         MalformedCase{"QuestionNameCutShort", QuestionWithName({7, 'e', 'x'}), CutShort},
-        MalformedCase{"QuestionsCountedButMissing", QuestionsCountedButMissing(), CutShort}),
+        MalformedCase{"QuestionsCountedButMissing", QuestionsCountedButMissing(), CutShort},
+        MalformedCase{"NameOf256Bytes", AnswerWithOwnerOf(256, false), TooLong},
+        MalformedCase{"NameOf256BytesJoinedByAPointer", AnswerWithOwnerOf(256, true), TooLong},
+        MalformedCase{"NameOf32768Bytes", AnswerWithOwnerOf(32'768, false), TooLong}),
     [](const testing::TestParamInfo<MalformedCase>& param) { return std::string(param.param.Title); });
 
 TEST(DnsMessageParse, WordsResponseCodes) {

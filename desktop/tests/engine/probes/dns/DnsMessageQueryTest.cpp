@@ -73,6 +73,22 @@ TEST(DnsMessageQuery, TakesALabelOf63BytesAndRefusesOneOf64) {
     }
 }
 
+TEST(DnsMessageQuery, TakesANameOf253CharactersAndRefusesOneOf254) {
+    // Three labels of 63 and one of 61 take 255 bytes on the wire with the final zero.
+    const std::string label(63, 'a');
+    const std::string longest = label + "." + label + "." + label + "." + std::string(61, 'b');
+    ASSERT_EQ(longest.size(), 253u);
+    EXPECT_EQ(DnsMessage::Query(1, longest + ".", 1).size(), 12u + 255 + 4);
+
+    const std::string tooLong = longest + "b";
+    try {
+        (void)DnsMessage::Query(1, " " + tooLong + " ", 1);
+        FAIL() << "a name of 256 bytes on the wire was accepted";
+    } catch (const OndrelException& e) {
+        EXPECT_STREQ(e.what(), ("A DNS name can not be longer than 253 characters: " + tooLong).c_str());
+    }
+}
+
 TEST(DnsMessageQuery, CountsALabelInBytesSentNotInCharacters) {
     // 63 two-byte characters are 63 characters, but their A-label is far longer than 63 bytes.
     std::string label;

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,9 @@ TEST_F(DnsPeerResolverTest, ALargeRecordComesOverTcpAfterATruncatedUdpAnswer) {
     // Over UDP alone the answer is truncated ...
     const DnsEndpoint endpoint = DnsEndpoint::Parse(peer_.Resolver());
     const std::vector<std::uint8_t> query = DnsMessage::Query(DnsResolver::NewId(), "big.probe.test", 16);
-    const DnsAnswer udp = runtime_.RunSync(DnsResolver::UdpAsync(endpoint.Host, endpoint.Port, query, {}));
+    std::optional<std::string> unreadable;
+    const DnsAnswer udp =
+        runtime_.RunSync(DnsResolver::UdpAsync(endpoint.Host, endpoint.Port, query, unreadable, {}));
     EXPECT_TRUE(udp.Truncated);
     // ... and the question as a whole has the whole record.
     const DnsLookup lookup = Ask("big.probe.test", DnsRecordType::TXT);

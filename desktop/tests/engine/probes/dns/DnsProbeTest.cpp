@@ -1,3 +1,5 @@
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/Runtime.h"
 #include "engine/probes/OndrelProber.h"
 #include "engine/probes/dns/DnsProbe.h"
@@ -134,6 +136,41 @@ TEST_F(DnsProbeTest, ASilentResolverEndsWithTheMonitorsTimeNotTheClientsLimit) {
     EXPECT_EQ(check.Error, "Timed out.");
     EXPECT_GE(took, std::chrono::milliseconds(4900));
     EXPECT_LT(took, std::chrono::milliseconds(6500));
+}
+
+// Right id and question, but an answer record whose name points at itself.
+DnsBytes UnreadableReply(const DnsBytes& query) {
+    DnsBytes reply = ReplyTo(query, {{.Type = 1, .Ttl = 1, .Data = {203, 0, 113, 1}}});
+    const std::size_t record = 12 + 12 + 4;
+    reply[record] = 0xC0;
+    reply[record + 1] = static_cast<std::uint8_t>(record);
+    return reply;
+}
+
+TEST_F(DnsProbeTest, AResolverThatSentOnlyUnreadableAnswersGaveAnAnswerThatCouldNotBeRead) {
+    FakeDnsServer server([](const DnsBytes& query) { return std::vector<DnsBytes>{UnreadableReply(query)}; });
+    OndrelMonitor monitor = Monitor("probe.test", "A", server.Resolver());
+    monitor.TimeoutSeconds = 1;
+    OndrelProber prober(runtime_);
+    const OndrelCheck check = runtime_.RunSync(prober.CheckAsync(monitor, {}));
+    const std::string problem = "the resolver " + server.Resolver() +
+                                " gave an answer that could not be read. The resolver's answer has a name that can "
+                                "not be read.";
+    EXPECT_FALSE(check.Up);
+    EXPECT_FALSE(check.Failed());
+    EXPECT_EQ(check.Summary, "probe.test A: " + problem);
+    EXPECT_EQ(check.Error, problem);
+}
+
+TEST_F(DnsProbeTest, TheCallersCancellationAfterAnUnreadableAnswerMakesNoCheck) {
+    FakeDnsServer server([](const DnsBytes& query) { return std::vector<DnsBytes>{UnreadableReply(query)}; });
+    OndrelMonitor monitor = Monitor("probe.test", "A", server.Resolver());
+    monitor.TimeoutSeconds = 30;
+    OndrelProber prober(runtime_);
+    core::CancelSource caller;
+    caller.CancelAfter(std::chrono::milliseconds(300));
+    EXPECT_THROW((void)runtime_.RunSync(prober.CheckAsync(monitor, caller.Token())), core::OperationCanceledException);
+    EXPECT_EQ(server.UdpQuestions().size(), 1u);
 }
 
 TEST_F(DnsProbeTest, ANameThatCanNotBeWrittenIsACheckThatCouldNotBeMade) {

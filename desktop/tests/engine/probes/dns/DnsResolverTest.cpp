@@ -145,6 +145,21 @@ TEST_F(DnsResolverTest, OnlyWrongAnswersAreNoAnswer) {
               "the resolver " + server.Resolver() + " did not answer within 3 seconds.");
 }
 
+// Answers with the right id and question that can not be read are dropped as well, since anyone can
+// send them; but when the time is up and they were all the resolver sent, it did answer.
+TEST_F(DnsResolverTest, OnlyUnreadableAnswersAreAnAnswerThatCouldNotBeRead) {
+    FakeDnsServer server([](const DnsBytes& query) { return std::vector<DnsBytes>{OtherId(query), Unreadable(query)}; });
+    const auto started = steady_clock::now();
+    const DnsLookup lookup = Ask(server.Resolver());
+    const auto took = steady_clock::now() - started;
+    EXPECT_EQ(lookup.Problem, "the resolver " + server.Resolver() +
+                                  " gave an answer that could not be read. The resolver's answer has a name that can "
+                                  "not be read.");
+    EXPECT_TRUE(lookup.Records->empty());
+    EXPECT_GE(took, std::chrono::milliseconds(2900)) << "a readable answer could still have come";
+    EXPECT_LT(took, std::chrono::milliseconds(4500));
+}
+
 TEST_F(DnsResolverTest, TheCallersCancellationIsNoProblem) {
     FakeDnsServer server([](const DnsBytes&) { return std::vector<DnsBytes>{}; });
     core::CancelSource caller;

@@ -1,6 +1,7 @@
 // The ping probe in the private network that desktop/tests/peers/ping-network sets up: a host that
 // never answers, routes that refuse, ICMPv6 errors, names that do not resolve, and each kind of ICMP
 // socket. Run through that script (CTest does); run alone, every test says it was skipped.
+#include "EchoForger.h"
 #include "PingTesting.h"
 #include "engine/probes/SilentDnsServer.h"
 
@@ -82,6 +83,17 @@ TEST_F(PingNetworkTest, SilentHostTimesOutEachEcho) {
     EXPECT_FALSE(result.Failed);
     EXPECT_EQ(result.Summary, "Did not answer 1 ping. Each timed out.");
     EXPECT_EQ(result.Error, "Each timed out.");
+}
+
+// Anyone can send an echo reply with the right identifier and sequence number; a down host whose
+// echoes are answered from another address is still down.
+TEST_F(PingNetworkTest, RepliesFromAnotherAddressDoNotAnswerTheEchoes) {
+    const testing::EchoForger forger(SilentHost);
+    ASSERT_EQ(forger.Problem(), "");
+    const auto result = Check(runtime_, PingMonitor(SilentHost, 2, 2));
+    EXPECT_GE(forger.Forged(), 2) << "no replies were forged, so nothing was shown";
+    EXPECT_FALSE(result.Up) << result.Summary;
+    EXPECT_EQ(result.Summary, "Did not answer 2 pings. Each timed out.");
 }
 
 // The prober cancels a check once its TimeoutSeconds have passed; the echoes to a host that never
