@@ -484,7 +484,8 @@ private:
 };
 
 // The failures that depend on curl's own words, brought about by a real peer: the sentence is
-// checked up to those words.
+// checked up to those words. (A reset while sending is seen by curl's read first, as a failure
+// while receiving; the sentence for sending is checked apart from any peer.)
 TEST_F(HttpClientTest, BrokenConnectionsAndAnswersAreWordedForTheUser) {
     TestHttpServer notGzip([](ServerExchange& exchange) -> awaitable<void> {
         const std::vector<HttpHeader> encoding = {{"Content-Encoding", "gzip"}};
@@ -492,14 +493,10 @@ TEST_F(HttpClientTest, BrokenConnectionsAndAnswersAreWordedForTheUser) {
     });
     const std::string plainAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
     const RawPeer plain(RawPeer::Reads::Nothing, plainAnswer, RawPeer::Ends::WhenTheClientCloses);
-    const RawPeer resetOnAccept(RawPeer::Reads::Nothing, "", RawPeer::Ends::Reset);
     const RawPeer resetWhileAnswering(RawPeer::Reads::Head, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nthe start",
                                       RawPeer::Ends::Reset);
 
     HttpRequest tls = Get("https://" + plain.Where() + "/");
-    HttpRequest large = Get("http://" + resetOnAccept.Where() + "/upload");
-    large.Method = "POST";
-    large.Body = Pattern(16 * 1024 * 1024);  // far more than the socket buffers hold before the reset
     HttpRequest compressed = Get(notGzip.Url("/"));
     compressed.Decompress = true;
     const std::string notGzipWhere = fmt::format("127.0.0.1:{}", notGzip.Port());
@@ -510,8 +507,6 @@ TEST_F(HttpClientTest, BrokenConnectionsAndAnswersAreWordedForTheUser) {
         std::string Start;
     } cases[] = {
         {"TLS to a plain server", tls, 35, "Could not make a secure connection to " + plain.Where() + ": "},
-        {"reset while sending", large, 55,
-         "The connection to " + resetOnAccept.Where() + " failed while sending the request: "},
         {"reset while receiving", Get("http://" + resetWhileAnswering.Where() + "/"), 56,
          "The connection to " + resetWhileAnswering.Where() + " failed while receiving the answer: "},
         {"a body that is not gzip", compressed, 61, "The answer of " + notGzipWhere + " could not be decompressed: "},
