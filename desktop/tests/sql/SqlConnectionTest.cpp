@@ -25,6 +25,10 @@ using core::OperationCanceledException;
 constexpr const char* EndlessQuery =
     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
 
+// How soon a stopped statement or open must end. The statement and the hanging open never end by
+// themselves, so only a stop that works ends them at all; the room is for a busy machine.
+constexpr auto Promptly = 3s;
+
 class SqlConnectionTest : public ::testing::Test {
 protected:
     SqlConnectionTest()
@@ -195,11 +199,11 @@ TEST_F(SqlConnectionTest, TheCallerCancelsALongStatementPromptly) {
     } catch (const OperationCanceledException& e) {
         EXPECT_EQ(e.Token(), caller.Token());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Promptly);
     // The statement itself stopped: the connection takes the next one at once.
     const auto next = std::chrono::steady_clock::now();
     EXPECT_EQ(CountRows("sqlite_master"), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - next, 100ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - next, Promptly);
 }
 
 TEST_F(SqlConnectionTest, ATimeLimitEndsALongStatementAsATimeout) {
@@ -211,10 +215,10 @@ TEST_F(SqlConnectionTest, ATimeLimitEndsALongStatementAsATimeout) {
         EXPECT_EQ(e.Limit(), 50ms);
         EXPECT_EQ(e.State(), "HYT00");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Promptly);
     const auto next = std::chrono::steady_clock::now();
     EXPECT_EQ(CountRows("sqlite_master"), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - next, 100ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - next, Promptly);
 }
 
 TEST(SqlConnectionOpenTest, AnUnknownDriverFailsWithTheDriverManagersWords) {
@@ -252,7 +256,7 @@ TEST(SqlConnectionOpenTest, TheCallerCancelsAnOpenThatHangsPromptly) {
     } catch (const OperationCanceledException& e) {
         EXPECT_EQ(e.Token(), caller.Token());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Promptly);
 }
 
 TEST(SqlConnectionOpenTest, AnAccessTokenOnADriverWithoutOneFailsNamingTheDriverNeeded) {

@@ -219,4 +219,16 @@ sql::SqlReader IntRows(std::vector<std::optional<std::int64_t>> values) {
     return sql::SqlReader({"value"}, std::move(rows));
 }
 
+std::string OneLine(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 }  // namespace wrenhold::monitor::testing

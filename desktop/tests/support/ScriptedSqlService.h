@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wrenhold::monitor::testing {
@@ -90,5 +91,9 @@ private:
 
 // A single-column result of integers (NULL when empty) for ScriptedSqlService::Answer.
 [[nodiscard]] sql::SqlReader IntRows(std::vector<std::optional<std::int64_t>> values);
+
+// A statement's text with every run of white space made one space, so that a test finds a clause
+// in it however the statement is laid out.
+[[nodiscard]] std::string OneLine(std::string_view text);
 
 }  // namespace wrenhold::monitor::testing

@@ -50,6 +50,17 @@ bool IsAddress(std::string_view address) noexcept {
     });
 }
 
+// The text of a quoted display name: a backslash stands before a character that is taken as it is,
+// so that "Ops \"night\"" names Ops "night" (the header writes the escapes again).
+std::string Unquoted(std::string_view quoted) {
+    std::string name;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 1 < quoted.size()) ++i;
+        name += quoted[i];
+    }
+    return name;
+}
+
 }  // namespace
 
 MailAddress ParseMailAddress(std::string_view text) {
@@ -67,7 +78,7 @@ MailAddress ParseMailAddress(std::string_view text) {
     if (!IsAddress(address)) NotAnAddress(trimmed);
     std::string name(text::Trim(trimmed.substr(0, open)));
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
-        name = name.substr(1, name.size() - 2);
+        name = Unquoted(std::string_view(name).substr(1, name.size() - 2));
     }
     if (name.empty()) {
         return {std::string(address), std::string(address)};
@@ -91,6 +102,10 @@ std::vector<MailAddress> ParseMailAddressList(std::string_view text) {
     bool quoted = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (quoted && i + 1 < text.size() && text[i] == '\\') {
+            ++i;  // an escaped character, a quote too, stays inside the quoted name
+            continue;
+        }
         if (i < text.size() && text[i] == '"') quoted = !quoted;
         if (i == text.size() || (text[i] == ',' && !quoted)) {
             const std::string_view piece = text.substr(start, i - start);

@@ -919,6 +919,42 @@ TEST_F(MonitorViewModelTest, AHostPageShowsItsNewestReportInTilesAndRows) {
     EXPECT_TRUE(page->NoEvents());
 }
 
+// A figure exactly at its limit already has that limit's state: CPU and memory at or above their
+// warning and critical percentages, free disk space at or below them (the defaults: 85 and 95, and
+// 15 and 5 free).
+TEST_F(MonitorViewModelTest, AHostFigureAtItsLimitHasTheLimitsState) {
+    const struct {
+        const char* Name;
+        double Cpu;
+        std::int64_t MemoryUsedMb;  // of 1000
+        std::int64_t DiskFreeMb;    // of 1000
+        HealthState Expected;
+    } cases[] = {
+        {"under the warning", 84.9, 849, 151, HealthState::Ok},
+        {"at the warning", 85, 850, 150, HealthState::Warning},
+        {"under the critical", 94.9, 949, 51, HealthState::Warning},
+        {"at the critical", 95, 950, 50, HealthState::Critical},
+    };
+    const auto page = Page(ProjectWith(StoreServer(), {Box()}), Box());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ondrel::StoredReport report = ReportAt(1, Now - 1min, c.Cpu);
+        report.Report.MemoryUsedMb = c.MemoryUsedMb;
+        report.Report.MemoryTotalMb = 1000;
+        report.Report.Disks = ondrel::SharedList<std::optional<ondrel::DiskReport>>{
+            ondrel::DiskReport{.Name = "C:", .TotalMb = 1000, .FreeMb = c.DiskFreeMb}};
+
+        page->ShowReports({report}, Now);
+
+        ASSERT_EQ(page->Figures()->count(), 4);
+        EXPECT_EQ(StateAt(*page->Figures(), 0), c.Expected) << "CPU";
+        EXPECT_EQ(StateAt(*page->Figures(), 1), c.Expected) << "memory";
+        EXPECT_EQ(StateAt(*page->Figures(), 2), c.Expected) << "free disk space";
+        ASSERT_EQ(page->Drives()->count(), 1);
+        EXPECT_EQ(StateAt(*page->Drives(), 0), c.Expected) << "the drive's row";
+    }
+}
+
 TEST_F(MonitorViewModelTest, AReportWithoutDrivesAndAnEmptyReadSayWhatIsMissing) {
     const auto page = Page(ProjectWith(StoreServer(), {Box()}), Box());
     EXPECT_EQ(page->ReportsNote(), "No reports read yet. Read again reads them from the history store.");

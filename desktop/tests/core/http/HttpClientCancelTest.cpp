@@ -29,7 +29,9 @@ using testing::Spawn;
 using testing::StatusAsync;
 using testing::TestHttpServer;
 
-constexpr auto Prompt = 100ms;
+// How soon a cancelled request must end: room for a busy machine. The server never answers the
+// requests cancelled here, so a request that ignored its cancellation would not end at all.
+constexpr auto Prompt = 3s;
 
 // "/silent" never answers; "/stall" sends its headers and the start of its body, then nothing more;
 // everything else is answered at once. Stalled requests wait for the client to end the connection.

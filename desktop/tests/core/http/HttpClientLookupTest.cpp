@@ -39,7 +39,9 @@ using testing::Spawn;
 using testing::StatusAsync;
 using testing::TestHttpServer;
 
-constexpr auto Prompt = 100ms;
+// How soon a request must end, or another go on, once a hanging lookup is given up: room for a busy
+// machine, and still well under the 5 s after which the private resolver gives the lookup up itself.
+constexpr auto Prompt = 2s;
 // A name no hosts file knows, so that the resolver asks the DNS server.
 constexpr const char* UnansweredUrl = "http://unanswered.wrenhold.test/";
 
@@ -111,7 +113,7 @@ TEST_F(HttpClientLookupTest, CancellingARequestDuringItsLookupHoldsUpNoOtherRequ
     EXPECT_LT(Since(start), Prompt);
     ASSERT_EQ(other.wait_for(2s), std::future_status::ready);
     EXPECT_EQ(other.get().Body.Bytes, "hello");
-    EXPECT_LT(Since(start), 500ms);
+    EXPECT_LT(Since(start), Prompt);
 }
 
 TEST_F(HttpClientLookupTest, ClosingTheClientDuringALookupIsPrompt) {

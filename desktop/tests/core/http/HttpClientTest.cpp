@@ -7,7 +7,11 @@
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
 #pragma GCC diagnostic pop
 
 #include <fmt/format.h>
@@ -19,6 +23,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -419,6 +424,106 @@ TEST_F(HttpClientTest, FailuresAreWordedForTheUser) {
         ADD_FAILURE() << "no exception";
     } catch (const HttpException& e) {
         EXPECT_TRUE(std::string(e.what()).starts_with(where + " did not answer in HTTP: ")) << e.what();
+    }
+}
+
+// A loopback peer for one connection that does what no HTTP server would: it writes `answer`
+// without reading the request, or after reading its head, and then resets the connection or waits
+// for the client to end it.
+class RawPeer {
+public:
+    enum class Reads { Nothing, Head };
+    enum class Ends { Reset, WhenTheClientCloses };
+
+    RawPeer(Reads reads, std::string answer, Ends ends) : reads_(reads), answer_(std::move(answer)), ends_(ends) {
+        acceptor_.async_accept(socket_, [this](boost::system::error_code error) {
+            if (error) return;
+            if (reads_ == Reads::Nothing) {
+                Answer();
+                return;
+            }
+            boost::asio::async_read_until(socket_, head_, "\r\n\r\n",
+                                          [this](boost::system::error_code, std::size_t) { Answer(); });
+        });
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+    ~RawPeer() {
+        io_.stop();
+        thread_.join();
+    }
+
+    [[nodiscard]] std::string Where() const { return fmt::format("127.0.0.1:{}", acceptor_.local_endpoint().port()); }
+
+private:
+    void Answer() {
+        boost::asio::async_write(socket_, boost::asio::buffer(answer_), [this](boost::system::error_code, std::size_t) {
+            if (ends_ == Ends::Reset) {
+                boost::system::error_code ignored;
+                socket_.set_option(boost::asio::socket_base::linger(true, 0), ignored);
+                socket_.close(ignored);
+                return;
+            }
+            socket_.async_read_some(boost::asio::buffer(sink_), [this](boost::system::error_code, std::size_t) {
+                boost::system::error_code ignored;
+                socket_.close(ignored);
+            });
+        });
+    }
+
+    Reads reads_;
+    std::string answer_;
+    Ends ends_;
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_{io_, {boost::asio::ip::address_v4::loopback(), 0}};
+    boost::asio::ip::tcp::socket socket_{io_};
+    boost::asio::streambuf head_;
+    std::array<char, 4096> sink_{};
+    std::thread thread_;
+};
+
+// The failures that depend on curl's own words, brought about by a real peer: the sentence is
+// checked up to those words. (A reset while sending is seen by curl's read first, as a failure
+// while receiving; the sentence for sending is checked apart from any peer.)
+TEST_F(HttpClientTest, BrokenConnectionsAndAnswersAreWordedForTheUser) {
+    TestHttpServer notGzip([](ServerExchange& exchange) -> awaitable<void> {
+        const std::vector<HttpHeader> encoding = {{"Content-Encoding", "gzip"}};
+        co_await exchange.WriteAsync(Answer(200, "OK", "plain text, not gzip", encoding));
+    });
+    const std::string plainAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+    const RawPeer plain(RawPeer::Reads::Nothing, plainAnswer, RawPeer::Ends::WhenTheClientCloses);
+    const RawPeer resetWhileAnswering(RawPeer::Reads::Head, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nthe start",
+                                      RawPeer::Ends::Reset);
+
+    HttpRequest tls = Get("https://" + plain.Where() + "/");
+    HttpRequest compressed = Get(notGzip.Url("/"));
+    compressed.Decompress = true;
+    const std::string notGzipWhere = fmt::format("127.0.0.1:{}", notGzip.Port());
+    const struct {
+        const char* Name;
+        HttpRequest Request;
+        int Code;
+        std::string Start;
+    } cases[] = {
+        {"TLS to a plain server", tls, 35, "Could not make a secure connection to " + plain.Where() + ": "},
+        {"reset while receiving", Get("http://" + resetWhileAnswering.Where() + "/"), 56,
+         "The connection to " + resetWhileAnswering.Where() + " failed while receiving the answer: "},
+        {"a body that is not gzip", compressed, 61, "The answer of " + notGzipWhere + " could not be decompressed: "},
+    };
+    HttpClient client;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            (void)Run(FetchAsync(client, c.Request));
+            ADD_FAILURE() << "no exception";
+        } catch (const HttpException& e) {
+            EXPECT_EQ(e.CurlCode(), c.Code) << e.what();
+            const std::string message = e.what();
+            EXPECT_TRUE(message.starts_with(c.Start)) << message;
+            EXPECT_GT(message.size(), c.Start.size() + 1) << "curl's words are missing: " << message;
+            EXPECT_TRUE(message.ends_with(".")) << message;
+        }
     }
 }
 

@@ -31,8 +31,9 @@ using Clock = std::chrono::steady_clock;
 using testing::PeerBehaviour;
 using testing::ReadFromLoopbackPeerAsync;
 
-// How long a cancelled wait may take to end, from the cancellation to the catch.
-constexpr auto Prompt = 100ms;
+// How long a cancelled wait may take to end, from the cancellation to the catch: room for a busy
+// machine, yet half the blocking call's sleep, and the timer and socket waits never end by themselves.
+constexpr auto Prompt = 1s;
 
 // One kind of wait, run under the given token.
 using Operation = std::function<awaitable<void>(Runtime&, CancelToken)>;

@@ -12,8 +12,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace wrenhold::ondrel {
@@ -352,31 +354,54 @@ TEST_F(OndrelProjectFilesTest, ACancelledLoadOrSaveEndsWithTheCancellationAndWri
     EXPECT_FALSE(fs::exists(other));
 }
 
-TEST_F(OndrelProjectFilesTest, ACancelledLoadOfABigProjectEndsPromptly) {
+// How long a load takes from its start until its runtime has ended, cancelled after `cancelAfter`
+// or never. The runtime has one blocking thread and waits for it as it ends, so the time includes
+// whatever work the load goes on doing once its caller has stopped waiting.
+std::chrono::steady_clock::duration TimeToEnd(const fs::path& path,
+                                              std::optional<std::chrono::steady_clock::duration> cancelAfter) {
+    const auto start = std::chrono::steady_clock::now();
+    {
+        core::Runtime runtime(core::RuntimeOptions{.WorkerThreads = 1, .BlockingThreads = 1});
+        core::CancelSource source;
+        if (cancelAfter) {
+            source.CancelAfter(*cancelAfter);
+            EXPECT_THROW((void)runtime.RunSync(OndrelProject::LoadAsync(runtime, path.string(), source.Token())),
+                         core::OperationCanceledException);
+        } else {
+            EXPECT_EQ(runtime.RunSync(OndrelProject::LoadAsync(runtime, path.string(), {})).Monitors.Items().size(),
+                      200'000U);
+        }
+    }
+    return std::chrono::steady_clock::now() - start;
+}
+
+TEST_F(OndrelProjectFilesTest, ACancelledLoadOfABigProjectStopsItsWork) {
     std::string text = "{\"monitors\": [";
     for (int i = 0; i < 200'000; ++i)
         text += (i == 0 ? "" : ",\n") + fmt::format(R"({{"name": "Router {}", "kind": "ping", "host": "10.0.0.1"}})", i);
     text += "]}";
     const fs::path path = folder_.Path() / "big.ondrel.json";
     core::ReplaceFile(path, text);
+    const auto whole = std::min(TimeToEnd(path, std::nullopt), TimeToEnd(path, std::nullopt));
 
-    // The load is cancelled once its file has surely been read, while it reads the monitors, which
-    // takes many times longer than reading the bytes.
-    const auto readStart = std::chrono::steady_clock::now();
-    (void)core::ReadFileBytes(path);
-    const auto cancelAfter = 2 * (std::chrono::steady_clock::now() - readStart) + std::chrono::milliseconds(20);
-
-    const auto start = std::chrono::steady_clock::now();
-    {
-        // One blocking thread, which the runtime waits for as it ends: only a load that stops
-        // itself lets it end soon.
-        core::Runtime runtime(core::RuntimeOptions{.WorkerThreads = 1, .BlockingThreads = 1});
-        core::CancelSource source;
-        source.CancelAfter(cancelAfter);
-        EXPECT_THROW((void)runtime.RunSync(OndrelProject::LoadAsync(runtime, path.string(), source.Token())),
-                     core::OperationCanceledException);
+    // Cancelled early, midway and late in the load, in whichever of its steps it then is, a load that
+    // stops itself ends at its next look at the token, long before the rest of its work would be
+    // done. A busy machine may hold up one try; a load that goes on after its cancellation fails
+    // every try, as its remaining work takes as long each time.
+    for (const double share : {0.1, 0.4, 0.7}) {
+        SCOPED_TRACE(fmt::format("cancelled after {:.0f}% of a whole load", share * 100));
+        const auto cancelAfter = std::chrono::duration_cast<std::chrono::steady_clock::duration>(whole * share);
+        const auto allowed = (whole - cancelAfter) / 2;
+        std::chrono::steady_clock::duration after{};
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            after = TimeToEnd(path, cancelAfter) - cancelAfter;
+            if (after < allowed) break;
+        }
+        EXPECT_LT(after, allowed) << "the load went on for "
+                                  << std::chrono::duration_cast<std::chrono::milliseconds>(after).count()
+                                  << " ms after its cancellation; a whole load takes "
+                                  << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, cancelAfter + std::chrono::seconds(1));
 }
 
 }  // namespace

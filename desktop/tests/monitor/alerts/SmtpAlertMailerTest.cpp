@@ -100,6 +100,24 @@ TEST_F(SmtpAlertMailerTest, StartTlsSignsInAndSendsAsciiMailIn7Bit) {
     EXPECT_NE(mail.find("Content-Transfer-Encoding: 7bit\r\n\r\nShop: test\r\n\r\ndb down\r\n"), std::string::npos);
 }
 
+TEST_F(SmtpAlertMailerTest, DisplayNamesWithQuotesAndBackslashesArriveEscaped) {
+    AlertChannel channel = Plain();
+    channel.From = R"(Ops "night" \ desk <alerts@example.test>)";
+    channel.To = std::vector<std::string>{R"("Desk \", Ops" <b@example.test>, c@example.test)"};
+
+    ASSERT_EQ(Send(trusting_, channel, std::nullopt), "");
+
+    const auto mails = Taken();
+    ASSERT_EQ(mails.size(), 1U);
+    EXPECT_TRUE(mails[0].starts_with("MAIL FROM:alerts@example.test\r\nRCPT TO:b@example.test\r\n"
+                                     "RCPT TO:c@example.test\r\n\r\n"))
+        << mails[0];
+    EXPECT_NE(mails[0].find("From: \"Ops \\\"night\\\" \\\\ desk\" <alerts@example.test>\r\n"), std::string::npos)
+        << mails[0];
+    EXPECT_NE(mails[0].find("To: \"Desk \\\", Ops\" <b@example.test>, c@example.test\r\n"), std::string::npos)
+        << mails[0];
+}
+
 TEST_F(SmtpAlertMailerTest, NonAsciiTextGoesAsUtf8WithABase64Body) {
     const std::string body = "Gr\u00fc\u00dfe\r\n";
     ASSERT_EQ(Send(trusting_, StartTls(), " s3cret pw ", "Shop: test", body), "");

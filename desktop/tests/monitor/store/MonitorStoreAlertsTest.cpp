@@ -225,6 +225,34 @@ TEST_F(MonitorStoreAlertsTest, CancellationOfAReadPassesUnchanged) {
     EXPECT_EQ(sql_.OpenConnections(), 0);
 }
 
+// No SQL Server runs here: each clause that decides which alerts are listed is looked for in the
+// text the store sends, laid out on one line.
+TEST_F(MonitorStoreAlertsTest, EachAlertReadHoldsTheClausesThatChooseTheAlertsShown) {
+    struct Clause {
+        bool Recent;           // the last day's alerts; else the open alerts
+        const char* Fragment;  // white space as one space
+        const char* Guards;    // what a user would see go wrong without it
+    };
+    const Clause clauses[] = {
+        {false, "WHERE ResolvedUtc IS NULL", "resolved alerts would be listed as open"},
+        {false, "ORDER BY FiredUtc;", "the open alerts would not be listed oldest first"},
+        {true, "SELECT TOP (?)", "every alert ever fired would be read, not the newest"},
+        {true, "WHERE FiredUtc >= ?", "alerts older than the last day would be listed"},
+        {true, "OR ResolvedUtc IS NULL", "an alert still open would drop off once it fired over a day ago"},
+        {true, "ORDER BY FiredUtc DESC", "the oldest alerts would be kept and listed first"},
+    };
+    static_cast<void>(OpenAlerts());
+    static_cast<void>(Alerts(At(0, 0), 10));
+    const std::vector<SqlCall> statements = sql_.Statements();
+    ASSERT_EQ(statements.size(), 2U);
+
+    for (const Clause& clause : clauses) {
+        const std::string text = OneLine(statements[clause.Recent ? 1 : 0].Text);
+        EXPECT_NE(text.find(clause.Fragment), std::string::npos)
+            << "Without \"" << clause.Fragment << "\", " << clause.Guards << ":\n" << text;
+    }
+}
+
 // The column names that are SQL keywords, which every statement writes in square brackets.
 const std::set<std::string> KeywordColumns{"Server", "Database", "Name", "Version", "State", "Rule", "Value", "Text"};
 
