@@ -123,7 +123,8 @@ public:
     [[nodiscard]] OverviewViewModel* Overview() noexcept { return &overview_; }
 
     [[nodiscard]] ProjectItemViewModel* SelectedProject() const noexcept { return selectedProject_; }
-    // Selecting shows the project and starts reading its history store in the background.
+    // Selecting clears the error line, shows the project and starts reading its history store in the
+    // background.
     void SetSelectedProject(ProjectItemViewModel* entry);
     // The selected entry has a loaded project.
     [[nodiscard]] bool HasProject() const noexcept;
