@@ -83,6 +83,7 @@ void MonitorViewModel::Show() {
 }
 
 void MonitorViewModel::ShowCheck(const ondrel::OndrelCheck& check) {
+    checkHere_ = check;
     std::unique_ptr<CheckRowViewModel> made = CheckRowViewModel::Of(check);
     CheckRowViewModel* row = made.get();
     checks_.Prepend(std::move(made));
