@@ -167,6 +167,16 @@ TestCase {
         compare(list.mapToItem(lists, 0, 0).y, 0)
     }
 
+    // The list's vertical scroll bar, which the list holds as one of its children.
+    function verticalBarOf(list) {
+        for (let i = 0; i < list.children.length; ++i) {
+            const child = list.children[i]
+            if (child.policy !== undefined && child.orientation === Qt.Vertical)
+                return child
+        }
+        fail(list.objectName + " has no vertical scroll bar")
+    }
+
     // Whether the row at the index is wholly inside the list's view.
     function inView(list, index) {
         const row = list.itemAtIndex(index)
@@ -183,9 +193,10 @@ TestCase {
         const model = open(projects)
         const list = part("ProjectList")
         tryVerify(() => list.height > 0 && list.contentHeight > list.height)
-        const bar = part("ProjectScrollBar")
-        tryCompare(bar.contentItem, "opacity", 1.0)
+        // The bar shows for as long as there is more, not only while the list moves.
+        const bar = verticalBarOf(list)
         verify(bar.size < 1.0)
+        tryCompare(bar.contentItem, "opacity", 1.0)
         // The rows stop short of the bar, so that it covers none of their text.
         compare(list.itemAtIndex(0).width, list.width - bar.width)
 
