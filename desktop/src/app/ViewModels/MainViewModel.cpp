@@ -132,6 +132,9 @@ bool MainViewModel::HasProject() const noexcept {
 
 void MainViewModel::SetSelectedProject(ProjectItemViewModel* entry) {
     if (entry == selectedProject_) return;
+    // An error belongs to the project it came from: a selection starts without one, before the
+    // store read it starts can set its own.
+    SetError(QString());
     ChangeAnnounced(*this,
                     {QStringLiteral("selectedProject"), QStringLiteral("hasProject"), QStringLiteral("showsOverview")},
                     [&] {
@@ -353,15 +356,18 @@ void MainViewModel::OnSelectedProjectChanged(ProjectItemViewModel* entry) {
 void MainViewModel::ShowProject() {
     const QString selectedName = selectedMonitor_ ? selectedMonitor_->Name() : QString();
     const bool hadRow = selectedMonitor_ != nullptr;
+    const ProjectItemViewModel* entry = selectedProject_;
 
-    // What the old rows held, by monitor name, before they go with the list.
+    // What the old rows held, by monitor name, before they go with the list; only rows of the file
+    // shown now, so that a check never moves to a monitor of another project.
     struct Kept {
         ondrel::OndrelMonitor Monitor;
         std::optional<ondrel::OndrelCheck> Check;
     };
     std::unordered_map<std::string, Kept> kept;
-    for (int i = 0; i < monitors_.count(); ++i) {
+    for (int i = 0; i < monitors_.count() && entry && entry->Project(); ++i) {
         const MonitorRowViewModel* row = RowAt(i);
+        if (row->Project().Path != entry->Project()->Path) continue;
         kept.try_emplace(text::FoldCase(row->Monitor().Name), Kept{row->Monitor(), row->Check()});
     }
 
@@ -374,7 +380,6 @@ void MainViewModel::ShowProject() {
     storedLines_.reset();
 
     const Time now = Now();
-    const ProjectItemViewModel* entry = selectedProject_;
     if (!entry || !entry->Project()) {
         if (hadRow) ChangeSelectedMonitor(nullptr);
         SetCurrent(nullptr);
@@ -387,11 +392,19 @@ void MainViewModel::ShowProject() {
     MonitorRowViewModel* reselected = nullptr;
     for (const ondrel::OndrelMonitor* monitor : ListOrder(project)) {
         auto row = std::make_unique<MonitorRowViewModel>(project, *monitor);
+        MonitorViewModel* const page = pages_.Find(entry->Path(), row->Name());
+        // The row takes the newest check made here that the old row or the monitor's kept page
+        // holds, if it was made with the monitor's settings as they are now, so that a row never
+        // reads "not checked yet" beside a page that shows a check.
+        const ondrel::OndrelCheck* carried = nullptr;
         const auto old = kept.find(text::FoldCase(monitor->Name));
-        if (old != kept.end() && old->second.Monitor == *monitor && old->second.Check) {
-            row->Show(*old->second.Check, now);
+        if (old != kept.end() && old->second.Monitor == *monitor && old->second.Check) carried = &*old->second.Check;
+        if (page && page->CheckHere() && page->CheckHere()->Monitor == *monitor &&
+            (!carried || page->CheckHere()->CheckedUtc > carried->CheckedUtc)) {
+            carried = &*page->CheckHere();
         }
-        if (MonitorViewModel* page = pages_.Find(entry->Path(), row->Name())) {
+        if (carried) row->Show(*carried, now);
+        if (page) {
             page->SetProject(project, *monitor);
             page->Show();
         }

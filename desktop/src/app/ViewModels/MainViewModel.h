@@ -123,7 +123,8 @@ public:
     [[nodiscard]] OverviewViewModel* Overview() noexcept { return &overview_; }
 
     [[nodiscard]] ProjectItemViewModel* SelectedProject() const noexcept { return selectedProject_; }
-    // Selecting shows the project and starts reading its history store in the background.
+    // Selecting clears the error line, shows the project and starts reading its history store in the
+    // background.
     void SetSelectedProject(ProjectItemViewModel* entry);
     // The selected entry has a loaded project.
     [[nodiscard]] bool HasProject() const noexcept;
@@ -174,8 +175,8 @@ public:
     QCoro::Task<> AddProjectAsync(QString path);
 
     // Rebuilds the rows, channels and overview for the selected entry. A row whose monitor kept its
-    // settings keeps its last check; a monitor page open for the project gets its new project and
-    // monitor.
+    // settings takes the newest check made here that its old row or its kept page holds; a monitor
+    // page open for the project gets its new project and monitor.
     void ShowProject();
     // Shows the rows on the overview's cards with the stored lines read last, if any.
     void RefreshOverview();

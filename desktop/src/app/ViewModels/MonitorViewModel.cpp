@@ -73,13 +73,17 @@ void MonitorViewModel::Show() {
     }
     emit shown();
     emit passwordSavedChanged();  // the sentence also names the user and the kind of secret
+    // Every command whose rule reads the project or the monitor (its store, its kind, its user)
+    // looks again, so that a re-read file that adds or drops the store turns them on or off at once.
     for (const std::unique_ptr<AsyncCommand>* command :
-         {&savePasswordCommand_, &forgetPasswordCommand_, &readReportsCommand_}) {
+         {&savePasswordCommand_, &forgetPasswordCommand_, &readHistoryCommand_, &readReportsCommand_,
+          &startMaintenanceCommand_, &newIncidentCommand_}) {
         if (*command) (*command)->notifyCanExecuteChanged();
     }
 }
 
 void MonitorViewModel::ShowCheck(const ondrel::OndrelCheck& check) {
+    checkHere_ = check;
     std::unique_ptr<CheckRowViewModel> made = CheckRowViewModel::Of(check);
     CheckRowViewModel* row = made.get();
     checks_.Prepend(std::move(made));

@@ -184,6 +184,8 @@ public:
     void Show();
     // Shows a check made here or elsewhere on this computer at the top of the checks.
     void ShowCheck(const ondrel::OndrelCheck& check);
+    // The last check made on this computer that the page was shown; none before any.
+    [[nodiscard]] const std::optional<ondrel::OndrelCheck>& CheckHere() const noexcept { return checkHere_; }
     // The busy wrapper: shows the page busy with `doing` while the work runs, and words its failure on
     // the error line; no failure leaves it.
     QCoro::Task<> ChangeAsync(QString doing, Work work);
@@ -488,6 +490,7 @@ private:
     int historyHours_ = 2;
     int maintenanceLength_ = 1;
     QPointer<CheckRowViewModel> latest_;
+    std::optional<ondrel::OndrelCheck> checkHere_;
     QList<QPointF> chartPoints_;
     QString chartNote_{""};
     QString ondrelDay_{"-"};

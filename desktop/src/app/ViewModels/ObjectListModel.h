@@ -34,8 +34,8 @@ public:
     [[nodiscard]] bool empty() const noexcept { return rows_.empty(); }
     [[nodiscard]] QObject* at(int row) const { return rows_.at(static_cast<std::size_t>(row)).get(); }
 
-    // The row's position, or -1 when the row is not in this list.
-    [[nodiscard]] int indexOf(const QObject* row) const;
+    // The row's position, or -1 when the row is not in this list (or is none).
+    [[nodiscard]] Q_INVOKABLE int indexOf(const QObject* row) const;
 
     // Puts these rows in place of all the list held; the old rows are deleted.
     void Replace(std::vector<std::unique_ptr<QObject>> rows);

@@ -256,17 +256,55 @@ ApplicationWindow {
             }
 
             Item {
+                id: rightSide
                 objectName: "RightSide"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.margins: 12
 
+                // The selected entry while its file did not load; none otherwise.
+                readonly property ProjectItemViewModel failed:
+                    !root.viewModel.hasProject && root.viewModel.selectedProject
+                    && root.viewModel.selectedProject.hasError ? root.viewModel.selectedProject : null
+
                 Label {
                     objectName: "PickProject"
                     text: "Pick a project to see its monitors."
                     color: WrenholdStyles.muted.foreground
-                    visible: !root.viewModel.hasProject
+                    visible: !root.viewModel.hasProject && rightSide.failed === null
                     anchors.centerIn: parent
+                }
+
+                // Why the selected project did not load, in full and selectable, so that the sentence
+                // that says what to do can be read and copied; the file's path under it.
+                ColumnLayout {
+                    objectName: "LoadProblem"
+                    visible: rightSide.failed !== null
+                    width: Math.min(parent.width, 640)
+                    anchors.centerIn: parent
+                    spacing: 8
+
+                    Label {
+                        objectName: "LoadProblemName"
+                        text: rightSide.failed ? rightSide.failed.name : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.weight: Font.DemiBold
+                        Layout.fillWidth: true
+                    }
+                    SelectableText {
+                        objectName: "LoadProblemError"
+                        text: rightSide.failed ? rightSide.failed.error : ""
+                        color: WrenholdStyles.error.foreground
+                        Layout.fillWidth: true
+                    }
+                    SelectableText {
+                        objectName: "LoadProblemPath"
+                        text: rightSide.failed ? rightSide.failed.path : ""
+                        color: WrenholdStyles.muted.foreground
+                        font.pixelSize: 12
+                        Layout.fillWidth: true
+                    }
                 }
 
                 OverviewView {

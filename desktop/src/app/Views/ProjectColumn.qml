@@ -135,11 +135,32 @@ ColumnLayout {
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight, 180)
-                ScrollBar.vertical: ScrollBar {}
+                // Shown for as long as the list holds more than its room, so that the user sees that
+                // there is more; the rows stop short of it.
+                ScrollBar.vertical: ScrollBar {
+                    id: projectScrollBar
+                    objectName: "ProjectScrollBar"
+                    policy: projectList.contentHeight > projectList.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
+
+                // The selected entry is kept in view, however it was selected: by a click, by the
+                // start, or by opening, making or closing a project.
+                function showSelected() {
+                    const index = root.viewModel.projects.indexOf(root.viewModel.selectedProject)
+                    if (index >= 0)
+                        positionViewAtIndex(index, ListView.Contain)
+                }
+                Connections {
+                    target: root.viewModel
+                    function onSelectedProjectChanged() { Qt.callLater(projectList.showSelected) }
+                }
+                onCountChanged: Qt.callLater(showSelected)
+                onHeightChanged: Qt.callLater(showSelected)
 
                 delegate: ListRow {
                     id: projectRow
                     required property ProjectItemViewModel item
+                    width: projectList.width - (projectScrollBar.policy === ScrollBar.AlwaysOn ? projectScrollBar.width : 0)
                     selected: root.viewModel.selectedProject === item
                     menu: projectMenu
                     onPicked: root.viewModel.selectedProject = item
@@ -297,6 +318,13 @@ ColumnLayout {
                         item: channelRow.item
                     }
                 }
+            }
+
+            // Takes the room the monitor list leaves while it is hidden (no loaded project selected),
+            // so that the lists above stay at the top of the column instead of being centred in it.
+            Item {
+                visible: !root.viewModel.hasProject
+                Layout.fillHeight: true
             }
         }
     }

@@ -5,7 +5,8 @@ import Wrenhold.Common
 import Wrenhold.Desktop
 
 // One entry of the main window's project list: the project's name, and under it what the project
-// holds, or in the error colour why its file did not load; the tooltip gives the file's path.
+// holds, or in the error colour why its file did not load; the tooltip gives the file's path and
+// the whole of that error.
 Control {
     id: root
 
@@ -27,7 +28,8 @@ Control {
         CutText {
             objectName: "Description"
             text: root.item ? root.item.description : ""
-            tip: root.item ? root.item.path : ""
+            // The path, and under it the whole error, which the line above cuts.
+            tip: root.item ? (root.item.hasError ? root.item.path + "\n" + root.item.error : root.item.path) : ""
             font.pixelSize: 12
             color: root.item && root.item.hasError ? WrenholdStyles.error.foreground : WrenholdStyles.muted.foreground
             Layout.fillWidth: true

@@ -177,6 +177,58 @@ TEST_F(MainViewModelTest, APageIsMadeOnceAndKeptWhileOtherProjectsAreShown) {
     EXPECT_EQ(model.Current(), page);
 }
 
+// Checks Web of the first project on its page with Check now and gives the page.
+MonitorViewModel* CheckedOnItsPage(MainViewModel& model, MonitorRowViewModel& web, GatedProbe& probe) {
+    model.SetSelectedMonitor(&web);
+    MonitorViewModel* page = model.Current();
+    if (page == nullptr) return nullptr;
+    probe.Open();
+    AsyncCommand* checkNow = page->CheckNowCommand();
+    checkNow->execute();
+    if (!wrenhold::testing::ProcessEventsUntil([&] { return !checkNow->isRunning(); })) return nullptr;
+    return page;
+}
+
+TEST_F(MainViewModelTest, RowsMadeAgainTakeTheCheckTheirKeptPagesShow) {
+    ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web"), UrlMonitor("Api")});
+    ListProject("office.ondrel.json", "Office", {UrlMonitor("Printer")});
+    MainViewModel& model = Started();
+    MonitorViewModel* page = CheckedOnItsPage(model, Row(1), probe_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->CheckHere().has_value());
+
+    model.SetSelectedProject(&Entry(1));
+    model.SetSelectedProject(&Entry(0));
+
+    ASSERT_EQ(RowNames(), (std::vector<std::string>{"Api", "Web"}));
+    EXPECT_EQ(Row(1).Line(), QStringLiteral("Answered 200 OK."));
+    EXPECT_TRUE(Row(1).IsOk());
+    EXPECT_EQ(Row(1).Check(), page->CheckHere());
+    EXPECT_EQ(Row(0).Line(), QStringLiteral("Not checked yet")) << "a row without a page took a check";
+
+    // A page whose monitor has changed its settings since keeps its check to itself, as a row does.
+    ondrel::OndrelMonitor web = UrlMonitor("Web");
+    web.TimeoutSeconds = 9;
+    WriteProject("shop.ondrel.json", "Shop", {web, UrlMonitor("Api")});
+    model.SetSelectedProject(&Entry(1));
+    Await(model.LoadAsync(Entry(0)));
+    model.SetSelectedProject(&Entry(0));
+    EXPECT_EQ(Row(1).Line(), QStringLiteral("Not checked yet"));
+}
+
+TEST_F(MainViewModelTest, ACheckNeverMovesToTheSameMonitorOfAnotherProject) {
+    ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web"), UrlMonitor("Api")});
+    ListProject("office.ondrel.json", "Office", {UrlMonitor("Web"), UrlMonitor("Printer")});
+    MainViewModel& model = Started();
+    ASSERT_NE(CheckedOnItsPage(model, Row(1), probe_), nullptr);
+
+    model.SetSelectedProject(&Entry(1));
+
+    ASSERT_EQ(RowNames(), (std::vector<std::string>{"Printer", "Web"}));
+    EXPECT_EQ(Row(1).Line(), QStringLiteral("Not checked yet"));
+    EXPECT_FALSE(Row(1).Check().has_value());
+}
+
 TEST_F(MainViewModelTest, AReloadKeepsTheSelectedMonitorsPageAndHandsItTheNewMonitor) {
     ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web"), UrlMonitor("Api")});
     MainViewModel& model = Started();

@@ -745,6 +745,31 @@ TEST_F(MonitorViewModelTest, AReReadProjectIsShownByTheSamePage) {
     EXPECT_TRUE(page->HasLatest());
 }
 
+TEST_F(MonitorViewModelTest, AReReadProjectThatAddsOrDropsTheStoreTurnsTheStoreCommandsAtOnce) {
+    const auto page = Page(ProjectWith(std::nullopt));
+    const std::vector<std::pair<const char*, AsyncCommand*>> commands{
+        {"Read again", page->ReadHistoryCommand()},
+        {"Start maintenance", page->StartMaintenanceCommand()},
+        {"New incident", page->NewIncidentCommand()}};
+    for (const auto& [name, command] : commands) EXPECT_FALSE(command->canExecute()) << name;
+
+    for (const bool withStore : {true, false}) {
+        std::vector<std::unique_ptr<QSignalSpy>> changed;
+        for (const auto& [name, command] : commands) {
+            changed.push_back(std::make_unique<QSignalSpy>(command, &AsyncCommand::changed));
+        }
+
+        page->SetProject(ProjectWith(withStore ? std::optional<WatchedServer>(StoreServer()) : std::nullopt), Web());
+        page->Show();
+
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const auto& [name, command] = commands[i];
+            EXPECT_EQ(command->canExecute(), withStore) << name << (withStore ? " with" : " without") << " a store";
+            EXPECT_GE(changed[i]->count(), 1) << name << " did not tell its buttons to look again";
+        }
+    }
+}
+
 TEST_F(MonitorViewModelTest, TheMaintenanceSentenceFollowsTheWindowsThatCoverTheMonitor) {
     const auto window = [](std::string name, system_clock::time_point from, system_clock::time_point to,
                            std::vector<std::string> monitors) {

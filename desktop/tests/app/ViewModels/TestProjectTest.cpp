@@ -180,6 +180,23 @@ TEST_F(TestProjectTest, AChannelSecretSavedOutsideTheProgramTurnsItsMarkToSaved)
     EXPECT_FALSE(model.Message().isNull());
 }
 
+TEST_F(TestProjectTest, ItsErrorGoesWhenAnotherProjectIsSelected) {
+    probe_.Answer("Api", HealthState::Failed);
+    ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web"), UrlMonitor("Api")});
+    ListProject("office.ondrel.json", "Office", {UrlMonitor("Printer")});
+    MainViewModel& model = Started();
+    probe_.Open();
+    Test(model);
+    ASSERT_FALSE(model.Error().isNull());
+
+    model.SetSelectedProject(&Entry(1));
+    EXPECT_TRUE(model.Error().isNull()) << model.Error().toStdString();
+
+    // Coming back does not bring it back either: the test is run again to see it.
+    model.SetSelectedProject(&Entry(0));
+    EXPECT_TRUE(model.Error().isNull()) << model.Error().toStdString();
+}
+
 TEST_F(TestProjectTest, AFailingCheckFunctionEndsOnTheErrorLine) {
     probe_.Break("Api");
     MainViewModel& model = StartedWith({});

@@ -7,6 +7,7 @@
 #include "app/ViewModels/ChannelRowViewModel.h"
 #include "app/ViewModels/MainViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
+#include "app/ViewModels/ProjectItemViewModel.h"
 #include "common/Dialogs/IDialogService.h"
 #include "common/Settings/SettingsStore.h"
 #include "common/ViewModels/AccountFakes.h"
@@ -243,7 +244,9 @@ desktop::MainViewModel* MainWindowHarness::open(const QVariantList& projects, co
     for (const QVariant& value : projects) {
         const QVariantMap project = value.toMap();
         const QString file = project.value("file").toString();
-        if (project.value("broken").toBool()) {
+        if (project.value("missing").toBool()) {
+            // Listed, but the file is not there.
+        } else if (project.value("broken").toBool()) {
             std::ofstream(session.PathOf(file), std::ios::binary) << "{\n  \"name\": \"x\",\n  \"monitors\": [\n";
         } else if (project.value("everyKind").toBool()) {
             session.WriteEveryKind(file, project.value("name").toString());
@@ -261,6 +264,15 @@ desktop::MainViewModel* MainWindowHarness::open(const QVariantList& projects, co
 
 void MainWindowHarness::rewrite(const QString& file, const QString& name, const QStringList& monitors) {
     session_->Write(file, name, monitors);
+}
+
+void MainWindowHarness::select(int index) {
+    session_->model->SetSelectedProject(
+        qobject_cast<desktop::ProjectItemViewModel*>(session_->model->Projects()->at(index)));
+}
+
+QString MainWindowHarness::pathOf(int index) const {
+    return qobject_cast<desktop::ProjectItemViewModel*>(session_->model->Projects()->at(index))->Path();
 }
 
 void MainWindowHarness::check(int index, const QString& state) {

@@ -43,12 +43,18 @@ public:
     [[nodiscard]] QStringList opened() const { return opened_; }
 
     // Lists these project files (maps of "file", "name", "monitors" (names), "everyKind" (one
-    // monitor of each kind in place of "monitors") and "broken" (the file is not JSON)), makes a new model over them and runs its start to the end. `accountError`,
+    // monitor of each kind in place of "monitors"), "broken" (the file is not JSON) and "missing"
+    // (no file is written)), makes a new model over them and runs its start to the end. `accountError`,
     // when not empty, is what the account's refresh fails with. The model lives until the next open.
     Q_INVOKABLE wrenhold::desktop::MainViewModel* open(const QVariantList& projects,
                                                        const QString& accountError = {});
     // Writes the project file of the last open anew with these monitors.
     Q_INVOKABLE void rewrite(const QString& file, const QString& name, const QStringList& monitors);
+
+    // Selects the project entry at the index from the model's side, as opening or making a project
+    // does; the path of that entry.
+    Q_INVOKABLE void select(int index);
+    Q_INVOKABLE QString pathOf(int index) const;
 
     // Shows a check in the state on the monitor row at the index; "" leaves the row as it was.
     Q_INVOKABLE void check(int index, const QString& state);

@@ -97,7 +97,8 @@ TestCase {
         compare(part("ProjectList").count, 1)
         verify(!shown("MonitorsHeading"))
         verify(!shown("MonitorList"))
-        verify(shown("PickProject"))
+        verify(!shown("PickProject"), "the right side asks to pick the project that was just picked")
+        verify(shown("LoadProblem"))
         verify(!shown("Overview"))
     }
 
@@ -109,7 +110,114 @@ TestCase {
         compare(loaded.text, "2 monitors")
         verify(Qt.colorEqual(failed.color, WrenholdStyles.error.foreground), "failed: " + failed.color)
         verify(failed.text.startsWith("Line "), failed.text)
-        verify(failed.tip.endsWith("broken.ondrel.json"), failed.tip)
+        const tip = failed.tip.split("\n")
+        compare(tip.length, 2)
+        verify(tip[0].endsWith("broken.ondrel.json"), tip[0])
+        compare(tip[1], failed.text)
+        verify(loaded.tip.endsWith("shop.ondrel.json"), loaded.tip)
+        verify(loaded.tip.indexOf("\n") < 0, loaded.tip)
+    }
+
+    // Selects the entry at the index as the model does after opening or making a project.
+    function selectEntry(model, index) {
+        MainWindowHarness.select(index)
+        compare(model.selectedProject.path, MainWindowHarness.pathOf(index))
+    }
+
+    function test_the_right_side_shows_the_whole_error_of_a_selected_project_that_did_not_load_data() {
+        return [
+            { tag: "broken", entry: { file: "broken.ondrel.json", broken: true }, starts: "Line " },
+            { tag: "missing", entry: { file: "gone.ondrel.json", missing: true },
+              starts: "The file is not there any more." }
+        ]
+    }
+
+    function test_the_right_side_shows_the_whole_error_of_a_selected_project_that_did_not_load(data) {
+        const model = open([data.entry, shop()])
+        verify(!model.hasProject)
+        verify(shown("LoadProblem"))
+        verify(!shown("PickProject"))
+        verify(!shown("Overview"))
+        compare(part("LoadProblemName").text, model.selectedProject.name)
+        const error = part("LoadProblemError")
+        compare(error.text, model.selectedProject.error)
+        verify(error.text.startsWith(data.starts), error.text)
+        verify(Qt.colorEqual(error.color, WrenholdStyles.error.foreground), "error: " + error.color)
+        compare(error.textFormat, TextEdit.PlainText)
+        verify(error.readOnly && error.selectByMouse, "the error cannot be selected")
+        verify(error.contentWidth <= error.width, "the error runs past its room")
+        verify(part("LoadProblemPath").text.endsWith(data.entry.file), part("LoadProblemPath").text)
+
+        clickRow("ProjectList", 1)
+        verify(model.hasProject)
+        verify(!shown("LoadProblem"))
+        verify(shown("Overview"))
+        selectEntry(model, 0)
+        verify(shown("LoadProblem"))
+    }
+
+    function test_the_project_list_stays_at_the_top_while_no_loaded_project_is_selected() {
+        const model = open([{ file: "broken.ondrel.json", broken: true }, shop()])
+        const list = part("ProjectList")
+        const lists = part("Lists")
+        verify(!model.hasProject)
+        tryVerify(() => list.height > 0)
+        compare(list.mapToItem(lists, 0, 0).y, 0)
+        clickRow("ProjectList", 1)
+        compare(list.mapToItem(lists, 0, 0).y, 0)
+    }
+
+    // The list's vertical scroll bar, which the list holds as one of its children.
+    function verticalBarOf(list) {
+        for (let i = 0; i < list.children.length; ++i) {
+            const child = list.children[i]
+            if (child.policy !== undefined && child.orientation === Qt.Vertical)
+                return child
+        }
+        fail(list.objectName + " has no vertical scroll bar")
+    }
+
+    // Whether the row at the index is wholly inside the list's view.
+    function inView(list, index) {
+        const row = list.itemAtIndex(index)
+        return row !== null && row.y >= list.contentY && row.y + row.height <= list.contentY + list.height
+    }
+
+    function test_the_selected_entry_is_kept_in_view_with_a_scroll_bar_shown() {
+        const projects = []
+        for (let i = 0; i < 8; ++i) {
+            projects.push(i % 3 === 1 ? { file: "broken" + i + ".ondrel.json", broken: true }
+                        : i % 3 === 2 ? { file: "gone" + i + ".ondrel.json", missing: true }
+                        : { file: "p" + i + ".ondrel.json", name: "Project " + i, monitors: ["Web"] })
+        }
+        const model = open(projects)
+        const list = part("ProjectList")
+        tryVerify(() => list.height > 0 && list.contentHeight > list.height)
+        // The bar shows for as long as there is more, not only while the list moves.
+        const bar = verticalBarOf(list)
+        verify(bar.size < 1.0)
+        tryCompare(bar.contentItem, "opacity", 1.0)
+        // The rows stop short of the bar, so that it covers none of their text.
+        compare(list.itemAtIndex(0).width, list.width - bar.width)
+
+        // The model selects an entry out of view, as opening or making a project does.
+        selectEntry(model, 7)
+        tryVerify(() => inView(list, 7), 5000, "the selected last entry is out of view")
+        selectEntry(model, 0)
+        tryVerify(() => inView(list, 0), 5000, "the selected first entry is out of view")
+
+        // A click on an entry the list shows only in part brings the whole of it into view.
+        let partly = -1
+        for (let i = 1; i < list.count && partly < 0; ++i) {
+            const row = list.itemAtIndex(i)
+            if (row !== null && row.y < list.contentY + list.height && !inView(list, i))
+                partly = i
+        }
+        verify(partly > 0, "no entry is shown in part")
+        mouseClick(list.itemAtIndex(partly), 10, 2)
+        compare(model.selectedProject.path, MainWindowHarness.pathOf(partly))
+        tryVerify(() => inView(list, partly), 5000, "the clicked entry stays cut off")
+        verify(list.mapToItem(part("Lists"), 0, 0).y === 0, "the list left the top of the column")
     }
 
     function test_a_loaded_project_shows_its_monitors_and_the_overview() {
