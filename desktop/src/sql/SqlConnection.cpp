@@ -3,6 +3,7 @@
 #include "core/crypto/Wiped.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/TimeLimit.h"
+#include "core/text/Text.h"
 #include "sql/AccessToken.h"
 #include "sql/ConnectionState.h"
 #include "sql/FreeTdsConfiguration.h"
@@ -65,14 +66,14 @@ bool IsSecureChannelFailure(const OdbcHandle& connection) {
 
 SqlException CertificateFailure(const FreeTdsServer& server) {
     const std::string& host = server.Address.Host;
-    const std::string trusted = server.CaFile ? fmt::format("in \"{}\"", server.CaFile->string())
+    const std::string trusted = server.CaFile ? fmt::format("in \"{}\"", text::ToValidUtf8(server.CaFile->string()))
                                               : std::string("this computer trusts");
     return SqlException(
         fmt::format("The connection to SQL Server \"{0}\" was closed before signing in because its certificate "
-                    "could not be verified: the certificate is not from a certificate authority {1}, does not "
-                    "name \"{0}\", or the server offers no encryption. Add the authority that issued the "
-                    "server's certificate to the trusted ones and connect by the name in the certificate, or, if "
-                    "you trust this server, set \"trustServerCertificate\" to true for it.",
+                    "could not be verified: it is not from a certificate authority {1} or does not name \"{0}\" "
+                    "(or the server offers no encryption at all). Add the authority that issued the server's "
+                    "certificate to the trusted ones and connect by the name in the certificate, or, if you trust "
+                    "this server, set \"trustServerCertificate\" to true for it.",
                     host, trusted),
         "08001", FreeTdsConnectionFailed);
 }

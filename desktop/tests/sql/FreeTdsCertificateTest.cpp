@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -83,6 +84,9 @@ TEST_P(FreeTdsCertificateTest, APasswordGoesOnlyOverAVerifiedOrExplicitlyTrusted
         EXPECT_NE(message.find("SQL Server \"127.0.0.1\""), std::string::npos) << message;
         EXPECT_NE(message.find("certificate could not be verified"), std::string::npos) << message;
         EXPECT_NE(message.find("\"trustServerCertificate\""), std::string::npos) << message;
+        const std::optional<std::filesystem::path> caFile = Settings(server, test.How).CaFile;
+        const std::string trusted = caFile ? "in \"" + caFile->string() + "\"" : "this computer trusts";
+        EXPECT_NE(message.find("certificate authority " + trusted), std::string::npos) << message;
     }
 }
 
