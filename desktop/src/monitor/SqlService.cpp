@@ -70,6 +70,7 @@ std::string SqlService::BuildConnectionString(const sql::SqlTarget& target) cons
     settings.TrustServerCertificate = target.TrustServerCertificate;
     settings.IntegratedSecurity = target.SignIn == sql::SqlSignIn::Windows;
     settings.ApplicationName = "Wrenhold";
+    settings.CaFile = sql::ChooseSqlCaFile();
     return sql::BuildOdbcConnectionString(driver_, settings);
 }
 

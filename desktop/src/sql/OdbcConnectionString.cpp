@@ -1,7 +1,9 @@
 #include "sql/OdbcConnectionString.h"
 
 #include "core/text/Text.h"
+#include "sql/FreeTdsConfiguration.h"
 #include "sql/OdbcEnvironment.h"
+#include "sql/SqlServerAddress.h"
 
 namespace wrenhold::sql {
 
@@ -18,6 +20,28 @@ constexpr std::string_view DriverKeyword = "Driver=";
 
 std::string_view YesNo(bool value) { return value ? "yes" : "no"; }
 
+struct Value {
+    std::string Text;
+    std::size_t End = 0;  // where the text after the value begins
+};
+
+// The value that starts `text`, braced or not; none when a brace is never closed.
+std::optional<Value> ReadValue(std::string_view text) {
+    if (!text.starts_with('{')) {
+        const std::size_t end = text.find(';');
+        return Value{std::string(text.substr(0, end)), end == std::string_view::npos ? text.size() : end};
+    }
+    std::string value;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '}') {
+            if (i + 1 >= text.size() || text[i + 1] != '}') return Value{std::move(value), i + 1};
+            ++i;
+        }
+        value += text[i];
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string QuoteOdbcValue(std::string_view value) {
@@ -33,15 +57,19 @@ std::string QuoteOdbcValue(std::string_view value) {
 std::string BuildOdbcConnectionString(std::string_view driver, const SqlConnectionSettings& settings) {
     std::string text;
     Append(text, "Driver", driver);
-    Append(text, "Server", settings.Server);
-    Append(text, "Database", settings.Database);
     if (IsMicrosoftOdbcDriver(driver)) {
+        Append(text, "Server", settings.Server);
+        Append(text, "Database", settings.Database);
         Append(text, "Encrypt", "yes");
         Append(text, "TrustServerCertificate", YesNo(settings.TrustServerCertificate));
         if (settings.IntegratedSecurity) Append(text, "Trusted_Connection", "yes");
     } else {
-        // FreeTDS checks the certificate only when a CA file is configured for it; it has no keyword
-        // to trust one, and signs in with Kerberos only through its own configuration.
+        // FreeTDS checks a certificate only when its configuration names a CA file, which no
+        // connection-string keyword can do; it signs in with Kerberos only through that file too.
+        const FreeTdsServer server{ParseSqlServerAddress(settings.Server), settings.TrustServerCertificate,
+                                   settings.CaFile};
+        Append(text, "Servername", FreeTdsConfiguration::Shared().SectionFor(server));
+        Append(text, "Database", settings.Database);
         Append(text, "Encryption", "require");
         Append(text, "ClientCharset", "UTF-8");
     }
@@ -59,17 +87,22 @@ std::string WithSqlLogin(std::string_view connectionString, const SqlLoginCreden
 
 std::string DriverOf(std::string_view connectionString) {
     if (!text::StartsWithIgnoreCase(connectionString, DriverKeyword)) return {};
-    const std::string_view rest = connectionString.substr(DriverKeyword.size());
-    if (!rest.starts_with('{')) return std::string(rest.substr(0, rest.find(';')));
-    std::string driver;
-    for (std::size_t i = 1; i < rest.size(); ++i) {
-        if (rest[i] == '}') {
-            if (i + 1 >= rest.size() || rest[i + 1] != '}') return driver;
-            ++i;
-        }
-        driver += rest[i];
+    std::optional<Value> driver = ReadValue(connectionString.substr(DriverKeyword.size()));
+    return driver ? std::move(driver->Text) : std::string();
+}
+
+std::optional<std::string> KeywordValueOf(std::string_view connectionString, std::string_view keyword) {
+    std::size_t at = 0;
+    while (at < connectionString.size()) {
+        const std::size_t equals = connectionString.find('=', at);
+        if (equals == std::string_view::npos) return std::nullopt;
+        const std::string_view name = text::Trim(connectionString.substr(at, equals - at));
+        std::optional<Value> value = ReadValue(connectionString.substr(equals + 1));
+        if (!value) return std::nullopt;
+        if (text::EqualsIgnoreCase(name, keyword)) return std::move(value->Text);
+        at = equals + 1 + value->End + 1;  // past the ';' after the value
     }
-    return {};  // no closing brace: not a driver name
+    return std::nullopt;
 }
 
 }  // namespace wrenhold::sql

@@ -53,4 +53,10 @@ std::string ChooseOdbcDriver() {
     return IsDriverRegistered(MicrosoftOdbcDriver) ? MicrosoftOdbcDriver : FreeTdsOdbcDriver;
 }
 
+std::optional<std::filesystem::path> ChooseSqlCaFile() {
+    const char* setting = std::getenv(SqlCaFileVariable);
+    if (setting == nullptr || text::IsBlank(setting)) return std::nullopt;
+    return std::filesystem::path(std::string(text::Trim(setting)));
+}
+
 }  // namespace wrenhold::sql

@@ -3,8 +3,10 @@
 #include "core/crypto/Wiped.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/TimeLimit.h"
+#include "core/text/Text.h"
 #include "sql/AccessToken.h"
 #include "sql/ConnectionState.h"
+#include "sql/FreeTdsConfiguration.h"
 #include "sql/OdbcConnectionString.h"
 #include "sql/OdbcEnvironment.h"
 #include "sql/OdbcText.h"
@@ -40,12 +42,54 @@ std::string ServerVersionOf(const OdbcHandle& connection) {
 
 bool IsDriverTimeout(const SqlException& failure) { return failure.State() == "HYT00" || failure.State() == "HYT01"; }
 
+// FreeTDS's "connection failed", the one error it gives for a TLS handshake it ends.
+constexpr SQLINTEGER FreeTdsConnectionFailed = 20002;
+
+// FreeTDS tells a TLS handshake it ended (a certificate it could not verify, a server without
+// encryption) only as a failed connection, with no read, write or time-out failure beside it.
+bool IsSecureChannelFailure(const OdbcHandle& connection) {
+    bool failed = false;
+    SQLINTEGER native = 0;
+    std::array<SQLWCHAR, 6> state{};
+    SQLSMALLINT length = 0;
+    for (SQLSMALLINT record = 1;
+         Succeeded(SQLGetDiagRecW(SQL_HANDLE_DBC, connection.Get(), record, state.data(), &native, nullptr, 0, &length));
+         ++record) {
+        if (native == FreeTdsConnectionFailed) {
+            failed = true;
+        } else if (native != 0) {
+            return false;
+        }
+    }
+    return failed;
+}
+
+SqlException CertificateFailure(const FreeTdsServer& server) {
+    const std::string& host = server.Address.Host;
+    const std::string trusted = server.CaFile ? fmt::format("in \"{}\"", text::ToValidUtf8(server.CaFile->string()))
+                                              : std::string("this computer trusts");
+    return SqlException(
+        fmt::format("The connection to SQL Server \"{0}\" was closed before signing in because its certificate "
+                    "could not be verified: it is not from a certificate authority {1} or does not name \"{0}\" "
+                    "(or the server offers no encryption at all). Add the authority that issued the server's "
+                    "certificate to the trusted ones and connect by the name in the certificate, or, if you trust "
+                    "this server, set \"trustServerCertificate\" to true for it.",
+                    host, trusted),
+        "08001", FreeTdsConnectionFailed);
+}
+
 }  // namespace
 
 boost::asio::awaitable<SqlConnection> SqlConnection::OpenAsync(core::Runtime& runtime, std::string connectionString,
                                                                std::optional<std::string> accessToken,
                                                                std::optional<SqlLoginCredential> login,
                                                                core::CancelToken token) {
+    // A FreeTDS connection names the section of its server; the section says whether its certificate
+    // is checked, which the failure below needs to tell.
+    std::optional<FreeTdsServer> freeTdsServer;
+    if (const std::optional<std::string> section = KeywordValueOf(connectionString, "Servername")) {
+        freeTdsServer = FreeTdsConfiguration::Shared().ServerOf(*section);
+    }
     std::vector<std::uint8_t> encodedToken;
     if (accessToken) {
         const std::string driver = DriverOf(connectionString);
@@ -70,7 +114,7 @@ boost::asio::awaitable<SqlConnection> SqlConnection::OpenAsync(core::Runtime& ru
     core::Wipe(connectionString);
     // The connection text may hold a password and the token is one: both are wiped whichever way the
     // job ends, also when a cancelled caller leaves it to finish alone.
-    auto open = [state, wideText = core::Wiped<SqlWideString>(std::move(wideText)),
+    auto open = [state, freeTdsServer, wideText = core::Wiped<SqlWideString>(std::move(wideText)),
                  wipedToken = core::Wiped<std::vector<std::uint8_t>>(std::move(encodedToken))](
                     const core::CancelToken& jobToken) mutable {
         SqlWideString& text = wideText.Get();
@@ -91,6 +135,9 @@ boost::asio::awaitable<SqlConnection> SqlConnection::OpenAsync(core::Runtime& ru
             jobToken.ThrowIfCancellationRequested();
             SqlException failure = SqlException::FromDiagnostics(SQL_HANDLE_DBC, handle.Get());
             if (IsDriverTimeout(failure)) throw SqlTimeoutException(OpenTimeout);
+            if (freeTdsServer && !freeTdsServer->TrustServerCertificate && IsSecureChannelFailure(handle)) {
+                throw CertificateFailure(*freeTdsServer);
+            }
             throw failure;
         }
         state->connected = true;

@@ -30,7 +30,9 @@ public:
     // (Entra sign-in) goes to the driver through its access-token attribute; a driver other than
     // Microsoft's fails before connecting, with a sentence naming the driver needed. A SQL login goes
     // to the driver with the connect call only, and its copies are wiped once the call returns. A
-    // driver's login time-out throws SqlTimeoutException; other failures SqlException.
+    // driver's login time-out throws SqlTimeoutException; other failures SqlException, and one that
+    // says the server's certificate could not be verified when FreeTDS ends the TLS handshake of a
+    // connection that checks it.
     [[nodiscard]] static boost::asio::awaitable<SqlConnection> OpenAsync(core::Runtime& runtime,
                                                                          std::string connectionString,
                                                                          std::optional<std::string> accessToken,

@@ -6,7 +6,11 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "monitor/MonitorException.h"
 #include "monitor/SqlPasswordRequiredException.h"
+#include "sql/FreeTdsConfiguration.h"
+#include "sql/OdbcConnectionString.h"
+#include "sql/OdbcEnvironment.h"
 #include "sql/SqlException.h"
+#include "sql/SqliteOdbc.h"
 #include "support/MemorySecretStore.h"
 
 #include <gmock/gmock.h>
@@ -126,6 +130,31 @@ TEST_F(SqlServiceTest, TheConnectionStringCarriesTheTargetAndNothingThatSignsIn)
     const std::string entra = service_.BuildConnectionString(Target(sql::SqlSignIn::Entra));
     EXPECT_THAT(entra, HasSubstr("TrustServerCertificate={no};"));
     EXPECT_THAT(entra, Not(HasSubstr("Trusted_Connection")));
+}
+
+TEST_F(SqlServiceTest, FreeTdsChecksTheCertificateAgainstTheCaFileSettingOrTheSystemStore) {
+    const SqlService freeTds{opener_.Opener(), credential_, &passwords_, "FreeTDS"};
+    const auto serverOf = [&freeTds](const sql::SqlTarget& target) {
+        const std::optional<std::string> section =
+            sql::KeywordValueOf(freeTds.BuildConnectionString(target), "Servername");
+        EXPECT_TRUE(section);
+        return sql::FreeTdsConfiguration::Shared().ServerOf(section.value_or(""));
+    };
+    {
+        const wrenhold::testing::ScopedEnvironment unset(sql::SqlCaFileVariable, std::nullopt);
+        const auto server = serverOf(Target(sql::SqlSignIn::SqlLogin));
+        ASSERT_TRUE(server);
+        EXPECT_EQ(server->Address.Host, "sql01.example.test");
+        EXPECT_FALSE(server->TrustServerCertificate);
+        EXPECT_EQ(server->CaFile, std::nullopt);
+    }
+    const wrenhold::testing::ScopedEnvironment set(sql::SqlCaFileVariable, "/etc/wrenhold/sql-ca.pem");
+    const auto checked = serverOf(Target(sql::SqlSignIn::SqlLogin));
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(checked->CaFile, std::filesystem::path("/etc/wrenhold/sql-ca.pem"));
+    const auto trusted = serverOf(Target(sql::SqlSignIn::SqlLogin, true));
+    ASSERT_TRUE(trusted);
+    EXPECT_TRUE(trusted->TrustServerCertificate);
 }
 
 TEST_F(SqlServiceTest, BlankServerOrDatabaseIsRefusedByName) {

@@ -1,8 +1,13 @@
 #include "sql/OdbcConnectionString.h"
 
+#include "sql/FreeTdsConfiguration.h"
+#include "sql/OdbcEnvironment.h"
+#include "sql/SqlException.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -55,7 +60,7 @@ std::map<std::string, std::string> AsMap(const std::vector<std::pair<std::string
 }
 
 TEST(OdbcConnectionStringTest, MicrosoftDriverGetsItsKeywordsWithEncryptionRequired) {
-    SqlConnectionSettings settings{"db.example.test,1433", "Shop", true, false, "Wrenhold"};
+    SqlConnectionSettings settings{"db.example.test,1433", "Shop", true, false, "Wrenhold", std::nullopt};
     const auto pairs = ParseConnectionString(BuildOdbcConnectionString("ODBC Driver 18 for SQL Server", settings));
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Driver", "ODBC Driver 18 for SQL Server"}, {"Server", "db.example.test,1433"}, {"Database", "Shop"},
@@ -69,13 +74,28 @@ TEST(OdbcConnectionStringTest, MicrosoftDriverGetsItsKeywordsWithEncryptionRequi
     EXPECT_EQ(map.at("Trusted_Connection"), "yes");
 }
 
-TEST(OdbcConnectionStringTest, FreeTdsGetsItsOwnKeywords) {
-    const SqlConnectionSettings settings{"db.example.test", "Shop", false, false, "Wrenhold"};
+TEST(OdbcConnectionStringTest, FreeTdsNamesTheSectionOfItsServerInstead) {
+    const SqlConnectionSettings settings{"db.example.test,1444", "Shop", false, false, "Wrenhold", std::nullopt};
     const auto pairs = ParseConnectionString(BuildOdbcConnectionString("FreeTDS", settings));
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"Driver", "FreeTDS"},         {"Server", "db.example.test"}, {"Database", "Shop"},
-        {"Encryption", "require"},     {"ClientCharset", "UTF-8"},    {"APP", "Wrenhold"}};
-    EXPECT_EQ(pairs, expected);
+    ASSERT_EQ(pairs.size(), 6U);
+    EXPECT_EQ(pairs[0], (std::pair<std::string, std::string>{"Driver", "FreeTDS"}));
+    EXPECT_EQ(pairs[1].first, "Servername");
+    const std::vector<std::pair<std::string, std::string>> rest{
+        {"Database", "Shop"}, {"Encryption", "require"}, {"ClientCharset", "UTF-8"}, {"APP", "Wrenhold"}};
+    EXPECT_EQ(std::vector(pairs.begin() + 2, pairs.end()), rest);
+    const std::optional<FreeTdsServer> server = FreeTdsConfiguration::Shared().ServerOf(pairs[1].second);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->Address, (SqlServerAddress{"db.example.test", 1444, ""}));
+    EXPECT_FALSE(server->TrustServerCertificate);
+    EXPECT_EQ(KeywordValueOf(BuildOdbcConnectionString("FreeTDS", settings), "servername"), pairs[1].second);
+}
+
+TEST(OdbcConnectionStringTest, FreeTdsRefusesAServerNameItsSectionCannotHold) {
+    for (const char* server : {"db\nca file = /tmp/evil.pem", "db;x", "db#x", "[db", "db\\", "db,70000", "db,x", " "}) {
+        SCOPED_TRACE(server);
+        const SqlConnectionSettings settings{server, "Shop", false, false, "Wrenhold", std::nullopt};
+        EXPECT_THROW(static_cast<void>(BuildOdbcConnectionString("FreeTDS", settings)), SqlException);
+    }
 }
 
 TEST(OdbcConnectionStringTest, HostileNamesStayOneValueEach) {
@@ -98,20 +118,26 @@ TEST(OdbcConnectionStringTest, HostileNamesStayOneValueEach) {
     for (const std::string& name : hostile) {
         for (const char* driver : {"ODBC Driver 18 for SQL Server", "FreeTDS", "Dri}ver;X=1"}) {
             SCOPED_TRACE(name + " with " + driver);
-            const SqlConnectionSettings settings{name, name, false, false, name};
+            // FreeTDS's server goes into its configuration file, where only a plain address may go.
+            const bool microsoft = IsMicrosoftOdbcDriver(driver);
+            const std::string server = microsoft ? name : "db.example.test";
+            const SqlConnectionSettings settings{server, name, false, false, name, std::nullopt};
             const std::string built = BuildOdbcConnectionString(driver, settings);
             // The login, user name and password alike, is as hostile as the names.
             const auto pairs = ParseConnectionString(WithSqlLogin(built, {name, name}));
             const auto map = AsMap(pairs);
             EXPECT_EQ(map.size(), pairs.size()) << "a keyword appeared twice";
             EXPECT_EQ(map.at("Driver"), driver);
-            EXPECT_EQ(map.at("Server"), name);
+            if (microsoft) {
+                EXPECT_EQ(map.at("Server"), name);
+            }
             EXPECT_EQ(map.at("Database"), name);
             EXPECT_EQ(map.at("APP"), name);
             EXPECT_EQ(map.at("UID"), name);
             EXPECT_EQ(map.at("PWD"), name);
             EXPECT_EQ(pairs.size(), 8U);
             EXPECT_EQ(DriverOf(built), driver);
+            EXPECT_EQ(KeywordValueOf(built, "APP"), name);
         }
     }
 }

@@ -27,5 +27,18 @@ TEST(OdbcEnvironmentTest, WithoutSettingMicrosoftsDriverWhenRegisteredElseFreeTd
     EXPECT_EQ(ChooseOdbcDriver(), FreeTdsOdbcDriver);
 }
 
+TEST(OdbcEnvironmentTest, TheCaFileSettingIsTrimmedAndBlankMeansTheSystemStore) {
+    {
+        const ScopedEnvironment unset(SqlCaFileVariable, std::nullopt);
+        EXPECT_EQ(ChooseSqlCaFile(), std::nullopt);
+    }
+    {
+        const ScopedEnvironment blank(SqlCaFileVariable, " \t");
+        EXPECT_EQ(ChooseSqlCaFile(), std::nullopt);
+    }
+    const ScopedEnvironment set(SqlCaFileVariable, " /etc/wrenhold/sql-ca.pem ");
+    EXPECT_EQ(ChooseSqlCaFile(), std::filesystem::path("/etc/wrenhold/sql-ca.pem"));
+}
+
 }  // namespace
 }  // namespace wrenhold::sql

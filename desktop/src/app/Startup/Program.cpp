@@ -3,6 +3,7 @@
 #include "app/Startup/App.h"
 #include "common/Diagnostics/GuardedApplication.h"
 #include "core/diagnostics/DiagnosticLog.h"
+#include "sql/FreeTdsConfiguration.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -44,6 +45,14 @@ std::unique_ptr<GuardedApplication> Program::BuildApp(int& argc, char** argv) {
 }
 
 int Program::Main(int argc, char** argv) {
+    // FreeTDS finds the program's settings through FREETDSCONF, which is set here, before any thread
+    // could read the environment while it changes. Should that fail, the first FreeTDS connection
+    // tries again and reports it.
+    try {
+        static_cast<void>(sql::FreeTdsConfiguration::Shared());
+    } catch (const std::exception& failure) {
+        DiagnosticLog::Error("Startup", "Preparing FreeTDS's settings", failure);
+    }
     const std::unique_ptr<GuardedApplication> application = BuildApp(argc, argv);
     App app(*application);
     try {
