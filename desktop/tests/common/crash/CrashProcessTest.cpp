@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct CrashCase {
     const char* Description;   // the report's line after the empty one
     bool HasStack;             // the report lists the stack's frames
 };
+
+// Test names show the case's name.
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.Name; }
 
 class CrashProcessTest : public ::testing::TestWithParam<CrashCase> {
 protected:

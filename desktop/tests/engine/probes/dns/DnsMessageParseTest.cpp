@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,9 @@ struct RecordCase {
     std::string Expected;
     std::int32_t Priority = 0;
 };
+
+// Test names show the case's title.
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.Title; }
 
 class DnsMessageRecordData : public testing::TestWithParam<RecordCase> {};
 
@@ -224,6 +228,9 @@ struct MalformedCase {
     Bytes Reply;
     std::string Message;
 };
+
+// Test names show the case's title.
+void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.Title; }
 
 Bytes AnswerWithOwner(std::initializer_list<std::uint8_t> owner) {
     ReplyBytes reply;

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,11 @@ struct ExpectedCase {
     const char* Expected;
     bool Up;
 };
+
+// Test names show the question and the expected value.
+void PrintTo(const ExpectedCase& c, std::ostream* out) {
+    *out << c.Address << ' ' << c.Type << " expecting " << ::testing::PrintToString(c.Expected);
+}
 
 class DnsPeerProbeExpected : public DnsPeerProbeTest, public ::testing::WithParamInterface<ExpectedCase> {};
 
