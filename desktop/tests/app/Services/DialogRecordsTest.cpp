@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace wrenhold::desktop {
@@ -12,6 +13,9 @@ struct TypedCase {
     std::string Typed;
     bool Accepted;
 };
+
+// Test names show the case's name.
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.Name; }
 
 class SqlPasswordAnswerTest : public ::testing::TestWithParam<TypedCase> {};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct ReadCase {
     const char* Text;
     Paths Expected;
 };
+
+// Test names show the case's name.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.Name; }
 
 class ProjectStoreReadTest : public ProjectStoreTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -159,6 +163,9 @@ struct SameCase {
     const char* B;
     bool Same;
 };
+
+// Test names show the case's name.
+void PrintTo(const SameCase& c, std::ostream* out) { *out << c.Name; }
 
 class ProjectStoreSameTest : public ::testing::TestWithParam<SameCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ struct ReasonCase {
     std::optional<std::string> Reason;
     QString Shown;
 };
+
+// Test names show the case's name.
+void PrintTo(const ReasonCase& c, std::ostream* out) { *out << c.Name; }
 
 class PasswordReasonTest : public ::testing::TestWithParam<ReasonCase> {};
 
@@ -122,6 +126,9 @@ struct SignInCase {
     bool ShowsUser;
     bool ShowsClient;
 };
+
+// Test names show the case's name.
+void PrintTo(const SignInCase& c, std::ostream* out) { *out << c.Name; }
 
 class ServerSignInTest : public ::testing::TestWithParam<SignInCase> {};
 
@@ -225,6 +232,9 @@ struct KindCase {
     const char* Label;
     const char* Example;
 };
+
+// Test names show the case's name.
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.Name; }
 
 class ProjectKindTest : public ::testing::TestWithParam<KindCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -103,6 +104,9 @@ struct PointerCase {
     const char* Before;
     const char* After;
 };
+
+// Test names show the case's name.
+void PrintTo(const PointerCase& c, std::ostream* out) { *out << c.Name; }
 
 class CrashPointerTest : public CrashFilesTest, public ::testing::WithParamInterface<PointerCase> {};
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 
 namespace wrenhold::desktop {
 namespace {
@@ -49,6 +50,9 @@ struct EnvironmentCase {
     const char* Value;
     bool KeepsTheLog;
 };
+
+// Test names show the case's name.
+void PrintTo(const EnvironmentCase& c, std::ostream* out) { *out << c.Name; }
 
 class DiagnosticsEnvironmentTest : public DiagnosticsSwitchTest, public ::testing::WithParamInterface<EnvironmentCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,9 @@ struct AzureCase {
     const char* Detail;  // after "Azure request failed (403): "
     std::string Shown;
 };
+
+// Test names show the case's name.
+void PrintTo(const AzureCase& c, std::ostream* out) { *out << c.Name; }
 
 class ErrorTextAzureTest : public ::testing::TestWithParam<AzureCase> {};
 

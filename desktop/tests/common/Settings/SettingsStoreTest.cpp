@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace wrenhold::desktop {
@@ -51,6 +52,9 @@ struct ReadCase {
     const char* Text;
     DesktopSettings Expected;
 };
+
+// Test names show the case's name.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.Name; }
 
 class SettingsStoreReadTest : public SettingsStoreTest, public ::testing::WithParamInterface<ReadCase> {};
 

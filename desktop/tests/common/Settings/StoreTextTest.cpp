@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace wrenhold::desktop {
@@ -15,6 +16,9 @@ struct EscapeCase {
     std::string Text;
     const char* Json;
 };
+
+// Test names show the case's name.
+void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.Name; }
 
 class AppendJsonStringTest : public ::testing::TestWithParam<EscapeCase> {};
 

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace wrenhold::desktop {
@@ -19,6 +20,9 @@ struct VariantCase {
     ThemeChoice Choice;
     ThemeVariant Variant;
 };
+
+// Test names show the case's name.
+void PrintTo(const VariantCase& c, std::ostream* out) { *out << c.Name; }
 
 class ThemeVariantTest : public ::testing::TestWithParam<VariantCase> {};
 

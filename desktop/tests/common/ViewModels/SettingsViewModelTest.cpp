@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace wrenhold::desktop {
@@ -80,6 +81,9 @@ struct ThemeCase {
     int Index;
     ThemeChoice Saved;
 };
+
+// Test names show the case's name.
+void PrintTo(const ThemeCase& c, std::ostream* out) { *out << c.Name; }
 
 class SettingsThemeTest : public SettingsViewModelTest, public ::testing::WithParamInterface<ThemeCase> {};
 

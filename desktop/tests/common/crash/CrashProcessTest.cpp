@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct CrashCase {
 
 constexpr const char* OnScreen = "Where: the screen's thread; the app had to close";
 constexpr const char* InBackground = "Where: a background thread; the app had to close";
+
+// Test names show the case's name.
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.Name; }
 
 class CrashProcessTest : public ::testing::TestWithParam<CrashCase> {
 protected:

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -171,6 +172,9 @@ struct PruneCase {
     std::vector<std::string> Remaining;
 };
 
+// Test names show the case's name.
+void PrintTo(const PruneCase& c, std::ostream* out) { *out << c.Name; }
+
 class PruneTest : public ::testing::TestWithParam<PruneCase> {};
 
 TEST_P(PruneTest, KeepsTheNewestAndOfEqualTimesTheLaterName) {
@@ -210,6 +214,9 @@ struct AskedCase {
     bool Expected;
 };
 
+// Test names show the case's name.
+void PrintTo(const AskedCase& c, std::ostream* out) { *out << c.Name; }
+
 class IsAskedForTest : public ::testing::TestWithParam<AskedCase> {};
 
 TEST_P(IsAskedForTest, AcceptsOnlyTheFourWords) {
@@ -230,6 +237,9 @@ struct NameCase {
     std::string_view Program;
     std::string_view Expected;
 };
+
+// Test names show the case's name.
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.Name; }
 
 class AppNameOfTest : public ::testing::TestWithParam<NameCase> {};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 namespace wrenhold::core::diagnostics {
@@ -25,6 +26,9 @@ struct StampCase {
     std::string File;
     std::string Local;
 };
+
+// Test names show the case's name.
+void PrintTo(const StampCase& c, std::ostream* out) { *out << c.Name; }
 
 class LocalStampTest : public ::testing::TestWithParam<StampCase> {};
 

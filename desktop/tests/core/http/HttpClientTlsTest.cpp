@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct CertificateCase {
     // The refusal's words after "The certificate of {host} was refused".
     const char* Refusal;
 };
+
+// Test names show the case's name.
+void PrintTo(const CertificateCase& c, std::ostream* out) { *out << c.Name; }
 
 const LeafSpec LocalLeaf{.CommonName = "localhost", .DnsNames = {"localhost"}, .IpAddresses = {"127.0.0.1"}};
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct StreamCase {
     std::string Stream;
     std::vector<SseEvent> Events;
 };
+
+// Test names show the case's name.
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.Name; }
 
 SseEvent Named(const char* name, const char* data) { return SseEvent{std::string(name), data}; }
 SseEvent Unnamed(const char* data) { return SseEvent{std::nullopt, data}; }

@@ -7,6 +7,7 @@
 
 #include <boost/json.hpp>
 
+#include <ostream>
 #include <unordered_map>
 
 namespace wrenhold::core {
@@ -21,6 +22,9 @@ struct ErrorCase {
     int line;
     int position;
 };
+
+// Test names show the case's name.
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 class JsonSyntaxErrorTest : public testing::TestWithParam<ErrorCase> {};
 

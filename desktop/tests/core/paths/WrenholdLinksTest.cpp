@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct HelpCase {
     std::string_view Expected;  // after the site address
 };
 
+// Test names show the page asked for.
+void PrintTo(const HelpCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.Page); }
+
 class HelpTest : public ::testing::TestWithParam<HelpCase> {};
 
 TEST_P(HelpTest, AppendsTheTrimmedPage) {
@@ -36,6 +40,9 @@ struct MailCase {
     std::optional<std::string_view> Subject;
     std::string_view Expected;  // after "mailto:" and the mailbox
 };
+
+// Test names show the case's name.
+void PrintTo(const MailCase& c, std::ostream* out) { *out << c.Name; }
 
 class SupportMailTest : public ::testing::TestWithParam<MailCase> {};
 

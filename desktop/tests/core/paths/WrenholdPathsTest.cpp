@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace wrenhold::core {
@@ -54,6 +55,9 @@ struct FolderCase {
     const char* Home;         // null: unset
     std::string Expected;     // empty: the user database's home with .local/share/Wrenhold
 };
+
+// Test names show the case's name.
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.Name; }
 
 class AppDataFolderTest : public ::testing::TestWithParam<FolderCase> {};
 

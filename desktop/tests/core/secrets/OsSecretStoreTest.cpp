@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <ostream>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +167,9 @@ struct BlobCase {
     std::map<std::string, std::string> Holds;
 };
 
+// Test names show the case's name.
+void PrintTo(const BlobCase& c, std::ostream* out) { *out << c.Name; }
+
 class ReadableBlobTest : public OsSecretStoreTest, public ::testing::WithParamInterface<BlobCase> {};
 
 TEST_P(ReadableBlobTest, ReadsAsItsEntriesAndTakesANewOne) {
@@ -256,6 +260,9 @@ struct FailureCase {
     bool RemoveOfTheLastEntryGives;
     const char* InnerMessage;
 };
+
+// Test names show the case's name.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.Name; }
 
 class StorageFailureTest : public OsSecretStoreTest, public ::testing::WithParamInterface<FailureCase> {};
 

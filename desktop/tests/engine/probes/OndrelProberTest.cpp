@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <exception>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -50,6 +51,9 @@ struct TimeoutCase {
     std::int32_t TimeoutSeconds;
     const char* Summary;
 };
+
+// Test names show the case's name.
+void PrintTo(const TimeoutCase& c, std::ostream* out) { *out << c.Name; }
 
 class OndrelProberTimeoutTest : public testing::ProberTest, public ::testing::WithParamInterface<TimeoutCase> {};
 
@@ -349,6 +353,9 @@ struct ReasonCase {
     std::exception_ptr Error;
     const char* Reason;
 };
+
+// Test names show the case's name.
+void PrintTo(const ReasonCase& c, std::ostream* out) { *out << c.Name; }
 
 std::exception_ptr Nested(const std::string& outer, const std::string& inner) {
     try {

@@ -4,7 +4,9 @@
 
 #include <boost/json.hpp>
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/project/MonitorReaderTesting.h"
@@ -286,6 +288,16 @@ INSTANTIATE_TEST_SUITE_P(
         R"({"name":"Switch","kind":"snmp","host":"sw","user":"ops","version":"3"})",
         R"({"name":"Bus","kind":"azure","resource":")" + Queue + R"("})",
         R"({"name":"Fn","kind":"aws","resource":"arn:aws:lambda:eu-west-1:123456789012:function:f"})"));
+
+}  // namespace
+
+// Test names show the round trip's name rather than the record's bytes. GoogleTest finds a printer
+// of this pair only beside the record's type, so it stands outside the unnamed namespace.
+static void PrintTo(const std::pair<std::string, OndrelProjectMonitor>& round, std::ostream* out) {
+    *out << round.first;
+}
+
+namespace {
 
 // A monitor of every kind with values other than the defaults, read from its record, written and
 // read again, holds the same values.

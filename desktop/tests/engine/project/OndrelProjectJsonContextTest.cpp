@@ -3,6 +3,7 @@
 #include "core/json/JsonReadError.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace wrenhold::ondrel {
 namespace {
@@ -197,6 +198,9 @@ struct BadCase {
     int line;
     int position;
 };
+
+// Test names show the case's name.
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
 class OndrelProjectJsonErrorTest : public testing::TestWithParam<BadCase> {};
 

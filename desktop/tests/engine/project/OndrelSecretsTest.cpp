@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -107,6 +108,9 @@ struct NameCase {
     const char* Password;
 };
 
+// Test names show the case's name.
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.Name; }
+
 class OndrelSecretNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(OndrelSecretNames, AreMadeFromTheTrimmedLowerCasedName) {
@@ -139,6 +143,9 @@ struct SetCase {
     std::optional<std::string_view> Password;
     std::optional<std::string> Refusal;  // nothing when the password is saved
 };
+
+// Test names show the case's name.
+void PrintTo(const SetCase& c, std::ostream* out) { *out << c.Name; }
 
 class OndrelSecretsSet : public OndrelSecretsTest, public ::testing::WithParamInterface<SetCase> {};
 
@@ -178,6 +185,9 @@ struct KeyRefusalCase {
     const char* Name;
     OndrelMonitor Monitor;
 };
+
+// Test names show the case's name.
+void PrintTo(const KeyRefusalCase& c, std::ostream* out) { *out << c.Name; }
 
 class OndrelSecretsKeyRefusal : public OndrelSecretsTest, public ::testing::WithParamInterface<KeyRefusalCase> {};
 
@@ -221,6 +231,9 @@ struct BadKeyCase {
     std::optional<std::string_view> Given;
     std::string_view Message;
 };
+
+// Test names show the case's name.
+void PrintTo(const BadKeyCase& c, std::ostream* out) { *out << c.Name; }
 
 class OndrelSecretsBadKey : public OndrelSecretsTest, public ::testing::WithParamInterface<BadKeyCase> {};
 
@@ -288,6 +301,9 @@ struct ForgetCase {
     bool Found;
 };
 
+// Test names show the case's name.
+void PrintTo(const ForgetCase& c, std::ostream* out) { *out << c.Name; }
+
 class OndrelSecretsForget : public OndrelSecretsTest, public ::testing::WithParamInterface<ForgetCase> {};
 
 TEST_P(OndrelSecretsForget, RemovesAllFourSecretsInOrderAndSaysWhetherAnyWasThere) {
@@ -336,6 +352,9 @@ struct HintCase {
     std::optional<std::string> Service;
     std::string_view Hint;
 };
+
+// Test names show the case's name.
+void PrintTo(const HintCase& c, std::ostream* out) { *out << c.Name; }
 
 class OndrelSecretsHint : public ::testing::TestWithParam<HintCase> {};
 

@@ -407,6 +407,20 @@ struct PassingCase {
 
 void PrintTo(const PassingCase& passing, std::ostream* out) { *out << passing.Name; }
 
+// Test names show where the failure comes and which one it is, as the generated names do.
+void PrintTo(const std::tuple<PassingCase, std::exception_ptr>& passing, std::ostream* out) {
+    PrintTo(std::get<0>(passing), out);
+    try {
+        std::rethrow_exception(std::get<1>(passing));
+    } catch (const core::OperationCanceledException&) {
+        *out << "Cancelled";
+    } catch (const SqlPasswordRequiredException&) {
+        *out << "PasswordRequired";
+    } catch (...) {
+        *out << "OtherFailure";
+    }
+}
+
 class PassingFailureTest : public MonitorStoreEnsureTest,
                            public ::testing::WithParamInterface<std::tuple<PassingCase, std::exception_ptr>> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -14,6 +15,9 @@ struct KeyCase {
     const char* KeyName;
     const char* Expected;
 };
+
+// Test names show the key name.
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.KeyName); }
 
 class BlacklistKeysKey : public ::testing::TestWithParam<KeyCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,6 +133,11 @@ struct RefusalCase {
     bool Refused;
 };
 
+// Test names show the list and its answer.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.List << " answers " << ::testing::PrintToString(c.Answer);
+}
+
 class DnsBlacklistIsRefused : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(DnsBlacklistIsRefused, KnowsEachListsRefusals) {
@@ -191,6 +197,9 @@ struct QueryCase {
     const char* Target;
     const char* Expected;
 };
+
+// Test names show the target.
+void PrintTo(const QueryCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.Target); }
 
 class BlacklistsQueryName : public ::testing::TestWithParam<QueryCase> {};
 

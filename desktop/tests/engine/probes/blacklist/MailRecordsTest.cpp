@@ -35,6 +35,9 @@ struct MxCase {
     const char* Found;
 };
 
+// Test names show the case's name.
+void PrintTo(const MxCase& c, std::ostream* out) { *out << c.Name; }
+
 class MailRecordsMx : public ::testing::TestWithParam<MxCase> {};
 
 TEST_P(MailRecordsMx, JudgesTheRecordsAndTheirAddresses) {
@@ -103,6 +106,9 @@ struct TextCase {
     std::string Found;
 };
 
+// Test names show the case's name.
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.Name; }
+
 std::string Includes(int count) {
     std::string terms;
     for (int i = 0; i < count; ++i) terms += " include:s" + std::to_string(i) + ".example.net";
@@ -155,6 +161,9 @@ struct TermCase {
     const char* Term;
     bool Costs;
 };
+
+// Test names show the term.
+void PrintTo(const TermCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.Term); }
 
 class MailRecordsCostsLookup : public ::testing::TestWithParam<TermCase> {};
 

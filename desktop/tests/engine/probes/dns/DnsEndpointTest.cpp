@@ -3,6 +3,7 @@
 #include "engine/probes/dns/DnsEndpoint.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace wrenhold::ondrel::test {
@@ -13,6 +14,9 @@ struct EndpointCase {
     const char* Host;
     std::uint16_t Port;
 };
+
+// Test names show the text read.
+void PrintTo(const EndpointCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.Text); }
 
 class DnsEndpointParse : public ::testing::TestWithParam<EndpointCase> {};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,9 @@ struct RecordCase {
     std::string Expected;
     std::int32_t Priority = 0;
 };
+
+// Test names show the case's title.
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.Title; }
 
 class DnsMessageRecordData : public testing::TestWithParam<RecordCase> {};
 
@@ -236,6 +240,9 @@ struct MalformedCase {
     Bytes Reply;
     std::string Message;
 };
+
+// Test names show the case's title.
+void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.Title; }
 
 Bytes AnswerWithOwner(std::initializer_list<std::uint8_t> owner) {
     ReplyBytes reply;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct NameCase {
     const char* Name;
     Bytes Encoded;
 };
+
+// Test names show the case's name.
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.Name; }
 
 class DnsMessageQueryName : public testing::TestWithParam<NameCase> {};
 
@@ -105,6 +109,9 @@ struct RefusedCase {
     const char* Name;
     const char* Message;
 };
+
+// Test names show the case's name.
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.Name; }
 
 class DnsMessageQueryRefused : public testing::TestWithParam<RefusedCase> {};
 

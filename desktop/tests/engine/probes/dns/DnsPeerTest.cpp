@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,11 @@ struct ExpectedCase {
     const char* Expected;
     bool Up;
 };
+
+// Test names show the question and the expected value.
+void PrintTo(const ExpectedCase& c, std::ostream* out) {
+    *out << c.Address << ' ' << c.Type << " expecting " << ::testing::PrintToString(c.Expected);
+}
 
 class DnsPeerProbeExpected : public DnsPeerProbeTest, public ::testing::WithParamInterface<ExpectedCase> {};
 

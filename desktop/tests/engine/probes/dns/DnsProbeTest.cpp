@@ -3,12 +3,14 @@
 #include "core/runtime/Runtime.h"
 #include "engine/probes/OndrelProber.h"
 #include "engine/probes/dns/DnsProbe.h"
+#include "engine/probes/dns/DnsRecord.h"
 #include "engine/probes/dns/FakeDnsServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,9 @@ struct CodeCase {
     std::uint16_t Code;
     const char* Words;
 };
+
+// Test names show the response code.
+void PrintTo(const CodeCase& c, std::ostream* out) { *out << "response code " << c.Code; }
 
 class DnsProbeResponseCode : public DnsProbeTest, public ::testing::WithParamInterface<CodeCase> {};
 
@@ -191,6 +196,9 @@ struct SystemCase {
     const char* Summary;
 };
 
+// Test names show the question.
+void PrintTo(const SystemCase& c, std::ostream* out) { *out << c.Address << ' ' << c.Type; }
+
 class DnsProbeSystem : public DnsProbeTest, public ::testing::WithParamInterface<SystemCase> {};
 
 // This computer's resolver, only with names it answers from /etc/hosts or by itself.
@@ -227,6 +235,12 @@ struct MatchCase {
     const char* Expected;
     bool Matches;
 };
+
+// Test names show the record and the expected value.
+void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << DnsRecordTypeName(c.Type) << ' ' << ::testing::PrintToString(c.Data) << " expecting "
+         << ::testing::PrintToString(c.Expected);
+}
 
 class DnsProbeMatches : public ::testing::TestWithParam<MatchCase> {};
 

@@ -8,6 +8,7 @@
 #include "engine/project/OndrelException.h"
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct StrayCase {
     const char* Name;
     std::function<DnsBytes(const DnsBytes& query)> Stray;
 };
+
+// Test names show the case's name.
+void PrintTo(const StrayCase& c, std::ostream* out) { *out << c.Name; }
 
 class DnsResolverStray : public DnsResolverTest, public ::testing::WithParamInterface<StrayCase> {};
 
@@ -201,6 +205,9 @@ struct TcpFailure {
     std::function<DnsBytes(const DnsBytes& query)> Tcp;
     const char* Words;
 };
+
+// Test names show the case's name.
+void PrintTo(const TcpFailure& c, std::ostream* out) { *out << c.Name; }
 
 class DnsResolverTcpFailure : public DnsResolverTest, public ::testing::WithParamInterface<TcpFailure> {};
 

@@ -5,6 +5,7 @@
 #include "support/TempFolder.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace wrenhold::ondrel::test {
@@ -15,6 +16,9 @@ struct ConfigurationCase {
     const char* Text;
     std::optional<std::string> Resolver;
 };
+
+// Test names show the case's name.
+void PrintTo(const ConfigurationCase& c, std::ostream* out) { *out << c.Name; }
 
 class DnsSystemResolver : public ::testing::TestWithParam<ConfigurationCase> {};
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,9 @@ struct MissingCase {
     bool SshKey;
     const char* Error;
 };
+
+// Test names show the case's name.
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.Name; }
 
 class FtpSftpModeMissingTest : public ::testing::TestWithParam<MissingCase> {
 protected:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct ReplyCase {
     std::vector<std::string> Lines{};
     std::string Refusal{};  // the message of the OndrelException, when the reply is refused
 };
+
+// Test names show the case's name.
+void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.Name; }
 
 class NumberedReplyReadTest : public ::testing::TestWithParam<ReplyCase> {
 protected:

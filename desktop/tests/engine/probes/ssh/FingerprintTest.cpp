@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/probes/ssh/SftpSession.h"
@@ -14,6 +15,9 @@ struct FingerprintCase {
     std::string Text;
     std::string Expected;
 };
+
+// Test names show the text read.
+void PrintTo(const FingerprintCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.Text); }
 
 class SftpSessionFingerprint : public ::testing::TestWithParam<FingerprintCase> {};
 
@@ -47,6 +51,9 @@ struct ShapeCase {
     std::string Text;
     bool Matches;
 };
+
+// Test names show the text read.
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.Text); }
 
 class SftpSessionFingerprintShape : public ::testing::TestWithParam<ShapeCase> {};
 

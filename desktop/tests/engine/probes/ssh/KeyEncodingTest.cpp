@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/probes/ssh/KeyEncoding.h"
@@ -14,6 +15,9 @@ struct Base64Case {
     const char* Encoded;
     std::string Decoded;
 };
+
+// Test names show the encoded text.
+void PrintTo(const Base64Case& c, std::ostream* out) { *out << ::testing::PrintToString(c.Encoded); }
 
 class KeyEncodingBase64 : public ::testing::TestWithParam<Base64Case> {};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct PuttyKeyFixture {
     std::string_view OpenSsh;
     bool Encrypted = false;
 };
+
+// Test names show the key file's name.
+inline void PrintTo(const PuttyKeyFixture& key, std::ostream* out) { *out << key.Name; }
 
 // RSA 2048, ECDSA P-256 and P-384 and Ed25519 keys, each in versions 2 and 3, plain and encrypted.
 [[nodiscard]] const std::vector<PuttyKeyFixture>& PuttyKeyFixtures();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/probes/ssh/GeneratedKeys.h"
@@ -23,6 +24,9 @@ struct GeneratedCase {
     int Bits;
     const char* Format;  // ssh-keygen's -m; empty for the OpenSSH format
 };
+
+// Test names show the case's name.
+void PrintTo(const GeneratedCase& c, std::ostream* out) { *out << c.Name; }
 
 class SftpSessionGeneratedKey : public ::testing::TestWithParam<GeneratedCase> {};
 

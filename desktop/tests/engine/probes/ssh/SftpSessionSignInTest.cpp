@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include <ostream>
 #include <unistd.h>
 
 namespace wrenhold::ondrel::test {
@@ -108,6 +109,9 @@ struct FolderCase {
     // After "It signed <user> in, but ", when not signed in.
     const char* Problem;
 };
+
+// Test names show the case's name.
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.Name; }
 
 class SftpSignInFolder : public SftpSignInTest, public ::testing::WithParamInterface<FolderCase> {};
 
@@ -212,6 +216,9 @@ struct KeyCase {
     const char* Format;  // ssh-keygen's -m; empty for the OpenSSH format
     bool Encrypted;
 };
+
+// Test names show the case's name.
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.Name; }
 
 class SftpSignInGeneratedKey : public SftpSignInTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -378,6 +385,9 @@ struct ArgumentCase {
     std::string User;
     std::chrono::milliseconds Timeout;
 };
+
+// Test names show the case's name.
+void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.Name; }
 
 class SftpSignInArguments : public ::testing::TestWithParam<ArgumentCase> {};
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace wrenhold::ondrel {
@@ -36,6 +37,9 @@ struct HandshakeCase {
     LeafSpec Leaf;
     CertificateProblems Problems;
 };
+
+// Test names show the case's name.
+void PrintTo(const HandshakeCase& c, std::ostream* out) { *out << c.Name; }
 
 const LeafSpec Good{.CommonName = "localhost", .DnsNames = {"localhost"}, .IpAddresses = {"127.0.0.1"}};
 

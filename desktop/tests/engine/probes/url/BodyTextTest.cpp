@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace wrenhold::ondrel {
@@ -12,6 +13,9 @@ struct DecodeCase {
     std::string Bytes;
     std::string Text;
 };
+
+// Test names show the case's name.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.Name; }
 
 class BodyTextTest : public ::testing::TestWithParam<DecodeCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ struct RedirectCase {
     int Status;
     std::string MethodAfter;
 };
+
+// Test names show the case's name.
+void PrintTo(const RedirectCase& c, std::ostream* out) { *out << c.Name; }
 
 class UrlProbeRedirectTest : public testing::ProberTest, public ::testing::WithParamInterface<RedirectCase> {};
 
@@ -172,6 +176,9 @@ struct RefusedRedirectCase {
     const char* Location;
     const char* Words;
 };
+
+// Test names show the case's name.
+void PrintTo(const RefusedRedirectCase& c, std::ostream* out) { *out << c.Name; }
 
 class UrlProbeRefusedRedirectTest : public testing::ProberTest,
                                     public ::testing::WithParamInterface<RefusedRedirectCase> {};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace wrenhold::ondrel {
@@ -71,6 +72,9 @@ struct PageCase {
     std::string Page;
     bool Found;
 };
+
+// Test names show the case's name.
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.Name; }
 
 class UrlProbeKeywordPageTest : public UrlProbeKeywordTest, public ::testing::WithParamInterface<PageCase> {};
 

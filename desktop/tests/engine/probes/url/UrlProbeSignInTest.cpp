@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ struct BrokenValueCase {
     const char* Reason;
 };
 
+// Test names show the case's name.
+void PrintTo(const BrokenValueCase& c, std::ostream* out) { *out << c.Name; }
+
 class UrlProbeBrokenValueTest : public UrlProbeSignInTest, public ::testing::WithParamInterface<BrokenValueCase> {};
 
 TEST_P(UrlProbeBrokenValueTest, AValueThatWouldBreakTheRequestHeadFailsTheCheckBeforeAnythingIsSent) {
@@ -171,6 +175,9 @@ struct RedirectTargetCase {
     const char* Name;
     bool Tls;
 };
+
+// Test names show the case's name.
+void PrintTo(const RedirectTargetCase& c, std::ostream* out) { *out << c.Name; }
 
 class UrlProbeSignInRedirectTest : public UrlProbeSignInTest, public ::testing::WithParamInterface<RedirectTargetCase> {};
 

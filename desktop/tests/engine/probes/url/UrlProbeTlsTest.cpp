@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -57,6 +58,9 @@ struct BadCertificateCase {
     // The days left the certificate reports once it is trusted anyway.
     std::int32_t DaysLeft;
 };
+
+// Test names show the case's name.
+void PrintTo(const BadCertificateCase& c, std::ostream* out) { *out << c.Name; }
 
 class UrlProbeBadCertificateTest : public testing::ProberTest, public ::testing::WithParamInterface<BadCertificateCase> {};
 
