@@ -2,9 +2,9 @@
 
 #include "core/json/JsonReadError.h"
 #include "core/json/JsonScan.h"
+#include "core/json/JsonTreeParser.h"
 #include "core/text/Text.h"
 
-#include <boost/json/stream_parser.hpp>
 #include <fmt/format.h>
 
 #include <cmath>
@@ -157,18 +157,17 @@ boost::json::value ParseJson(std::string_view text, const JsonReadOptions& optio
     parseOptions.allow_comments = options.AllowComments;
     parseOptions.allow_trailing_commas = options.AllowTrailingCommas;
     parseOptions.max_depth = static_cast<std::size_t>(options.MaxDepth);
-    boost::json::stream_parser parser({}, parseOptions);
+    json_tree::TreeParser parser(parseOptions);
 
     boost::system::error_code error;
     for (std::size_t start = 0; start < text.size(); start += ParsePiece) {
         token.ThrowIfCancellationRequested();
-        const std::string_view piece = text.substr(start, ParsePiece);
-        const std::size_t used = parser.write(piece.data(), piece.size(), error);
+        const std::size_t used = parser.Write(text.substr(start, ParsePiece), error);
         if (error) ThrowAt(text, start + used, SyntaxReason(error));
     }
-    parser.finish(error);
+    parser.Finish(error);
     if (error) ThrowAt(text, text.size(), SyntaxReason(error));
-    return parser.release();
+    return parser.Release();
 }
 
 void ThrowJsonValueError(std::string_view text, const JsonPath& path, const std::string& reason) {

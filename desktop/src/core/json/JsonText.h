@@ -18,8 +18,11 @@ struct JsonReadOptions {
     int MaxDepth = 64;
 };
 
-// Parses one JSON value. Text that is not UTF-8, malformed, nested too deep or followed by more
-// than white space (and comments, when allowed) fails with a JsonReadError that names the place.
+// Parses one JSON value. A whole number is an exact 64-bit integer (unsigned above the signed range);
+// any other number is the double nearest to it, so that a number in the shortest form the writers
+// give reads back as the same double. Text that is not UTF-8, malformed, nested too deep or followed
+// by more than white space (and comments, when allowed) fails with a JsonReadError that names the
+// place.
 // A long text is parsed piece by piece, and a cancelled token ends the parse between two pieces
 // with OperationCanceledException.
 [[nodiscard]] boost::json::value ParseJson(std::string_view text, const JsonReadOptions& options,

@@ -26,10 +26,12 @@ using boost::asio::ip::tcp;
 // Declaration order matters for destruction: the I/O context goes first, with the coroutines it
 // still holds, while the handler they use is still there.
 struct TcpTestServer::State {
+    explicit State(const tcp::endpoint& where) : Acceptor(Io, where) {}
+
     Handler Serve;
     std::atomic<int> Accepts{0};
     boost::asio::io_context Io;
-    tcp::acceptor Acceptor{Io, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)};
+    tcp::acceptor Acceptor;
     std::thread Thread;
 
     awaitable<void> ServeAsync(tcp::socket socket) {
@@ -49,7 +51,10 @@ struct TcpTestServer::State {
     }
 };
 
-TcpTestServer::TcpTestServer(Handler handler) : state_(std::make_shared<State>()) {
+TcpTestServer::TcpTestServer(Handler handler)
+    : TcpTestServer(std::move(handler), tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)) {}
+
+TcpTestServer::TcpTestServer(Handler handler, const tcp::endpoint& where) : state_(std::make_shared<State>(where)) {
     state_->Serve = std::move(handler);
     boost::asio::co_spawn(state_->Io, state_->AcceptAsync(), boost::asio::detached);
     state_->Thread = std::thread([state = state_.get()] { state->Io.run(); });

@@ -14,14 +14,17 @@
 
 namespace wrenhold::ondrel::testing {
 
-// A TCP server on 127.0.0.1 inside the test process, on a thread of its own, that hands each
-// connection it accepts to the handler. The connection is closed when the handler returns; a
-// handler that fails because the client went away simply ends.
+// A TCP server on 127.0.0.1 (or another loopback endpoint) inside the test process, on a thread of
+// its own, that hands each connection it accepts to the handler. The connection is closed when the
+// handler returns; a handler that fails because the client went away simply ends.
 class TcpTestServer {
 public:
     using Handler = std::function<boost::asio::awaitable<void>(boost::asio::ip::tcp::socket&)>;
 
     explicit TcpTestServer(Handler handler);
+    // Listens at `where`, such as 127.0.0.2 at the port of a server on 127.0.0.1: two servers of
+    // one name, each at its own address.
+    TcpTestServer(Handler handler, const boost::asio::ip::tcp::endpoint& where);
     TcpTestServer(const TcpTestServer&) = delete;
     TcpTestServer& operator=(const TcpTestServer&) = delete;
     ~TcpTestServer();

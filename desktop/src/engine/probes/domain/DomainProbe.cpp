@@ -4,6 +4,7 @@
 #include "core/http/HttpClient.h"
 #include "core/json/JsonReadError.h"
 #include "core/json/JsonText.h"
+#include "core/text/Charset.h"
 #include "core/text/Text.h"
 #include "engine/probes/ExpiryWords.h"
 #include "engine/probes/tls/CertificateLog.h"
@@ -46,6 +47,10 @@ ProbeResult Unreadable(const std::string& domain) {
                       "The RDAP record is not valid JSON.");
 }
 
+ProbeResult UnknownCharset(const std::string& domain, const text::UnknownCharsetException& error) {
+    return NotLearned(fmt::format("The RDAP record for {} could not be read. {}", domain, error.what()), error.what());
+}
+
 ProbeResult Judged(const std::string& domain, const boost::json::value& root,
                    std::chrono::system_clock::time_point nowUtc) {
     const auto event = DomainProbe::Event(root, "expiration");
@@ -81,6 +86,7 @@ boost::asio::awaitable<ProbeResult> DomainProbe::CheckAsync(const OndrelMonitor&
                                                             core::CancelToken cancel) {
     const std::string& domain = monitor.Address;
     std::string body;
+    std::optional<std::string> charset;
     try {
         // Named before the co_await: GCC 12 destroys some temporaries of a co_await expression twice.
         std::string address = rdapBase_ + text::PercentEncode(domain);
@@ -94,13 +100,19 @@ boost::asio::awaitable<ProbeResult> DomainProbe::CheckAsync(const OndrelMonitor&
         core::http::HttpBody read = co_await response.ReadBodyAsync(MaxRecordBytes, cancel);
         if (read.Cut) throw core::http::HttpAnswerTooLargeException(std::string(), MaxRecordBytes);
         body = std::move(read.Bytes);
+        if (const std::optional<std::string> type = response.Headers().Get("Content-Type")) {
+            charset = text::CharsetOf(*type);
+        }
     } catch (const core::http::HttpException&) {
         co_return Unreachable(domain, std::current_exception());
     }
 
     boost::json::value root;
     try {
-        root = core::ParseJson(body, core::JsonReadOptions{}, cancel);
+        const std::string record = charset ? text::DecodeCharset(body, *charset) : std::move(body);
+        root = core::ParseJson(record, core::JsonReadOptions{}, cancel);
+    } catch (const text::UnknownCharsetException& error) {
+        co_return UnknownCharset(domain, error);
     } catch (const core::JsonReadError&) {
         co_return Unreadable(domain);
     }

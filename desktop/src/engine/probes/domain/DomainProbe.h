@@ -22,6 +22,9 @@ namespace wrenhold::ondrel {
 // expiry from being learned is a failed check, never a down one: the probe says nothing of
 // whether the domain itself answers.
 //
+// The record is read in the charset its answer's content type names, UTF-8 when it names none; a
+// charset this system cannot read fails the check, naming the charset.
+//
 // Look-ups go through the prober's shared HTTP client and follow redirects as the URL probe does.
 // That client accepts only certificates without problems: a monitor that trusts its server's
 // certificate anyway does so on a client of its own (see ProbeHttpClients), so no such trust can

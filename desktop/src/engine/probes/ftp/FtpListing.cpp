@@ -85,8 +85,8 @@ std::int32_t FtpProbe::CountNames(std::string_view listing) {
     return names;
 }
 
-boost::asio::awaitable<FtpProbe::Listing> FtpProbe::ListAsync(TextProtocol& protocol, const OndrelMonitor& monitor,
-                                                              const TextProtocolTls& tls, core::CancelToken cancel) {
+boost::asio::awaitable<FtpProbe::Listing> FtpProbe::ListAsync(TextProtocol& protocol, const TextProtocolTls& tls,
+                                                              core::CancelToken cancel) {
     std::optional<std::string> failure;
     try {
         const NumberedReply passive = co_await MailProbe::CommandAsync(protocol, "PASV", std::nullopt, "PASV", cancel);
@@ -94,9 +94,10 @@ boost::asio::awaitable<FtpProbe::Listing> FtpProbe::ListAsync(TextProtocol& prot
         if (!port) {
             co_return Listing{.Problem = "PASV was answered with " + passive.Words() + "."};
         }
-        // The address in the reply is often a private one behind the server's router, so the data
-        // connection goes to the address the control connection reached.
-        TextProtocol data = co_await TextProtocol::ConnectAsync(monitor.Address, *port, false, tls, cancel);
+        // The address in the reply is often a private one behind the server's router, and the host
+        // name may stand for several servers, so the data connection goes to the address the
+        // control connection reached.
+        TextProtocol data = co_await protocol.ConnectBesideAsync(*port, tls, cancel);
         co_return co_await TransferAsync(protocol, std::move(data), std::move(cancel));
     } catch (const LineConnectException& error) {
         failure = error.what();

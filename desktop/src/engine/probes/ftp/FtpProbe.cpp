@@ -84,7 +84,7 @@ boost::asio::awaitable<ProbeResult> FtpProbe::CheckAsync(const OndrelMonitor& mo
         // The data connection trusts what the control connection trusts; its certificate is the
         // same server's, already recorded.
         const TextProtocolTls dataTls{.Trust = tls.Trust, .CaFile = tls.CaFile, .Log = nullptr};
-        const Listing listing = co_await ListAsync(protocol, monitor, dataTls, cancel);
+        const Listing listing = co_await ListAsync(protocol, dataTls, cancel);
         co_await protocol.WriteLineAsync("QUIT", cancel);
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
         result = Describe(monitor, protocol, greeting, listing, elapsed.count(), nowUtc);

@@ -74,13 +74,12 @@ public:
                                                                   const std::string& password,
                                                                   core::CancelToken cancel);
 
-    // Lists the current folder over a passive data connection to the monitor's address (never to
-    // the address in the PASV reply), with TLS when the control connection has it, resuming its
-    // session. A refused or broken listing is a problem in the result; an OndrelException from the
-    // control connection and cancellation pass through. `tls` names the roots the data
-    // connection trusts.
-    [[nodiscard]] static boost::asio::awaitable<Listing> ListAsync(TextProtocol& protocol, const OndrelMonitor& monitor,
-                                                                   const TextProtocolTls& tls,
+    // Lists the current folder over a passive data connection to the address the control
+    // connection reached (never to the address in the PASV reply, nor to another address of the
+    // monitor's host name), with TLS when the control connection has it, resuming its session. A
+    // refused or broken listing is a problem in the result; an OndrelException from the control
+    // connection and cancellation pass through. `tls` names the roots the data connection trusts.
+    [[nodiscard]] static boost::asio::awaitable<Listing> ListAsync(TextProtocol& protocol, const TextProtocolTls& tls,
                                                                    core::CancelToken cancel);
 
     // The number of names in a listing: its lines, trimmed, without the blank ones.

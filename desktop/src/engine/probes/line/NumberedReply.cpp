@@ -37,12 +37,6 @@ std::string TextAfterCode(std::string_view line) {
     return line.size() < 5 ? std::string() : std::string(line.substr(4));
 }
 
-// The line that ends a multi-line reply begun with `code` and a dash: the same three characters
-// followed by a blank, or nothing after them.
-bool Ends(std::string_view line, std::string_view code) {
-    return line.starts_with(code) && (line.size() == 3 || line[3] == ' ');
-}
-
 // The next line of a reply, counted into the bytes the reply holds so far.
 boost::asio::awaitable<std::string> NextLineAsync(TextProtocol& protocol, std::size_t& held, core::CancelToken cancel) {
     std::optional<std::string> line = co_await protocol.ReadLineAsync(std::move(cancel));
@@ -75,26 +69,19 @@ std::string NumberedReply::Cut(std::string_view text) {
 boost::asio::awaitable<NumberedReply> NumberedReply::ReadAsync(TextProtocol& protocol, core::CancelToken cancel) {
     std::vector<std::string> lines;
     std::size_t held = 0;
-    const std::string first = co_await NextLineAsync(protocol, held, cancel);
-    const std::optional<std::int32_t> code = CodeOf(first);
-    if (!code) {
-        throw OndrelException("The server said \"" + Cut(first) +
-                              "\", which is not a reply in its protocol.");
-    }
-    lines.push_back(TextAfterCode(first));
-    if (first.size() >= 4 && first[3] == '-') {
-        const std::string_view prefix = std::string_view(first).substr(0, 3);
-        const std::string continued = std::string(prefix) + "-";
-        for (;;) {
-            const std::string line = co_await NextLineAsync(protocol, held, cancel);
-            if (Ends(line, prefix)) {
-                lines.push_back(TextAfterCode(line));
-                break;
-            }
-            lines.push_back(line.starts_with(continued) ? TextAfterCode(line) : line);
+    // Every line of a reply is numbered; a dash after the number announces another line, and any
+    // other line ends the reply with its own number, whether or not it repeats the first one's.
+    for (;;) {
+        const std::string line = co_await NextLineAsync(protocol, held, cancel);
+        const std::optional<std::int32_t> code = CodeOf(line);
+        if (!code) {
+            throw OndrelException("The server said \"" + Cut(line) + "\", which is not a reply in its protocol.");
+        }
+        lines.push_back(TextAfterCode(line));
+        if (line.size() < 4 || line[3] != '-') {
+            co_return NumberedReply{.Code = *code, .Lines = SharedList<std::string>(std::move(lines))};
         }
     }
-    co_return NumberedReply{.Code = *code, .Lines = SharedList<std::string>(std::move(lines))};
 }
 
 }  // namespace wrenhold::ondrel

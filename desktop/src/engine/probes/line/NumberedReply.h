@@ -18,14 +18,15 @@ namespace wrenhold::ondrel {
 
 class TextProtocol;
 
-// One numbered reply of an SMTP or FTP server: one or more lines that start with a three-digit code,
-// where "xyz-" announces more lines and the reply ends with the line that starts "xyz " (or is just
-// "xyz"). Lines between may carry no code at all, as FTP servers' free-form lines do; they are kept
-// whole. Equality compares the code and the identity of the list of lines.
+// One numbered reply of an SMTP or FTP server: one or more lines that each start with a three-digit
+// code, where a dash after the code ("250-") announces another line and any other line ends the
+// reply; the last line's code is the reply's, whether or not it repeats the first one's. A line
+// without a code, even inside a reply, is no reply. Equality compares the code and the identity of
+// the list of lines.
 struct NumberedReply {
     std::int32_t Code = 0;
     // Each line of the reply from its fifth character on (empty for a line of three or four
-    // characters); a continuation line that does not start with the reply's code and a dash, whole.
+    // characters).
     SharedList<std::string> Lines{};
 
     // The first line's text; empty when there are no lines.
@@ -38,7 +39,7 @@ struct NumberedReply {
     static constexpr std::size_t MaxReplyBytes = 64 * 1024;
 
     // Reads one whole reply. Throws OndrelException when the connection ends before the reply does
-    // ("The server closed the connection."), when the first line is not a numbered reply, and when the
+    // ("The server closed the connection."), when a line is not a numbered one, and when the
     // reply grows beyond MaxReplyBytes; the connection's own failures pass through.
     [[nodiscard]] static boost::asio::awaitable<NumberedReply> ReadAsync(TextProtocol& protocol,
                                                                          core::CancelToken cancel);

@@ -136,6 +136,19 @@ asio::awaitable<TextProtocol> TextProtocol::ConnectAsync(std::string host, std::
     co_return protocol;
 }
 
+asio::awaitable<TextProtocol> TextProtocol::ConnectBesideAsync(std::uint16_t port, TextProtocolTls tls,
+                                                               core::CancelToken cancel) const {
+    const auto executor = co_await asio::this_coro::executor;
+    tcp::socket socket(executor);
+    try {
+        const tcp::endpoint peer(state_->Socket.remote_endpoint().address(), port);
+        co_await socket.async_connect(peer, core::WithCancel(std::move(cancel)));
+    } catch (const boost::system::system_error& error) {
+        throw LineConnectException(error.code().message());
+    }
+    co_return TextProtocol(std::make_unique<State>(std::move(socket), state_->Host, port, std::move(tls)));
+}
+
 asio::awaitable<void> TextProtocol::SecureAsync(core::CancelToken cancel) {
     co_await HandshakeAsync(nullptr, std::move(cancel));
 }

@@ -65,6 +65,13 @@ public:
                                                                            bool secure, TextProtocolTls tls,
                                                                            core::CancelToken cancel);
 
+    // Opens a second plain connection to the server this one reached, at another port: to the
+    // address this connection is connected to, not to whatever its host name resolves to now, since
+    // a name with several addresses may lead to another server. TLS on the new connection checks
+    // the certificate against the same host name.
+    [[nodiscard]] boost::asio::awaitable<TextProtocol> ConnectBesideAsync(std::uint16_t port, TextProtocolTls tls,
+                                                                          core::CancelToken cancel) const;
+
     TextProtocol(TextProtocol&&) noexcept;
     TextProtocol& operator=(TextProtocol&&) noexcept;
     TextProtocol(const TextProtocol&) = delete;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wrenhold::ondrel {
@@ -133,6 +134,61 @@ TEST_F(DomainProbeTest, ADomainBeyondAsciiIsSentPercentEncoded) {
     EXPECT_EQ(redirector_.Requests()[0].Target, "/domain/b%C3%BCcher.example");
 }
 
+// A record whose registrar's name is beyond ASCII, in the bytes of one charset or another.
+std::string RecordNaming(std::string_view registrar) {
+    return R"({"events": [{"eventAction": "expiration", "eventDate": "2026-03-01T04:00:00Z"}], "entities": [)"
+           R"({"roles": ["registrar"], "handle": ")" +
+           std::string(registrar) + R"("}]})";
+}
+
+// The same text in UTF-16, least significant byte first; only for text in ASCII and Latin-1.
+std::string Utf16Le(std::string_view latin1) {
+    std::string bytes;
+    for (const char c : latin1) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+struct CharsetCase {
+    const char* Name;
+    std::string ContentType;
+    std::string Body;
+    std::string Registrar;  // in UTF-8
+};
+
+void PrintTo(const CharsetCase& c, std::ostream* out) { *out << c.Name; }
+
+class DomainCharsetTest : public DomainProbeTest, public ::testing::WithParamInterface<CharsetCase> {};
+
+TEST_P(DomainCharsetTest, TheRecordIsReadInTheCharsetTheAnswerNames) {
+    const CharsetCase& c = GetParam();
+    RegistryAnswers(Answer(200, "OK", c.Body, {{"Content-Type", c.ContentType}}));
+
+    const ProbeResult result = Check(DomainMonitor());
+
+    EXPECT_TRUE(result.Up) << result.Summary;
+    EXPECT_EQ(result.Summary, "Expires in 27 days, on 2026-03-01. Registered with " + c.Registrar + ".");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, DomainCharsetTest,
+    ::testing::Values(
+        CharsetCase{"Latin1", "application/rdap+json; charset=ISO-8859-1", RecordNaming("Soci\xE9t\xE9 d'Enregistrement"),
+                    "Soci\xC3\xA9t\xC3\xA9 d'Enregistrement"},
+        CharsetCase{"QuotedAndInAnyCase", "application/rdap+json;CharSet=\"iso-8859-1\"", RecordNaming("Gr\xFCn GmbH"),
+                    "Gr\xC3\xBCn GmbH"},
+        CharsetCase{"Windows1252", "application/rdap+json; charset=windows-1252", RecordNaming("Registrar \x80 Ltd"),
+                    "Registrar \xE2\x82\xAC Ltd"},
+        CharsetCase{"Utf16", "application/rdap+json; charset=utf-16le", Utf16Le(RecordNaming("Gr\xFCn GmbH")),
+                    "Gr\xC3\xBCn GmbH"},
+        CharsetCase{"Utf8Named", "application/rdap+json; charset=utf-8", RecordNaming("Gr\xC3\xBCn GmbH"),
+                    "Gr\xC3\xBCn GmbH"},
+        CharsetCase{"Utf8WhenNoneIsNamed", "application/rdap+json", RecordNaming("Gr\xC3\xBCn GmbH"),
+                    "Gr\xC3\xBCn GmbH"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
 struct AnswerCase {
     const char* Name;
     std::string Answer;
@@ -168,6 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ServerError", Answer(503, "Service Unavailable", "busy"),
                    "RDAP answered 503 for example.com, so its expiry could not be read.", "RDAP answered 503."},
         AnswerCase{"HtmlAtOk", Answer(200, "OK", "<html><body>Rate limited</body></html>", {{"Content-Type", "text/html"}}),
+                   "The RDAP record for example.com could not be read.", "The RDAP record is not valid JSON."},
+        AnswerCase{"UnknownCharset",
+                   Answer(200, "OK", Record, {{"Content-Type", "application/rdap+json; charset=x-no-such-charset"}}),
+                   "The RDAP record for example.com could not be read. The charset \"x-no-such-charset\" is not one "
+                   "this program can read.",
+                   "The charset \"x-no-such-charset\" is not one this program can read."},
+        AnswerCase{"Latin1NamedAsUtf8",
+                   Answer(200, "OK", RecordNaming("Gr\xFCn GmbH"), {{"Content-Type", "application/rdap+json; charset=utf-8"}}),
                    "The RDAP record for example.com could not be read.", "The RDAP record is not valid JSON."},
         AnswerCase{"JsonWithComments", Answer(200, "OK", "{ // lenient\n \"events\": [] }"),
                    "The RDAP record for example.com could not be read.", "The RDAP record is not valid JSON."},

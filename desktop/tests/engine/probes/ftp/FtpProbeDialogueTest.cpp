@@ -161,10 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                      .Up = true,
                      .Listed = CheckDetail{.Name = "Entries", .Value = "1 in the sign-in folder"}},
         DialogueCase{
-            .Name = "MultiLineRepliesMayHoldLinesWithoutCodes",
+            .Name = "MultiLineRepliesAreReadToTheirEnd",
             .Path = "/pub",
-            .Steps = {"220-Welcome to the archive", "  mirrors are listed in /pub", "220 Ready", "<",
-                      "500-Not here", "500 Really not", "<", "331-Send your address", "as the password", "331 now", "<",
+            .Steps = {"220-Welcome to the archive", "220-  mirrors are listed in /pub", "220 Ready", "<",
+                      "500-Not here", "500 Really not", "<", "331-Send your address", "331-as the password", "331 now", "<",
                       "230-Hello", "230 In", "<", "250-Folder changed", "250 OK", "<",
                       "227-Entering Passive Mode (127,0,0,1,{data})", "227 OK", "<", "150 Go", "226-Done",
                       "226 Bye", "<<"},
@@ -249,6 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{.Name = "AGreetingOtherThan220IsDown",
                      .Steps = {"421 Too many users"},
                      .Summary = "{ep} greeted with 421 Too many users, not 220."},
+        // The first line without a dash ends the greeting, and its code is the greeting's.
+        DialogueCase{.Name = "AGreetingEndedByAnotherCodeIsDown",
+                     .Steps = {"220-first", "221 second", "<<"},
+                     .Summary = "{ep} greeted with 221 first, not 220."},
+        DialogueCase{.Name = "AGreetingLineWithoutACodeIsDown",
+                     .Steps = {"220-Welcome", "  mirrors are listed in /pub", "220 Ready", "<<"},
+                     .Summary = "The server said \"  mirrors are listed in /pub\", which is not a reply in its protocol."},
         DialogueCase{.Name = "AServerThatClosesBeforeGreetingIsDown", .Steps = {}, .Summary = "The server closed the connection."},
         DialogueCase{.Name = "FtpsWithoutTlsIsDown",
                      .Protocol = "ftps",
@@ -289,6 +296,32 @@ INSTANTIATE_TEST_SUITE_P(
                      .Summary = "Save the password of Files ftp.",
                      .Failed = true,
                      .Received = std::vector<std::string>{}}));
+
+// A host name may stand for several servers. The control connection reached the one at 127.0.0.2;
+// another at 127.0.0.1 listens on the same data port with another listing. The data connection
+// goes to the server the control connection reached.
+TEST(FtpProbeListTest, TheDataConnectionGoesWhereTheControlConnectionWent) {
+    core::Runtime runtime;
+    TcpTestServer other([](boost::asio::ip::tcp::socket& socket) -> boost::asio::awaitable<void> {
+        co_await testing::WriteAsync(socket, "a\nb\nc\n");
+    });
+    TcpTestServer reached(
+        [](boost::asio::ip::tcp::socket& socket) -> boost::asio::awaitable<void> {
+            co_await testing::WriteAsync(socket, "only\n");
+        },
+        {boost::asio::ip::make_address("127.0.0.2"), other.Port()});
+    ScriptedLineServer control(
+        Plays({"<", "227 Entering Passive Mode (10,0,0,1," + PassiveBytes(other.Port()) + ")", "<", "150 Go", "226 Done"}),
+        std::nullopt, false, "127.0.0.2");
+    auto list = [](std::uint16_t port) -> boost::asio::awaitable<FtpProbe::Listing> {
+        TextProtocol protocol = co_await TextProtocol::ConnectAsync("127.0.0.2", port, false, {}, {});
+        co_return co_await FtpProbe::ListAsync(protocol, {}, {});
+    };
+
+    EXPECT_EQ(runtime.RunSync(list(control.Port())), (FtpProbe::Listing{.Entries = 1}));
+    EXPECT_EQ(other.Accepts(), 0);
+    EXPECT_EQ(reached.Accepts(), 1);
+}
 
 TEST(FtpProbePassivePortTest, ReadsTheFirstSixNumbersAnywhereInTheText) {
     EXPECT_EQ(FtpProbe::PassivePort("Entering Passive Mode (192,168,1,20,195,80)."), 195 * 256 + 80);

@@ -101,11 +101,13 @@ private:
 }  // namespace
 
 struct ScriptedLineServer::State {
+    explicit State(std::string_view address) : Acceptor(Io, {asio::ip::make_address(address), 0}) {}
+
     Script Run;
     bool ImplicitTls = false;
     asio::io_context Io;
     asio::ssl::context Ssl{asio::ssl::context::tls_server};
-    tcp::acceptor Acceptor{Io, {asio::ip::address_v4::loopback(), 0}};
+    tcp::acceptor Acceptor;
     std::thread Thread;
     Notes Noted;
 
@@ -144,8 +146,8 @@ asio::awaitable<void> ScriptedLineServer::State::ServeAsync(tcp::socket socket) 
 }
 
 ScriptedLineServer::ScriptedLineServer(Script script, std::optional<core::http::testing::TestIdentity> identity,
-                                       bool implicitTls)
-    : state_(std::make_unique<State>()) {
+                                       bool implicitTls, std::string_view address)
+    : state_(std::make_unique<State>(address)) {
     state_->Run = std::move(script);
     state_->ImplicitTls = implicitTls;
     if (identity) {

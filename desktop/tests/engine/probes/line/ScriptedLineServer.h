@@ -38,16 +38,17 @@ protected:
     LinePeer& operator=(const LinePeer&) = default;
 };
 
-// A line server on 127.0.0.1 inside the test process that runs the test's script for each
-// connection, on a thread of its own, and notes every line the clients sent. The connection closes
-// when the script returns. With an identity, StartTlsAsync and implicit TLS show its certificate.
+// A line server on a loopback address (127.0.0.1 unless told) inside the test process that runs the
+// test's script for each connection, on a thread of its own, and notes every line the clients sent.
+// The connection closes when the script returns. With an identity, StartTlsAsync and implicit TLS
+// show its certificate.
 class ScriptedLineServer {
 public:
     using Script = std::function<boost::asio::awaitable<void>(LinePeer&)>;
 
     explicit ScriptedLineServer(Script script,
                                 std::optional<core::http::testing::TestIdentity> identity = std::nullopt,
-                                bool implicitTls = false);
+                                bool implicitTls = false, std::string_view address = "127.0.0.1");
     ScriptedLineServer(const ScriptedLineServer&) = delete;
     ScriptedLineServer& operator=(const ScriptedLineServer&) = delete;
     ~ScriptedLineServer();
