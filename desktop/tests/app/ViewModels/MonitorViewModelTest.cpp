@@ -65,6 +65,16 @@ constexpr const char* FigureRead = "COUNT_BIG";
 constexpr const char* WindowRead = "FROM wrenhold.OndrelMaintenance";
 constexpr const char* StoreLock = "sp_getapplock";
 
+// An SFTP monitor that signs in with a private key.
+OndrelMonitor SftpWithKey() {
+    return {.Name = "files",
+            .Kind = ondrel::OndrelKind::Ftp,
+            .Address = "files.example.test",
+            .Protocol = "sftp",
+            .User = "deploy",
+            .SshKey = true};
+}
+
 // The page's dialogs answered from scripts, in order; none is a cancelled dialog. A dialog without an
 // answer left fails the test.
 class PageWindows final : public IOndrelWindows {
@@ -1323,12 +1333,7 @@ TEST_F(MonitorViewModelTest, APasswordIsSavedAndForgottenThroughTheSecretStore) 
 }
 
 TEST_F(MonitorViewModelTest, AKeyThatDoesNotLoadIsRefusedOnTheErrorLine) {
-    const OndrelMonitor sftp{.Name = "files",
-                             .Kind = ondrel::OndrelKind::Ftp,
-                             .Address = "files.example.test",
-                             .Protocol = "sftp",
-                             .User = "deploy",
-                             .SshKey = true};
+    const OndrelMonitor sftp = SftpWithKey();
     const auto page = Page(ProjectWith(std::nullopt, {sftp}), sftp);
     EXPECT_EQ(page->PasswordText(), "The private key for deploy is not saved. Save it to check the monitor here.");
     const std::string keyFile = (folder_.Path() / "id_broken").string();
@@ -1346,12 +1351,7 @@ TEST_F(MonitorViewModelTest, AKeyThatDoesNotLoadIsRefusedOnTheErrorLine) {
 }
 
 TEST_F(MonitorViewModelTest, AKeyFileThatCannotBeAKeyIsNotReadAndTheErrorLineSaysWhatToPick) {
-    const OndrelMonitor sftp{.Name = "files",
-                             .Kind = ondrel::OndrelKind::Ftp,
-                             .Address = "files.example.test",
-                             .Protocol = "sftp",
-                             .User = "deploy",
-                             .SshKey = true};
+    const OndrelMonitor sftp = SftpWithKey();
     const auto page = Page(ProjectWith(std::nullopt, {sftp}), sftp);
     const std::string large = (folder_.Path() / "id_large").string();
     std::ofstream(large) << std::string(64 * 1024 + 1, 'k');
