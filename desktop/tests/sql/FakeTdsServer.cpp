@@ -58,10 +58,11 @@ awaitable<Packet> ReadPacketAsync(tcp::socket& socket) {
 
 awaitable<void> WritePacketAsync(tcp::socket& socket, unsigned char type, const Bytes& payload) {
     const std::size_t length = payload.size() + HeaderSize;
-    Bytes packet{type, EndOfMessage, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length & 0xFF),
-                 0, 0, 1, 0};
-    packet.insert(packet.end(), payload.begin(), payload.end());
-    co_await boost::asio::async_write(socket, boost::asio::buffer(packet), use_awaitable);
+    const std::array<unsigned char, HeaderSize> header{
+        type, EndOfMessage, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length & 0xFF), 0, 0, 1, 0};
+    // Header and payload go out in one gathered write, as one packet on the wire.
+    const std::array<boost::asio::const_buffer, 2> packet{boost::asio::buffer(header), boost::asio::buffer(payload)};
+    co_await boost::asio::async_write(socket, packet, use_awaitable);
 }
 
 // PRELOGIN's answer: a version (SQL Server 16) and ENCRYPT_REQ, each as an option token with the
