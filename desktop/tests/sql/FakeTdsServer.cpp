@@ -68,14 +68,14 @@ awaitable<void> WritePacketAsync(tcp::socket& socket, unsigned char type, const 
 // PRELOGIN's answer: a version (SQL Server 16) and ENCRYPT_REQ, each as an option token with the
 // offset and length of its data, the token list ending with 0xFF.
 Bytes PreloginAnswer() {
-    const Bytes version{0x10, 0x00, 0x10, 0x27, 0x00, 0x00};
+    constexpr unsigned char OptionsSize = 2 * 5 + 1;
+    constexpr unsigned char VersionSize = 6;
     constexpr unsigned char EncryptRequired = 0x03;
-    constexpr unsigned char optionsSize = 2 * 5 + 1;
-    Bytes answer{0x00, 0x00, optionsSize, 0x00, static_cast<unsigned char>(version.size()),
-                 0x01, 0x00, static_cast<unsigned char>(optionsSize + version.size()), 0x00, 0x01, 0xFF};
-    answer.insert(answer.end(), version.begin(), version.end());
-    answer.push_back(EncryptRequired);
-    return answer;
+    return Bytes{// VERSION at offset 11, 6 bytes; ENCRYPTION at offset 17, 1 byte; the end of the list
+                 0x00, 0x00, OptionsSize, 0x00, VersionSize, 0x01, 0x00, OptionsSize + VersionSize, 0x00, 0x01, 0xFF,
+                 // the version: 16.0, build 0x2710, sub-build 0
+                 0x10, 0x00, 0x10, 0x27, 0x00, 0x00,
+                 EncryptRequired};
 }
 
 // One server side of TLS over memory: what the socket brings goes in, what TLS writes comes out.
