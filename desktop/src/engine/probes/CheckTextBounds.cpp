@@ -16,7 +16,9 @@ namespace {
 // Cuts the text in place; says whether it was cut.
 bool Cut(std::string& text, std::size_t units) {
     std::string cut = text::CutWithEllipsis(text, units);
-    if (cut.size() == text.size()) return false;
+    // A cut text may keep its byte length (a two-byte character and a letter give way to the three
+    // bytes of "…"), so only the same text means nothing was cut.
+    if (cut == text) return false;
     text = std::move(cut);
     return true;
 }

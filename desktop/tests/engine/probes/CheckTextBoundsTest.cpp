@@ -68,6 +68,13 @@ TEST(CheckTextBounds, NeverSplitsACharacterAndCountsUtf16Units) {
     EXPECT_EQ(text::FirstInvalidUtf8(result.Summary), std::nullopt);
 }
 
+TEST(CheckTextBounds, CutsATextWhoseCutKeepsItsByteLength) {
+    // One unit over: "é" (two bytes) and "b" give way to "…" (three bytes), so the byte length stays.
+    const std::string summary = std::string(Bounds::Summary - 1, 'a') + "\u00E9b";
+    const ProbeResult result = Bounds::Apply(ProbeResult{.Summary = summary});
+    EXPECT_EQ(result.Summary, std::string(Bounds::Summary - 1, 'a') + Ellipsis);
+}
+
 TEST(CheckTextBounds, KeepsAResultWithinItsLimitsAsItWas) {
     const SharedList<CheckDetail> details = NumberedDetails(Bounds::Details);
     const ProbeResult result{.Up = true,
