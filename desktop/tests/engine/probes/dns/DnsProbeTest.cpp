@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -67,10 +68,12 @@ TEST_F(DnsProbeTest, ATruncatedAnswerIsUsedAsItIsAndDegraded) {
 }
 
 DnsBytes Exchange(std::uint16_t preference, std::string_view name) {
-    DnsBytes data{static_cast<std::uint8_t>(preference >> 8), static_cast<std::uint8_t>(preference & 0xFF)};
-    data.push_back(static_cast<std::uint8_t>(name.size()));
-    data.insert(data.end(), name.begin(), name.end());
-    data.push_back(0);
+    // Sized once and filled in place: one allocation, and nothing g++ 12's bounds check misreads at -O3.
+    DnsBytes data(name.size() + 4);
+    data[0] = static_cast<std::uint8_t>(preference >> 8);
+    data[1] = static_cast<std::uint8_t>(preference & 0xFF);
+    data[2] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), data.begin() + 3);
     return data;
 }
 

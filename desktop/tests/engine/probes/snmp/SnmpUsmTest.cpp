@@ -127,7 +127,7 @@ TEST(SnmpUsmTest, OnlyTheExactSignatureOfTheRightLengthMatches) {
         Octets Signature;
     };
     auto flipped = signature;
-    flipped[23] ^= 0x80;
+    flipped.back() ^= 0x80;
     auto longer = signature;
     longer.push_back(0);
     const auto fullHmacLength = Octets(32, 0);
