@@ -8,22 +8,23 @@ import Wrenhold.Desktop
 // One monitor's card on the overview (a MonitorCardViewModel, an item of a group's cards). Name,
 // place, state, line, time and availability come from the monitor's live row, so they change as
 // checks arrive; the response time and its line change when the overview is shown again. A click
-// opens the monitor's page.
+// opens the monitor's page. A line of the overview keeps its cards and gives them other card
+// models as it shows other lines; a card without one shows no texts, and its line hides it.
 Control {
     id: root
     objectName: "MonitorCard"
 
-    required property MonitorCardViewModel modelData
+    property MonitorCardViewModel card
 
     // The row is null once the main window's list has dropped it.
-    readonly property MonitorRowViewModel row: modelData.row
+    readonly property MonitorRowViewModel row: card ? card.row : null
 
     rightPadding: MainWindowStyles.servercard.margin.right
     bottomPadding: MainWindowStyles.servercard.margin.bottom
 
     contentItem: ServerCard {
         objectName: "Card"
-        command: root.modelData.openCommand
+        command: root.card ? root.card.openCommand : null
         tip: root.row ? root.row.line : ""
 
         contentItem: StateArea {
@@ -96,7 +97,7 @@ Control {
                         }
                         Label {
                             objectName: "Response"
-                            text: root.modelData.response
+                            text: root.card ? root.card.response : ""
                             textFormat: Text.PlainText
                             font.weight: Font.DemiBold
                         }
@@ -111,9 +112,9 @@ Control {
                             LineChart {
                                 objectName: "Chart"
                                 anchors.fill: parent
-                                points: root.modelData.points
+                                points: root.card ? root.card.points : []
                                 stroke: root.Universal.accent
-                                visible: root.modelData.hasLine
+                                visible: root.card ? root.card.hasLine : false
                             }
                         }
                     }

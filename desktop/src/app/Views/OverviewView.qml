@@ -16,6 +16,8 @@ Item {
 
     readonly property OverviewViewModel overview: model ? model.overview : null
     readonly property ProjectItemViewModel project: model ? model.selectedProject : null
+    // A card's width with its margin: the lines hold as many as fit.
+    readonly property real cardWidth: MainWindowStyles.area.width + MainWindowStyles.servercard.margin.right
 
     ColumnLayout {
         anchors.fill: parent
@@ -52,11 +54,21 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            // The cards, virtualised: one list of lines, each holding as many cards as fit the width,
+            // so that only the lines in sight are made however many monitors the project has. The
+            // lines are reused as they scroll out and in, and cards fill a line left to right as a
+            // wrapping row would, each group beginning a new line under its title.
             ListView {
-                id: groups
+                id: cardView
                 objectName: "Groups"
                 clip: true
-                model: root.overview ? root.overview.groups : null
+                reuseItems: true
+                model: OverviewLines {
+                    id: lines
+                    objectName: "Lines"
+                    groups: root.overview ? root.overview.groups : null
+                    cardsPerLine: Math.floor(cardView.width / root.cardWidth)
+                }
                 flickableDirection: Flickable.VerticalFlick
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
@@ -66,8 +78,9 @@ Item {
                     policy: ScrollBar.AsNeeded
                 }
 
-                delegate: CardGroup {
+                delegate: OverviewLine {
                     width: ListView.view.width
+                    slots: lines.cardsPerLine
                 }
             }
 

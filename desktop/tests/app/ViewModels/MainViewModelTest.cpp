@@ -1,3 +1,4 @@
+#include "app/ViewModels/CardGroupViewModel.h"
 #include "app/ViewModels/ChannelRowViewModel.h"
 #include "app/ViewModels/MainTesting.h"
 #include "app/ViewModels/MonitorViewModel.h"
@@ -134,6 +135,35 @@ TEST_F(MainViewModelTest, AReloadKeepsTheChecksOfMonitorsWhoseSettingsStayed) {
     EXPECT_EQ(Row(0).Line(), QStringLiteral("Not checked yet"));
     EXPECT_EQ(Row(1).Line(), QStringLiteral("Answered 200 OK."));
     EXPECT_TRUE(Row(1).IsOk());
+}
+
+TEST_F(MainViewModelTest, CheckAllUpdatesTheOverviewsCardsInPlaceAndAReloadRemakesThem) {
+    ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web", "Front"), UrlMonitor("Api")});
+    MainViewModel& model = Started();
+    ObjectListModel* groups = model.Overview()->Groups();
+    ASSERT_EQ(groups->count(), 2);
+    auto* block = qobject_cast<CardGroupViewModel*>(groups->at(0));
+    const MonitorCardViewModel& card = *block->CardList().at(0);
+    ASSERT_EQ(card.Row(), &Row(0));
+    QSignalSpy reset(groups, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(groups, &QAbstractItemModel::rowsRemoved);
+
+    probe_.Open();
+    model.CheckAllCommand()->execute();
+    WaitFor([&] { return !model.IsBusy(); }, "the end of Check all");
+
+    EXPECT_EQ(reset.count() + removed.count(), 0) << "Check all remade the overview";
+    ASSERT_EQ(groups->at(0), block);
+    EXPECT_EQ(block->CardList().at(0).get(), &card);
+    EXPECT_EQ(card.Response(), QStringLiteral("120 ms"));
+    EXPECT_TRUE(Row(0).IsOk());
+
+    WriteProject("shop.ondrel.json", "Shop", {UrlMonitor("Web", "Front"), UrlMonitor("Mail")});
+    Await(model.RefreshCoreAsync(false));
+
+    EXPECT_EQ(reset.count(), 1) << "the overview kept the cards of monitors that are gone";
+    ASSERT_EQ(RowNames(), (std::vector<std::string>{"Web", "Mail"}));
+    EXPECT_EQ(qobject_cast<CardGroupViewModel*>(groups->at(1))->CardList().at(0)->Row(), &Row(1));
 }
 
 TEST_F(MainViewModelTest, AFileThatNoLongerReadsLeavesItsEntryWithoutAProject) {

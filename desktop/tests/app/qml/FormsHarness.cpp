@@ -65,7 +65,7 @@ void FormsHarness::Open(const QString& name) {
 
 void FormsHarness::showMonitors(const QVariantList& monitors) {
     std::vector<std::unique_ptr<desktop::MonitorRowViewModel>> rows;
-    std::vector<desktop::MonitorRowViewModel*> pointers;
+    std::vector<desktop::MonitorRowViewModel*> shown;
     for (const QVariant& entry : monitors) {
         const QVariantMap monitor = entry.toMap();
         std::optional<std::string> group;
@@ -82,17 +82,23 @@ void FormsHarness::showMonitors(const QVariantList& monitors) {
                           Now);
             }
         }
-        pointers.push_back(row.get());
+        shown.push_back(row.get());
         rows.push_back(std::move(row));
     }
-    main_.overview()->Show(pointers, nullptr, [this](desktop::MonitorRowViewModel* row) { Open(row->Name()); });
+    shown_ = std::move(shown);
+    showAgain();
+    // The old rows go once the overview no longer shows them.
     rows_ = std::move(rows);
+}
+
+void FormsHarness::showAgain() {
+    main_.overview()->Show(shown_, nullptr, [this](desktop::MonitorRowViewModel* row) { Open(row->Name()); });
 }
 
 void FormsHarness::check(int index, const QString& state, const QString& summary) {
     ondrel::OndrelCheck made = CheckOf(SetStateNamed(state), state == "ok", 0min, 80);
     made.Summary = summary.toStdString();
-    rows_.at(static_cast<std::size_t>(index))->Show(made, Now);
+    shown_.at(static_cast<std::size_t>(index))->Show(made, Now);
 }
 
 void FormsHarness::showAlerts(const QVariant& alerts) {

@@ -52,6 +52,8 @@ public:
     Q_INVOKABLE void showMonitors(const QVariantList& monitors);
     // Checks the monitor at this index of the last showMonitors once more, in the state given.
     Q_INVOKABLE void check(int index, const QString& state, const QString& summary);
+    // Shows the monitors of the last showMonitors again, as the main window does after checks.
+    Q_INVOKABLE void showAgain();
     // Shows these alerts (maps of "monitor", "state", "message" and "resolved"), or none at all
     // for null (no history store).
     Q_INVOKABLE void showAlerts(const QVariant& alerts);
@@ -83,6 +85,8 @@ private:
 
     MainModelStandIn main_;
     std::vector<std::unique_ptr<desktop::MonitorRowViewModel>> rows_;
+    // The rows of the last showMonitors, in order.
+    std::vector<desktop::MonitorRowViewModel*> shown_;
     std::vector<std::unique_ptr<QObject>> made_;
     QStringList opened_;
 };

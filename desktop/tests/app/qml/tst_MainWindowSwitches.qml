@@ -56,9 +56,11 @@ TestCase {
         tryVerify(() => !model.isBusy && (model.current === null || !model.current.isBusy), 10000)
     }
 
-    // The overview's cards that lie inside the visible part of its list.
+    // The overview's cards that lie inside the visible part of its list, in the lines the list
+    // shows (not those it keeps for reuse).
     function visibleCards() {
         const groups = part("Groups")
+        groups.forceLayout()
         const cards = []
         const look = (item) => {
             for (let i = 0; i < item.children.length; ++i) {
@@ -71,7 +73,14 @@ TestCase {
                 }
             }
         }
-        look(groups.contentItem)
+        for (let i = 0; i < groups.count; ++i) {
+            const line = groups.itemAtIndex(i)
+            if (!line) continue
+            // A user clicks what a frame shows: the cards of a line made since the last frame
+            // are put in their places first, as the next frame would.
+            findChild(line, "Cards").forceLayout()
+            look(line)
+        }
         return cards
     }
 

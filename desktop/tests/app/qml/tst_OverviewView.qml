@@ -19,9 +19,12 @@ Item {
     }
 
     Component {
-        id: groupTemplate
-        CardGroup {
+        id: lineTemplate
+        OverviewLine {
             width: 700
+            slots: 3
+            first: true
+            last: true
         }
     }
 
@@ -38,6 +41,7 @@ Item {
         ]
 
         function init() {
+            root.width = 1000
             FormsHarness.showMonitors(monitors)
             FormsHarness.showAlerts(null)
             waitForRendering(view)
@@ -71,19 +75,67 @@ Item {
             return found
         }
 
+        // The lines the list has made for its lines in and near sight, top to bottom; the lines
+        // it keeps for reuse are not among them.
+        function linesShown() {
+            const list = named(view, "Groups")
+            list.forceLayout()
+            const lines = []
+            for (let i = 0; i < list.count; ++i) {
+                const line = list.itemAtIndex(i)
+                if (line) lines.push(line)
+            }
+            return lines
+        }
+
+        // The cards on show in these lines, left to right in each: a line hides the cards it has
+        // no card model for.
+        function cardsShown(lines) {
+            const cards = []
+            for (const line of lines) {
+                // Put in their places as the next frame would.
+                named(line, "Cards").forceLayout()
+                const inLine = collect(line, "MonitorCard").filter(c => c.visible)
+                inLine.sort((a, b) => a.x - b.x)
+                cards.push(...inLine)
+            }
+            return cards
+        }
+
         // The card of the monitor of that name.
         function card(name) {
-            for (const each of collect(view, "MonitorCard")) {
+            for (const each of cardsShown(linesShown())) {
                 if (each.row && each.row.name === name) return each
             }
             fail("no card for " + name)
         }
 
+        // Each group as its title ("-" for none) and its cards' monitors, read from the lines on
+        // show top to bottom and each line's cards left to right.
         function groupsShown() {
-            const groups = collect(named(view, "Groups"), "CardGroup").filter(g => g.visible)
-            groups.sort((a, b) => a.mapToItem(view, 0, 0).y - b.mapToItem(view, 0, 0).y)
-            return groups.map(g => (g.item.hasTitle ? g.item.title : "-") + ": "
-                              + collect(g, "MonitorCard").map(c => c.row.name).join(", "))
+            const groups = []
+            for (const line of linesShown()) {
+                const names = cardsShown([line]).map(c => c.row.name)
+                if (line.first) {
+                    const title = named(line, "Title")
+                    groups.push({ title: title.visible ? title.text : "-", names: names })
+                } else {
+                    groups[groups.length - 1].names.push(...names)
+                }
+            }
+            return groups.map(g => g.title + ": " + g.names.join(", "))
+        }
+
+        // The monitors of each line on show, left to right: "A B C".
+        function lineNames() {
+            return linesShown().map(line => cardsShown([line]).map(c => c.row.name).join(" "))
+        }
+
+        // Monitors "Monitor 0" to "Monitor <count - 1>" in four groups, every fourth in each.
+        function manyMonitors(count) {
+            const many = []
+            for (let i = 0; i < count; ++i) many.push({ name: "Monitor " + i, group: "Group " + (i % 4), state: "ok" })
+            return many
         }
 
         function test_the_heading_shows_the_project_and_the_note() {
@@ -99,7 +151,7 @@ Item {
             tryCompare(view, "overview", FormsHarness.main.overview)
             tryVerify(() => groupsShown().length === 1)
             compare(groupsShown(), ["-: Solo, Pair"])
-            verify(!named(collect(view, "CardGroup")[0], "Title").visible, "an untitled group shows a title")
+            verify(!named(linesShown()[0], "Title").visible, "an untitled group shows a title")
         }
 
         function test_a_group_title_shows_when_there_is_one_even_an_empty_one_data() {
@@ -111,16 +163,17 @@ Item {
         }
 
         function test_a_group_title_shows_when_there_is_one_even_an_empty_one(data) {
-            const group = createTemporaryObject(groupTemplate, root,
-                                                { item: FormsHarness.group(data.title, ["A", "B"]) })
-            verify(group)
-            const title = named(group, "Title")
+            const group = FormsHarness.group(data.title, ["A", "B"])
+            const line = createTemporaryObject(lineTemplate, root, { group: group, cards: group.cards })
+            verify(line)
+            const title = named(line, "Title")
             compare(title.visible, data.shown)
             if (data.shown) {
                 compare(title.text, data.title)
                 verify(title.height > 0, "the title line takes no room")
             }
-            compare(collect(group, "MonitorCard").length, 2)
+            compare(cardsShown([line]).length, 2)
+            compare(collect(line, "MonitorCard").length, 3, "a line keeps a card for each place")
         }
 
         function test_a_card_shows_its_row_data() {
@@ -143,7 +196,7 @@ Item {
             compare(named(shown, "Where").tip, row.where)
             compare(named(shown, "Line").text, row.line)
             compare(named(shown, "Card").tip, row.line)
-            compare(named(shown, "Response").text, shown.modelData.response)
+            compare(named(shown, "Response").text, shown.card.response)
             compare(named(shown, "Ondrel").text, row.ondrel.length > 0 ? row.ondrel : "-")
             compare(named(shown, "When").visible, data.when)
             if (data.when) compare(named(shown, "When").text, row.when)
@@ -183,6 +236,81 @@ Item {
             compare(named(shown, "Ondrel").text, shown.row.ondrel)
             compare(named(shown, "Response").text, "-", "the response changed before the groups were refilled")
             verify(!named(shown, "Chart").visible)
+        }
+
+        function test_a_redraw_after_checks_keeps_the_cards_and_their_lines() {
+            const before = card("Loose")
+            const lines = linesShown()
+            const line = lines[lines.length - 1]
+            FormsHarness.check(3, "ok", "Answered 200 OK.")
+            FormsHarness.showAgain()
+            waitForRendering(view)
+            const shown = card("Loose")
+            compare(shown, before, "the card was made again")
+            const after = linesShown()
+            compare(after.length, lines.length)
+            compare(after[after.length - 1], line, "the line was made again")
+            compare(named(shown, "Response").text, "80 ms")
+            compare(named(shown, "Tag").text, "fine")
+            compare(named(shown, "Area").stateClass, "ok")
+        }
+
+        function test_a_new_width_reflows_the_cards() {
+            FormsHarness.showMonitors(["A", "B", "C", "D", "E", "F", "G"].map(n => ({ name: n, group: "Web", state: "ok" })))
+            const list = named(view, "Groups")
+            compare(lineNames(), ["A B C", "D E F", "G"])
+            compare(groupsShown(), ["Web: A, B, C, D, E, F, G"])
+            root.width = 700
+            tryCompare(list, "width", 700)
+            compare(lineNames(), ["A B", "C D", "E F", "G"])
+            compare(groupsShown(), ["Web: A, B, C, D, E, F, G"])
+            for (const shown of cardsShown(linesShown())) {
+                const right = shown.mapToItem(list, shown.width, 0).x
+                verify(right <= list.width, shown.row.name + " sticks out at " + right)
+            }
+            root.width = 300
+            tryCompare(list, "width", 300)
+            // Narrower than a card: one card a line, more lines than are in sight.
+            compare(list.count, 7)
+            const narrow = lineNames()
+            verify(narrow.length >= 3, narrow.length + " lines on show")
+            compare(narrow, ["A", "B", "C", "D", "E", "F", "G"].slice(0, narrow.length))
+            root.width = 1000
+            tryCompare(list, "width", 1000)
+            compare(lineNames(), ["A B C", "D E F", "G"])
+        }
+
+        function test_only_the_cards_in_sight_are_made() {
+            FormsHarness.showMonitors(manyMonitors(2000))
+            const list = named(view, "Groups")
+            waitForRendering(view)
+            // Three cards a line at this width: each group of 500 takes 167 lines.
+            compare(list.count, 4 * 167)
+            const made = () => collect(list, "MonitorCard").length
+            verify(made() > 0 && made() <= 60, made() + " cards were made")
+            list.positionViewAtIndex(300, ListView.Beginning)
+            waitForRendering(view)
+            verify(made() <= 60, made() + " cards were made after scrolling")
+            const top = list.itemAtIndex(300)
+            verify(top, "the line scrolled to is not made")
+            // Line 300 is line 133 of the second group: its monitors 1 + 4 * (3 * 133 + k).
+            compare(cardsShown([top]).map(c => c.row.name), ["Monitor 1597", "Monitor 1601", "Monitor 1605"])
+        }
+
+        function test_scrolling_to_the_end_shows_the_last_card_and_a_click_opens_it() {
+            FormsHarness.showMonitors(manyMonitors(2000))
+            const list = named(view, "Groups")
+            list.positionViewAtEnd()
+            waitForRendering(view)
+            const names = lineNames()
+            compare(names[names.length - 1], "Monitor 1995 Monitor 1999")
+            const last = card("Monitor 1999")
+            const at = last.mapToItem(list, 0, 0)
+            verify(at.y >= 0 && at.y + last.height <= list.height + 0.5, "the last card is out of sight at " + at.y)
+            const opened = FormsHarness.opened.length
+            mouseClick(named(last, "Card"))
+            compare(FormsHarness.opened.length, opened + 1)
+            compare(FormsHarness.opened[opened], "Monitor 1999")
         }
 
         function test_clicking_a_card_opens_its_monitor() {
@@ -271,7 +399,7 @@ Item {
             const bar = named(view, "GroupsScrollBar")
             verify(bar.visible && bar.size < 1)
             compare(groups.ScrollBar.horizontal, null)
-            for (const shown of collect(groups, "MonitorCard")) {
+            for (const shown of cardsShown(linesShown())) {
                 const right = shown.mapToItem(groups, shown.width, 0).x
                 verify(right <= groups.width, shown.row.name + " sticks out at " + right)
             }
@@ -284,7 +412,7 @@ Item {
             FormsHarness.check(0, "ok", lengthy)
             FormsHarness.showAlerts([{ monitor: "Shop " + lengthy, state: "critical", message: lengthy }])
             waitForRendering(view)
-            const shown = collect(view, "MonitorCard")[0]
+            const shown = cardsShown(linesShown())[0]
             verify(named(shown, "Name").truncated)
             verify(named(shown, "Where").truncated)
             const line = named(shown, "Line")
@@ -304,7 +432,7 @@ Item {
             FormsHarness.check(0, "critical", marked)
             FormsHarness.showAlerts([{ monitor: marked, state: "critical", message: marked }])
             waitForRendering(view)
-            const shown = collect(view, "MonitorCard")[0]
+            const shown = cardsShown(linesShown())[0]
             compare(named(shown, "Name").text, marked)
             compare(named(shown, "Line").text, marked)
             const all = texts(view)
