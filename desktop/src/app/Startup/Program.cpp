@@ -1,6 +1,7 @@
 #include "app/Startup/Program.h"
 
 #include "app/Startup/App.h"
+#include "app/Startup/FirstFrameNote.h"
 #include "common/Diagnostics/GuardedApplication.h"
 #include "core/diagnostics/DiagnosticLog.h"
 #include "sql/FreeTdsConfiguration.h"
@@ -71,7 +72,9 @@ int Program::Main(int argc, char** argv) {
         std::fprintf(stderr, "Wrenhold Ondrel could not start: %s\n", failure.what());
         return 1;
     }
-    app.MainWindow()->show();
+    QQuickWindow& window = *app.MainWindow();
+    if (FirstFrameNote::Asked()) FirstFrameNote::Attach(window, stdout);
+    window.show();
     return GuardedApplication::exec();
 }
 
