@@ -16,8 +16,11 @@
 
 #include <fmt/format.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <unordered_map>
@@ -60,6 +63,25 @@ bool IsListenerAddress(std::string_view address) {
     const std::string_view rest = address.substr(scheme + 3);
     if (rest.find_first_of("/?#") != std::string_view::npos) return false;
     return UriHost(address).has_value();
+}
+
+// The monitors of a large project fill one block of memory, at over a kilobyte each. The allocator
+// maps so large a block afresh (always, beyond 32 MiB), and the kernel then fills it a 4 KiB page
+// at a time, a fault for each page, which on a virtual machine can cost more than reading the
+// monitors. Huge pages, where the system offers them, fill it in 2 MiB steps. Only the whole huge
+// pages inside the block are advised; the advice changes nothing the program sees.
+void AdviseHugePages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(HugePage - 1);
+    // A system without huge pages refuses the advice, and the block is filled as before.
+    if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 // A path given in the project file for a file beside or under the project.
@@ -120,6 +142,7 @@ private:
     void BeginMonitors(std::size_t count) {
         monitors_.clear();
         monitors_.reserve(count);
+        AdviseHugePages(monitors_.data(), monitors_.capacity() * sizeof(OndrelMonitor));
         names_ = {};
         records_ = 0;
         monitorFault_ = nullptr;
@@ -131,7 +154,8 @@ private:
         if (monitorFault_) return;
         token_.ThrowIfCancellationRequested();
         try {
-            OndrelMonitor& monitor = monitors_.emplace_back(OndrelProjectReader::ReadMonitor(*record, path_));
+            OndrelMonitor& monitor = monitors_.emplace_back();
+            OndrelProjectReader::ReadMonitor(*record, path_, monitor);
             if (!names_.Add(monitor.Name))
                 Fail("two monitors are named " + monitor.Name + ". Give each its own \"name\".");
         } catch (const core::OperationCanceledException&) {

@@ -399,6 +399,13 @@ private:
     boost::json::storage_ptr storage_;
 };
 
+// "monitors" is always written, as [] when there are none.
+OndrelProjectFile WithMonitors(const OndrelProjectFile& file) {
+    OndrelProjectFile withMonitors = file;
+    withMonitors.Monitors.emplace();
+    return withMonitors;
+}
+
 std::optional<OndrelProjectFile> ReadFile(std::string_view text, const MonitorRecordSink* monitors,
                                           const core::CancelToken& token) {
     const boost::json::value root = core::ParseJson(text, ReadingOptions, token);
@@ -433,15 +440,9 @@ std::string OndrelProjectJsonContext::WriteProjectFile(const OndrelProjectFile& 
     // than part by part.
     boost::json::monotonic_resource storage;
     Writer writer(&storage);
-    boost::json::value root;
-    if (file.Monitors) {
-        root = writer.WriteRecord(file);
-    } else {
-        // "monitors" is always written, as [] when there are none.
-        OndrelProjectFile withMonitors = file;
-        withMonitors.Monitors.emplace();
-        root = writer.WriteRecord(withMonitors);
-    }
+    // Made in place, so that the whole value stays in the writer's storage: a value assigned to
+    // one in other storage would be copied there.
+    boost::json::value root = file.Monitors ? writer.WriteRecord(file) : writer.WriteRecord(WithMonitors(file));
     if (count > 0) {
         // The records are made and turned into values one by one where "monitors" stands, so
         // that no list of them is ever held.
