@@ -1,6 +1,7 @@
 #include "engine/project/OndrelProject.h"
 
 #include "core/json/JsonReadError.h"
+#include "core/runtime/OperationCanceledException.h"
 #include "core/text/IgnoreCaseSet.h"
 #include "core/text/Text.h"
 #include "engine/project/OndrelException.h"
@@ -15,8 +16,12 @@
 
 #include <fmt/format.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <unordered_map>
 
@@ -60,6 +65,25 @@ bool IsListenerAddress(std::string_view address) {
     return UriHost(address).has_value();
 }
 
+// The monitors of a large project fill one block of memory, at over a kilobyte each. The allocator
+// maps so large a block afresh (always, beyond 32 MiB), and the kernel then fills it a 4 KiB page
+// at a time, a fault for each page, which on a virtual machine can cost more than reading the
+// monitors. Huge pages, where the system offers them, fill it in 2 MiB steps. Only the whole huge
+// pages inside the block are advised; the advice changes nothing the program sees.
+void AdviseHugePages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(HugePage - 1);
+    // A system without huge pages refuses the advice, and the block is filled as before.
+    if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 // A path given in the project file for a file beside or under the project.
 bool StaysBesideProject(const std::string& name) {
     const std::filesystem::path path(name);
@@ -68,7 +92,8 @@ bool StaysBesideProject(const std::string& name) {
 }
 
 // No two monitors may share a name, nor two heartbeats or hosts a token: both are checked through a
-// hash of what must differ, so that the time a load takes grows in proportion to the project.
+// hash of what must differ, so that the time a load takes grows in proportion to the project. For
+// the same reason each monitor record becomes a monitor as soon as it is read.
 class ProjectParser {
 public:
     ProjectParser(std::string_view text, const std::string& path, const core::CancelToken& token)
@@ -77,21 +102,10 @@ public:
     OndrelProject Parse() {
         if (text::IsBlank(text_)) Fail("the file is empty. A project file is JSON that starts with {.", 1, 1);
         const OndrelProjectFile file = ReadFile();
-        if (!file.Monitors ||
-            std::none_of(file.Monitors->begin(), file.Monitors->end(), [](const auto& m) { return m.has_value(); }))
-            Fail("give the \"monitors\" to watch, each with its \"name\" and \"kind\".");
-
-        std::vector<OndrelMonitor> monitors;
-        monitors.reserve(file.Monitors->size());
-        text::IgnoreCaseSet names;
-        for (const auto& record : *file.Monitors) {
-            if (!record) continue;
-            token_.ThrowIfCancellationRequested();
-            OndrelMonitor monitor = OndrelProjectReader::ReadMonitor(*record, path_);
-            if (!names.Add(monitor.Name))
-                Fail("two monitors are named " + monitor.Name + ". Give each its own \"name\".");
-            monitors.push_back(std::move(monitor));
-        }
+        if (records_ == 0) Fail("give the \"monitors\" to watch, each with its \"name\" and \"kind\".");
+        // A fault of a monitor counts only once the whole text has been read without a fault of
+        // its own, as those are reported first.
+        if (monitorFault_) std::rethrow_exception(monitorFault_);
         token_.ThrowIfCancellationRequested();
 
         OndrelProject project;
@@ -109,23 +123,56 @@ public:
 
         project.Name = text::TrimmedOrNone(file.Name).value_or(OndrelProject::DefaultName(path_));
         project.Alerts = monitor::alerts::AlertProjectFile::Read(file.Alerts, path_);
-        CheckTokens(monitors);
-        ReadListener(file, monitors, settings);
+        CheckTokens(monitors_);
+        ReadListener(file, monitors_, settings);
         settings.Location = text::TrimmedOrNone(file.Location);
 
-        project.Maintenance = MaintenanceFile::Read(file.Maintenance, monitors, path_);
-        project.StatusPage = StatusPageFile::Read(file.StatusPage, project.Name, monitors, project.Store.has_value(), path_);
+        project.Maintenance = MaintenanceFile::Read(file.Maintenance, monitors_, path_);
+        project.StatusPage = StatusPageFile::Read(file.StatusPage, project.Name, monitors_, project.Store.has_value(), path_);
         if (project.StatusPage && project.StatusPage->Serve && settings.ListenerPort == 0)
             Fail("statusPage is served by the listener, so the listener port can not be 0.");
-        project.Monitors = std::move(monitors);
+        project.Monitors = std::move(monitors_);
         return project;
     }
 
 private:
+    // Each monitor is made from its record as soon as the record is read, so that the records of
+    // a large project are never held all at once. The monitors' storage is made once, to the
+    // length of the list.
+    void BeginMonitors(std::size_t count) {
+        monitors_.clear();
+        monitors_.reserve(count);
+        AdviseHugePages(monitors_.data(), monitors_.capacity() * sizeof(OndrelMonitor));
+        names_ = {};
+        records_ = 0;
+        monitorFault_ = nullptr;
+    }
+
+    void TakeMonitor(std::optional<OndrelProjectMonitor>&& record) {
+        if (!record) return;
+        ++records_;
+        if (monitorFault_) return;
+        token_.ThrowIfCancellationRequested();
+        try {
+            OndrelMonitor& monitor = monitors_.emplace_back();
+            OndrelProjectReader::ReadMonitor(*record, path_, monitor);
+            if (!names_.Add(monitor.Name))
+                Fail("two monitors are named " + monitor.Name + ". Give each its own \"name\".");
+        } catch (const core::OperationCanceledException&) {
+            throw;
+        } catch (...) {
+            monitorFault_ = std::current_exception();
+        }
+    }
+
     OndrelProjectFile ReadFile() {
         std::optional<OndrelProjectFile> file;
+        const MonitorRecordSink sink{
+            .Begin = [this](std::size_t count) { BeginMonitors(count); },
+            .Take = [this](std::optional<OndrelProjectMonitor>&& record) { TakeMonitor(std::move(record)); },
+        };
         try {
-            file = OndrelProjectJsonContext::ReadProjectFile(text_, token_);
+            file = OndrelProjectJsonContext::ReadProjectFile(text_, sink, token_);
         } catch (const core::JsonReadError& error) {
             if (error.Line() == 0 && error.BytePositionInLine() == 0)
                 Fail("a project file is JSON that starts with {, but this one starts with \"" + StartOf(text_) + "\".",
@@ -205,6 +252,10 @@ private:
     std::string_view text_;
     const std::string& path_;
     const core::CancelToken& token_;
+    std::vector<OndrelMonitor> monitors_;
+    text::IgnoreCaseSet names_;
+    std::size_t records_ = 0;  // the monitors list's elements that are not null
+    std::exception_ptr monitorFault_;  // the first fault of a monitor, in the file's order
 };
 
 }  // namespace
@@ -238,13 +289,15 @@ std::string OndrelProject::ToJson(const std::string& name, const std::optional<m
         if (settings.KeyPath) listener.Key = std::filesystem::path(*settings.KeyPath).filename().string();
     }
 
-    auto& records = file.Monitors.emplace();
-    records.reserve(monitors.size());
-    for (const OndrelMonitor& monitor : monitors) records.emplace_back(OndrelProjectReader::ToFile(monitor));
+    file.Monitors.emplace();
     file.Maintenance = MaintenanceFile::ToFile(maintenance);
     file.StatusPage = StatusPageFile::ToFile(statusPage);
     if (alerts) file.Alerts = monitor::alerts::AlertProjectFile::ToFile(*alerts);
-    return OndrelProjectJsonContext::WriteProjectFile(file) + "\r\n";
+    // Each monitor's record is made as it is written rather than all of them first.
+    return OndrelProjectJsonContext::WriteProjectFile(
+               file, monitors.size(),
+               [&](std::size_t index) { return OndrelProjectReader::ToFile(monitors[index]); }) +
+           "\r\n";
 }
 
 const OndrelMonitor& OndrelProject::Find(std::string_view name) const {

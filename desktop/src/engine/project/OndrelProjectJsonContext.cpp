@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 namespace wrenhold::ondrel {
@@ -165,7 +166,8 @@ const core::JsonReadOptions ReadingOptions{.AllowComments = true, .AllowTrailing
 
 class Reader {
 public:
-    Reader(std::string_view text, core::CancelToken token) : text_(text), token_(std::move(token)) {}
+    Reader(std::string_view text, core::CancelToken token, const MonitorRecordSink* monitors = nullptr)
+        : text_(text), token_(std::move(token)), monitors_(monitors) {}
 
     template <typename Record>
     Record ReadRecord(const boost::json::object& object) {
@@ -257,6 +259,12 @@ public:
     void Read(const boost::json::value& value, std::optional<std::vector<std::optional<Record>>>& out) {
         if (value.is_null()) return;
         if (!value.is_array()) Fail("The value must be a JSON array of objects.");
+        if constexpr (std::is_same_v<Record, OndrelProjectMonitor>) {
+            if (monitors_ != nullptr) {
+                HandOver(value.get_array());
+                return;
+            }
+        }
         std::vector<std::optional<Record>> list;
         list.reserve(value.get_array().size());
         ForEachElement(value.get_array(), [&](const boost::json::value& element) { Read(element, list.emplace_back()); });
@@ -273,6 +281,15 @@ public:
     }
 
 private:
+    void HandOver(const boost::json::array& records) {
+        monitors_->Begin(records.size());
+        ForEachElement(records, [&](const boost::json::value& element) {
+            std::optional<OndrelProjectMonitor> record;
+            Read(element, record);
+            monitors_->Take(std::move(record));
+        });
+    }
+
     template <typename Visit>
     void ForEachElement(const boost::json::array& array, Visit&& visit) {
         for (std::size_t i = 0; i < array.size(); ++i) {
@@ -313,6 +330,7 @@ private:
 
     std::string_view text_;
     core::CancelToken token_;
+    const MonitorRecordSink* monitors_;
     JsonPath path_;
     std::optional<std::unordered_map<std::string, std::vector<std::string>>> caseTwins_;
 };
@@ -381,29 +399,58 @@ private:
     boost::json::storage_ptr storage_;
 };
 
-}  // namespace
+// "monitors" is always written, as [] when there are none.
+OndrelProjectFile WithMonitors(const OndrelProjectFile& file) {
+    OndrelProjectFile withMonitors = file;
+    withMonitors.Monitors.emplace();
+    return withMonitors;
+}
 
-std::optional<OndrelProjectFile> OndrelProjectJsonContext::ReadProjectFile(std::string_view text,
-                                                                           const core::CancelToken& token) {
+std::optional<OndrelProjectFile> ReadFile(std::string_view text, const MonitorRecordSink* monitors,
+                                          const core::CancelToken& token) {
     const boost::json::value root = core::ParseJson(text, ReadingOptions, token);
     if (root.is_null()) return std::nullopt;
-    Reader reader(text, token);
+    Reader reader(text, token, monitors);
     std::optional<OndrelProjectFile> file;
     reader.Read(root, file);
     return file;
 }
 
+}  // namespace
+
+std::optional<OndrelProjectFile> OndrelProjectJsonContext::ReadProjectFile(std::string_view text,
+                                                                           const core::CancelToken& token) {
+    return ReadFile(text, nullptr, token);
+}
+
+std::optional<OndrelProjectFile> OndrelProjectJsonContext::ReadProjectFile(std::string_view text,
+                                                                           const MonitorRecordSink& monitors,
+                                                                           const core::CancelToken& token) {
+    return ReadFile(text, &monitors, token);
+}
+
 std::string OndrelProjectJsonContext::WriteProjectFile(const OndrelProjectFile& file) {
+    return WriteProjectFile(file, 0, {});
+}
+
+std::string OndrelProjectJsonContext::WriteProjectFile(const OndrelProjectFile& file, std::size_t count,
+                                                       const MonitorRecordSource& monitor) {
     const core::JsonWriteOptions layout{.NewLine = "\r\n", .IndentSize = 2};
     // The value is only a step on the way to the text: its storage is released at once rather
     // than part by part.
     boost::json::monotonic_resource storage;
     Writer writer(&storage);
-    if (file.Monitors) return core::WriteIndentedJson(writer.WriteRecord(file), layout);
-    // "monitors" is always written, as [] when there are none.
-    OndrelProjectFile withMonitors = file;
-    withMonitors.Monitors.emplace();
-    return core::WriteIndentedJson(writer.WriteRecord(withMonitors), layout);
+    // Made in place, so that the whole value stays in the writer's storage: a value assigned to
+    // one in other storage would be copied there.
+    boost::json::value root = file.Monitors ? writer.WriteRecord(file) : writer.WriteRecord(WithMonitors(file));
+    if (count > 0) {
+        // The records are made and turned into values one by one where "monitors" stands, so
+        // that no list of them is ever held.
+        boost::json::array& monitors = root.get_object().at("monitors").get_array();
+        monitors.reserve(monitors.size() + count);
+        for (std::size_t i = 0; i < count; ++i) monitors.emplace_back(writer.WriteRecord(monitor(i)));
+    }
+    return core::WriteIndentedJson(root, layout);
 }
 
 ScheduleFile OndrelProjectJsonContext::ReadScheduleFile(const RawJson& value) {

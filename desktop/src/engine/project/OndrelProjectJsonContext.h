@@ -5,11 +5,25 @@
 #include "engine/project/OndrelProjectFile.h"
 #include "monitor/scheduling/ScheduleFile.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace wrenhold::ondrel {
+
+// Where the monitor records of a project text go as they are read, one at a time and in the file's
+// order, so that a large project is never held as a list of records beside its monitors.
+struct MonitorRecordSink {
+    // The number of elements of "monitors", before the first of them is read.
+    std::function<void(std::size_t count)> Begin;
+    // One element: nothing for null.
+    std::function<void(std::optional<OndrelProjectMonitor>&& record)> Take;
+};
+
+// The record of the monitor at an index, made when the writer comes to it.
+using MonitorRecordSource = std::function<OndrelProjectMonitor(std::size_t index)>;
 
 // The contract between a project file's text and its records. Reading is lenient: comments,
 // trailing commas, member names in any case (of one name written twice the later counts),
@@ -23,9 +37,21 @@ public:
     [[nodiscard]] static std::optional<OndrelProjectFile> ReadProjectFile(std::string_view text,
                                                                         const core::CancelToken& token = {});
 
+    // The same, but each monitor record goes to `monitors` as soon as it is read and the file's
+    // Monitors stays empty. A reading error later in the text still throws, after the records
+    // before it were given.
+    [[nodiscard]] static std::optional<OndrelProjectFile> ReadProjectFile(std::string_view text,
+                                                                        const MonitorRecordSink& monitors,
+                                                                        const core::CancelToken& token = {});
+
     // The project text: two spaces of indentation, CR LF line breaks, members in the contract's
     // order, null members left out. Without a final line break.
     [[nodiscard]] static std::string WriteProjectFile(const OndrelProjectFile& file);
+
+    // The same, with `count` more monitor records after those of the file's Monitors, each made by
+    // `monitor` only when it is written.
+    [[nodiscard]] static std::string WriteProjectFile(const OndrelProjectFile& file, std::size_t count,
+                                                      const MonitorRecordSource& monitor);
 
     // A schedule object held as a raw value (its JSON kind must be object).
     [[nodiscard]] static monitor::scheduling::ScheduleFile ReadScheduleFile(const core::RawJson& value);

@@ -200,9 +200,16 @@ private:
 }  // namespace
 
 OndrelMonitor OndrelProjectReader::ReadMonitor(const OndrelProjectMonitor& record, const std::string& path) {
+    OndrelMonitor monitor;
+    ReadMonitor(record, path, monitor);
+    return monitor;
+}
+
+void OndrelProjectReader::ReadMonitor(const OndrelProjectMonitor& record, const std::string& path,
+                                      OndrelMonitor& into) {
     if (text::IsBlank(record.Name))
         throw monitor::MonitorProjectException(path, "each monitor needs a \"name\".", 0, 0);
-    const std::string name(text::Trim(*record.Name));
+    std::string name(text::Trim(*record.Name));
 
     const std::optional<OndrelKind> kind = OndrelProject::ParseKind(record.Kind);
     if (!kind)
@@ -213,9 +220,9 @@ OndrelMonitor OndrelProjectReader::ReadMonitor(const OndrelProjectMonitor& recor
                 "azure or aws.",
             0, 0);
 
-    OndrelMonitor monitor{.Name = name, .Kind = *kind};
-    MonitorReading(MonitorRecord{record, *kind, monitor.Name, path}, monitor).Read();
-    return monitor;
+    into.Name = std::move(name);
+    into.Kind = *kind;
+    MonitorReading(MonitorRecord{record, *kind, into.Name, path}, into).Read();
 }
 
 }  // namespace wrenhold::ondrel

@@ -17,6 +17,11 @@ public:
     // and column 0; a schedule's fault carries the schedule's error as its inner error.
     [[nodiscard]] static OndrelMonitor ReadMonitor(const OndrelProjectMonitor& record, const std::string& path);
 
+    // The same into `into`, which holds the defaults of a monitor made with no values: a list of
+    // monitors is read in place rather than each monitor moved into it. On a fault it is left
+    // part read.
+    static void ReadMonitor(const OndrelProjectMonitor& record, const std::string& path, OndrelMonitor& into);
+
     // The record of a monitor for saving: only the keys its kind takes, and only where they
     // differ from what ReadMonitor assumes when the key is left out. Lists are copied.
     [[nodiscard]] static OndrelProjectMonitor ToFile(const OndrelMonitor& monitor);

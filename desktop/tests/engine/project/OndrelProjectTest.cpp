@@ -78,6 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"NoMonitors", "{}", "give the \"monitors\" to watch, each with its \"name\" and \"kind\".", 0, 0},
         ProblemCase{"OnlyNull", "{\"monitors\": [null]}",
                     "give the \"monitors\" to watch, each with its \"name\" and \"kind\".", 0, 0},
+        // A monitor's own fault counts only once the whole text has been read: a value of the
+        // wrong type anywhere, even after the monitors, is reported instead.
+        ProblemCase{"WrongTypeAfterAFaultyMonitor",
+                    "{\"monitors\": [{\"name\": \"Web\", \"kind\": \"url\"},\n"
+                    "  {\"name\": \"Db\", \"kind\": \"port\", \"port\": \"80\"}]}",
+                    "not valid project JSON at $.monitors[1].port.", 2, 42},
+        ProblemCase{"WrongTypeInALaterSection",
+                    "{\"monitors\": [{\"name\": \"Web\", \"kind\": \"url\"}],\n \"maintenance\": 5}",
+                    "not valid project JSON at $.maintenance.", 2, 17},
+        ProblemCase{"TheFirstFaultyMonitorCounts",
+                    Project(R"({"name": "A", "kind": "ping", "host": "a", "count": 11}, {"name": "a", "kind": "ping"})"),
+                    "count for A must be from 1 to 10.", 0, 0},
         ProblemCase{"SameName", Project(Web + R"(, {"name": " web ", "kind": "ping", "host": "a"})"),
                     "two monitors are named web. Give each its own \"name\".", 0, 0},
         ProblemCase{"Interval9", Project(Web, R"("intervalSeconds": 9)"),
@@ -197,6 +209,54 @@ TEST(OndrelProjectTest, ShowsAnOverlongOrMalformedJsonPathShortAndReadable) {
             EXPECT_FALSE(text::FirstInvalidUtf8(error.what()));
         }
     }
+}
+
+// Monitor i of a large project: four kinds by turns, each with a value of its own.
+std::string LargeProjectMonitor(int i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+        case 0: return R"({"name": "Site )" + n + R"(", "kind": "url", "url": "https://s)" + n + R"(.example.test/", "keyword": "k)" + n + R"("})";
+        case 1: return R"({"name": "Ping )" + n + R"(", "kind": "ping", "host": "h)" + n + R"(.example.test", "count": )" + std::to_string(i % 10 + 1) + "}";
+        case 2: return R"({"name": "Job )" + n + R"(", "kind": "heartbeat", "schedule": "0 2 * * *", "token": "job-token-)" + n + R"("})";
+        default: return R"({"name": "Switch )" + n + R"(", "kind": "snmp", "host": "sw)" + n + R"(.example.test", "interfaces": ["eth)" + n + R"("]})";
+    }
+}
+
+// Whether the monitor holds what LargeProjectMonitor(i) wrote.
+::testing::AssertionResult IsLargeProjectMonitor(const OndrelMonitor& monitor, int i) {
+    const std::string n = std::to_string(i);
+    const char* prefixes[] = {"Site ", "Ping ", "Job ", "Switch "};
+    bool same = monitor.Name == prefixes[i % 4] + n;
+    switch (i % 4) {
+        case 0: same = same && monitor.Kind == OndrelKind::Url && monitor.Keyword == "k" + n; break;
+        case 1: same = same && monitor.Kind == OndrelKind::Ping && monitor.Count == i % 10 + 1; break;
+        case 2: same = same && monitor.Kind == OndrelKind::Heartbeat && monitor.Token == "job-token-" + n; break;
+        default:
+            same = same && monitor.Kind == OndrelKind::Snmp && monitor.Interfaces.size() == 1 &&
+                   monitor.Interfaces[0] == "eth" + n;
+    }
+    if (same) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "monitor " << i << " is " << monitor.Name;
+}
+
+TEST(OndrelProjectTest, ALargeProjectKeepsEveryMonitorInItsPlaceThroughASaveAndALoad) {
+    // Enough monitors that their storage is far beyond what the allocator keeps on its heap.
+    constexpr int Count = 20000;
+    std::string monitors;
+    for (int i = 0; i < Count; ++i) monitors += (i == 0 ? "" : ",\n") + LargeProjectMonitor(i);
+    const OndrelProject loaded = OndrelProject::Parse(Project(monitors), ProjectPath);
+    ASSERT_EQ(loaded.Monitors.size(), static_cast<std::size_t>(Count));
+    for (int i = 0; i < Count; ++i) ASSERT_TRUE(IsLargeProjectMonitor(loaded.Monitors[static_cast<std::size_t>(i)], i));
+
+    const auto save = [](const OndrelProject& project) {
+        return OndrelProject::ToJson(project.Name, project.Store, project.Monitors.Items(), project.Settings,
+                                     project.Alerts, project.Maintenance.Items(), project.StatusPage);
+    };
+    const std::string saved = save(loaded);
+    const OndrelProject reloaded = OndrelProject::Parse(saved, ProjectPath);
+    ASSERT_EQ(reloaded.Monitors.size(), static_cast<std::size_t>(Count));
+    for (int i = 0; i < Count; ++i) ASSERT_TRUE(IsLargeProjectMonitor(reloaded.Monitors[static_cast<std::size_t>(i)], i));
+    EXPECT_EQ(save(reloaded), saved);
 }
 
 TEST(OndrelProjectTest, LoadsDefaults) {
