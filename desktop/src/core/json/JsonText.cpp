@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -94,8 +95,8 @@ private:
                 }
                 break;
             case boost::json::kind::string: String(value.get_string()); break;
-            case boost::json::kind::int64: out_ += fmt::format("{}", value.get_int64()); break;
-            case boost::json::kind::uint64: out_ += fmt::format("{}", value.get_uint64()); break;
+            case boost::json::kind::int64: fmt::format_to(std::back_inserter(out_), "{}", value.get_int64()); break;
+            case boost::json::kind::uint64: fmt::format_to(std::back_inserter(out_), "{}", value.get_uint64()); break;
             case boost::json::kind::double_: Double(value.get_double()); break;
             case boost::json::kind::bool_: out_ += value.get_bool() ? "true" : "false"; break;
             case boost::json::kind::null: out_ += "null"; break;
@@ -118,23 +119,35 @@ private:
         out_.append(static_cast<std::size_t>(depth * options_.IndentSize), ' ');
     }
 
+    // Appends the runs of characters that need no escape whole, since most texts have none.
     void String(std::string_view text) {
         out_ += '"';
-        for (const char c : text) {
-            switch (c) {
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                case '\b': out_ += "\\b"; break;
-                case '\f': out_ += "\\f"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\r': out_ += "\\r"; break;
-                case '\t': out_ += "\\t"; break;
-                default:
-                    if (static_cast<unsigned char>(c) < 0x20U) out_ += fmt::format("\\u{:04X}", static_cast<unsigned>(c));
-                    else out_ += c;
-            }
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::string_view escape = Escape(text[i]);
+            if (escape.empty()) continue;
+            out_.append(text, run, i - run);
+            if (escape == "u") fmt::format_to(std::back_inserter(out_), "\\u{:04X}", static_cast<unsigned>(text[i]));
+            else out_ += escape;
+            run = i + 1;
         }
+        out_.append(text, run);
         out_ += '"';
+    }
+
+    // The escape a character is written with: empty when it stands as it is, "u" for one written by
+    // its code.
+    static std::string_view Escape(char c) {
+        switch (c) {
+            case '"': return "\\\"";
+            case '\\': return "\\\\";
+            case '\b': return "\\b";
+            case '\f': return "\\f";
+            case '\n': return "\\n";
+            case '\r': return "\\r";
+            case '\t': return "\\t";
+            default: return static_cast<unsigned char>(c) < 0x20U ? "u" : "";
+        }
     }
 
     void Double(double number) {
