@@ -37,8 +37,9 @@ namespace ssl = boost::asio::ssl;
 
 std::unique_ptr<ssl::context> NewContext() {
     auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
-    // The roots are given to each connection (see CheckAsync). The chain is verified so that its problems are known, and the certificate is accepted
-    // whatever they are: the check reports them rather than failing on them.
+    // The roots are given to each connection (see CheckAsync). The chain is verified so that its
+    // problems are known, and the certificate is accepted whatever they are: the check reports them
+    // rather than failing on them.
     context->set_verify_mode(ssl::verify_peer);
     context->set_verify_callback([](bool, ssl::verify_context&) { return true; });
     // The default suites, then the anonymous ones after every other, so that a server that shows no
