@@ -2,6 +2,7 @@
 
 #include "core/http/CurlEngine.h"
 #include "core/http/HttpTransfer.h"
+#include "core/net/TrustStore.h"
 
 #include <stdexcept>
 
@@ -16,9 +17,8 @@ std::shared_ptr<const detail::ClientSettings> SettingsOf(HttpClientOptions optio
     auto settings = std::make_shared<detail::ClientSettings>();
     settings->MaxConnectionLifetimeSeconds = static_cast<long>(options.MaxConnectionLifetime.count());
     settings->Validator = std::move(options.ValidateCertificate);
-    if (options.CaFile) {
-        settings->CaFile = options.CaFile->string();
-    }
+    settings->CaFile = std::move(options.CaFile);
+    settings->Trust = &net::TrustStore::OrProcess(options.Roots);
     return settings;
 }
 

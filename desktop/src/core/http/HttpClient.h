@@ -16,6 +16,10 @@
 #include <memory>
 #include <optional>
 
+namespace wrenhold::core::net {
+class TrustStore;
+}
+
 namespace wrenhold::core::http {
 
 namespace detail {
@@ -31,6 +35,9 @@ struct HttpClientOptions {
     CertificateValidator ValidateCertificate;
     // A PEM file of the only roots to trust instead of the system's store.
     std::optional<std::filesystem::path> CaFile;
+    // Where the roots are read and kept; the process's store when none (tests give their own). It
+    // must outlive the client.
+    net::TrustStore* Roots = nullptr;
 };
 
 // The program's HTTP(S) client. One client keeps one pool of connections that its concurrent

@@ -2,6 +2,7 @@
 
 #include "core/http/CurlEngine.h"
 #include "core/http/CurlErrors.h"
+#include "core/http/CurlRoots.h"
 #include "core/http/CurlSockets.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/text/Text.h"
@@ -127,6 +128,14 @@ void HttpTransfer::Prepare() {
                     ? urlHost_.substr(1, urlHost_.size() - 2)
                     : urlHost_;
     tls_.Validator = &settings_->Validator;
+    if (scheme == "https") {
+        try {
+            roots_ = settings_->Trust->Roots(settings_->CaFile);
+        } catch (const net::TrustStoreException& e) {
+            throw HttpException(e.what(), static_cast<int>(CURLE_SSL_CACERT_BADFILE));
+        }
+        tls_.Roots = roots_.get();
+    }
 
     Set(CURLOPT_URL, request_.Url.c_str());
     Set(CURLOPT_NOSIGNAL, 1L);
@@ -152,9 +161,8 @@ void HttpTransfer::Prepare() {
     // nothing of the transfer (see TlsChecks).
     Set(CURLOPT_SSL_CTX_FUNCTION, &InstallCertificateCheck);
     Set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&tls_));
-    if (settings_->CaFile) {
-        Set(CURLOPT_CAINFO, settings_->CaFile->c_str());
-        Set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    if (const CURLcode code = LeaveRootsToHook(easy_.get()); code != CURLE_OK) {
+        throw std::runtime_error(fmt::format("libcurl refused to leave the roots to the TLS hook: {}", curl_easy_strerror(code)));
     }
     Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     Set(CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);

@@ -3,6 +3,7 @@
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpResponse.h"
 #include "core/http/TlsVerification.h"
+#include "core/net/TrustStore.h"
 #include "core/runtime/CancelToken.h"
 
 // GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,7 +36,9 @@ class CurlEngine;
 struct ClientSettings {
     long MaxConnectionLifetimeSeconds = 300;
     CertificateValidator Validator;
-    std::optional<std::string> CaFile;
+    std::optional<std::filesystem::path> CaFile;
+    // Where the roots of https transfers come from; outlives the client.
+    net::TrustStore* Trust = nullptr;
 };
 
 // One request and its response, shared by the engine thread, which fills it from curl's callbacks,
@@ -102,6 +106,8 @@ private:
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList_;
     std::array<char, CURL_ERROR_SIZE> errorBuffer_{};
     std::string urlHost_;
+    // The roots an https transfer's connections verify against, taken when it is prepared.
+    net::TrustedRoots roots_;
     TlsCheck tls_;
 
     // Written by the engine thread before headersDone_ is set, read-only afterwards.

@@ -1,6 +1,7 @@
 #include "core/http/TlsVerification.h"
 
 #include "core/http/CertificateNames.h"
+#include "core/http/CurlRoots.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -184,7 +185,7 @@ TlsCheck* TlsChecks::Find(std::uint64_t key) const noexcept {
 CURLcode InstallCertificateCheck(CURL* /*easy*/, void* sslContext, void* check) {
     auto* context = static_cast<SSL_CTX*>(sslContext);
     const auto& registered = *static_cast<const TlsCheck*>(check);
-    if (registered.Registry == nullptr || KeyIndex() < 0 ||
+    if (registered.Registry == nullptr || KeyIndex() < 0 || !UseRoots(context, registered.Roots) ||
         SSL_CTX_set_ex_data(context, KeyIndex(), reinterpret_cast<void*>(static_cast<std::uintptr_t>(registered.Key))) != 1) {
         return CURLE_FAILED_INIT;
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+struct x509_store_st;
+
 namespace wrenhold::core::http::detail {
 
 class TlsChecks;
@@ -20,6 +22,8 @@ struct TlsCheck {
     std::uint16_t Port = 0;
     // The client's validator; empty accepts exactly the certificates without problems.
     const CertificateValidator* Validator = nullptr;
+    // The roots that chains are verified against, held by the transfer.
+    x509_store_st* Roots = nullptr;
     // The last handshake the check saw, accepted or refused.
     std::optional<TlsHandshake> Seen;
     // Where the check is registered and under which key, while its transfer runs.
@@ -52,9 +56,9 @@ private:
 };
 
 // The transfer's CURLOPT_SSL_CTX_FUNCTION, with its registered TlsCheck as its data (curl calls it
-// only for that transfer, while it opens a connection): replaces OpenSSL's certificate verification
-// of the new connection by one that verifies the chain against the configured roots, checks the name
-// itself, and lets the validator decide; and refuses renegotiation.
+// only for that transfer, while it opens a connection): gives the new connection the check's roots,
+// replaces OpenSSL's certificate verification by one that verifies the chain against them, checks the
+// name itself, and lets the validator decide; and refuses renegotiation.
 CURLcode InstallCertificateCheck(CURL* easy, void* sslContext, void* check);
 
 }  // namespace wrenhold::core::http::detail

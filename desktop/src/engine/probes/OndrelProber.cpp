@@ -51,7 +51,7 @@ ProbeResult CouldNotBeMade(std::string reason) {
 
 OndrelProber::OndrelProber(core::Runtime& runtime, OndrelProberOptions options)
     : clock_(options.Clock ? std::move(options.Clock) : [] { return std::chrono::system_clock::now(); }),
-      clients_(ProbeTls{.Certificates = certificates_, .CaFile = options.CaFile}) {
+      clients_(ProbeTls{.Certificates = certificates_, .CaFile = options.CaFile, .Roots = options.Roots}) {
     if (options.Store != nullptr) {
         secrets_.emplace(*options.Store);
     }
@@ -60,7 +60,7 @@ OndrelProber::OndrelProber(core::Runtime& runtime, OndrelProberOptions options)
                                          service = std::move(options.Service)](const OndrelMonitor& monitor) {
         return OndrelSecrets::Hint(monitor, project, service);
     };
-    const ProbeTls tls{.Certificates = certificates_, .CaFile = std::move(options.CaFile)};
+    const ProbeTls tls{.Certificates = certificates_, .CaFile = std::move(options.CaFile), .Roots = options.Roots};
 
     // One line per kind that this build can check.
     Add(OndrelKind::Url, std::make_unique<UrlProbe>(clients_, secrets, hint));

@@ -25,6 +25,10 @@ namespace wrenhold::core {
 class Runtime;
 }
 
+namespace wrenhold::core::net {
+class TrustStore;
+}
+
 namespace wrenhold::ondrel {
 
 struct OndrelProberOptions {
@@ -41,6 +45,9 @@ struct OndrelProberOptions {
     std::optional<std::string> Service;
     // The only roots that every TLS connection of the probes trusts instead of the system's, or none.
     std::optional<std::filesystem::path> CaFile;
+    // Where the roots of every TLS connection are read and kept; the process's store when none. For
+    // tests; it must outlive the prober.
+    core::net::TrustStore* Roots = nullptr;
     // The community snmp monitors over v2c sign in with when none is saved for them.
     std::string SnmpCommunity{DefaultCommunity};
     // Signs azure monitors in; none (as in the desktop) makes every azure check say that Azure is not offered.

@@ -1,6 +1,8 @@
 #include "monitor/alerts/SmtpAlertMailer.h"
 
 #include "monitor/alerts/AlertMailComposer.h"
+#include "core/http/CurlRoots.h"
+#include "core/net/TrustStore.h"
 #include "core/runtime/Async.h"
 
 #include <curl/curl.h>
@@ -94,6 +96,14 @@ boost::asio::awaitable<void> SmtpAlertMailer::SendAsync(const AlertChannel& chan
             (void)recipients.release();
             recipients.reset(next);
         }
+        // Read from the process's store, once for every connection of the program; a CA file
+        // that cannot be read fails the send with the file's name.
+        core::net::TrustedRoots roots;
+        try {
+            roots = core::net::TrustStore::Process().Roots(caFile);
+        } catch (const core::net::TrustStoreException& e) {
+            throw AlertMailException(e.what());
+        }
         std::array<char, CURL_ERROR_SIZE> error{};
         Upload upload{mail};
         CURL* e = easy.get();
@@ -104,7 +114,9 @@ boost::asio::awaitable<void> SmtpAlertMailer::SendAsync(const AlertChannel& chan
         Set(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
         Set(e, CURLOPT_SSL_VERIFYPEER, 1L);
         Set(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (caFile) Set(e, CURLOPT_CAINFO, caFile->c_str());
+        if (core::http::LeaveRootsToHook(e) != CURLE_OK) throw std::runtime_error("libcurl refused an SMTP option.");
+        Set(e, CURLOPT_SSL_CTX_FUNCTION, &core::http::InstallRoots);
+        Set(e, CURLOPT_SSL_CTX_DATA, static_cast<void*>(roots.get()));
         if (startTls) Set(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         if (user) {
             Set(e, CURLOPT_USERNAME, user->c_str());

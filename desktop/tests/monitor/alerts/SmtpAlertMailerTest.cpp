@@ -100,6 +100,14 @@ TEST_F(SmtpAlertMailerTest, StartTlsSignsInAndSendsAsciiMailIn7Bit) {
     EXPECT_NE(mail.find("Content-Transfer-Encoding: 7bit\r\n\r\nShop: test\r\n\r\ndb down\r\n"), std::string::npos);
 }
 
+TEST_F(SmtpAlertMailerTest, ACaFileThatCannotBeReadFailsTheMailWithItsName) {
+    const std::filesystem::path missing = Mails() / "no-such-ca.pem";
+    SmtpAlertMailer mailer{runtime_, missing};
+    EXPECT_EQ(Send(mailer, StartTls(), "pw"), "The CA file \"" + missing.string() +
+                                                  "\" could not be read: it does not exist. Check that it exists and holds PEM certificates.");
+    EXPECT_TRUE(Taken().empty());
+}
+
 TEST_F(SmtpAlertMailerTest, DisplayNamesWithQuotesAndBackslashesArriveEscaped) {
     AlertChannel channel = Plain();
     channel.From = R"(Ops "night" \ desk <alerts@example.test>)";

@@ -1,6 +1,7 @@
 #include "engine/probes/certificate/CertificateProbe.h"
 
 #include "core/net/IpAddress.h"
+#include "core/net/TrustStore.h"
 #include "core/runtime/WithCancel.h"
 #include "engine/probes/ExpiryWords.h"
 #include "engine/probes/net/HostLookup.h"
@@ -24,6 +25,7 @@
 #include <openssl/x509.h>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -33,15 +35,11 @@ namespace {
 using boost::asio::ip::tcp;
 namespace ssl = boost::asio::ssl;
 
-std::unique_ptr<ssl::context> NewContext(const std::optional<std::filesystem::path>& caFile) {
+std::unique_ptr<ssl::context> NewContext() {
     auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
-    if (caFile) {
-        context->load_verify_file(caFile->string());
-    } else {
-        context->set_default_verify_paths();
-    }
-    // The chain is verified so that its problems are known, and the certificate is accepted
-    // whatever they are: the check reports them rather than failing on them.
+    // The roots are given to each connection (see CheckAsync). The chain is verified so that its
+    // problems are known, and the certificate is accepted whatever they are: the check reports them
+    // rather than failing on them.
     context->set_verify_mode(ssl::verify_peer);
     context->set_verify_callback([](bool, ssl::verify_context&) { return true; });
     // The default suites, then the anonymous ones after every other, so that a server that shows no
@@ -122,7 +120,11 @@ ProbeResult Judged(const OndrelMonitor& monitor, const SeenCertificate& seen, co
 
 }  // namespace
 
-CertificateProbe::CertificateProbe(ProbeTls tls) : context_(NewContext(tls.CaFile)), certificates_(tls.Certificates) {}
+CertificateProbe::CertificateProbe(ProbeTls tls)
+    : context_(NewContext()),
+      certificates_(tls.Certificates),
+      caFile_(std::move(tls.CaFile)),
+      roots_(core::net::TrustStore::OrProcess(tls.Roots)) {}
 
 CertificateProbe::~CertificateProbe() = default;
 
@@ -143,6 +145,13 @@ boost::asio::awaitable<ProbeResult> CertificateProbe::CheckAsync(const OndrelMon
     }
 
     ssl::stream<tcp::socket&> stream(connection, *context_);
+    // The roots as they are now, read again only when their files have changed. What
+    // SSL_set1_verify_cert_store does, without the macro's C cast; the connection takes a reference
+    // of its own.
+    const core::net::TrustedRoots roots = roots_.Roots(caFile_);
+    if (SSL_ctrl(stream.native_handle(), SSL_CTRL_SET_VERIFY_CERT_STORE, 1, roots.get()) != 1) {
+        throw std::bad_alloc();
+    }
     // Servers pick the certificate by the name sent; an IP address is never sent as a name.
     if (!core::IsIpAddress(monitor.Address) && !SendServerName(stream.native_handle(), monitor.Address)) {
         throw std::invalid_argument(fmt::format("{} cannot be sent as a TLS server name.", monitor.Address));

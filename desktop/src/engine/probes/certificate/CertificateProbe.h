@@ -4,10 +4,16 @@
 #include "engine/probes/tls/ProbeTls.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace boost::asio::ssl {
 class context;
+}
+
+namespace wrenhold::core::net {
+class TrustStore;
 }
 
 namespace wrenhold::ondrel {
@@ -33,6 +39,8 @@ private:
     // Shared by every check: made once, never changed afterwards, so handshakes may use it at once.
     std::unique_ptr<boost::asio::ssl::context> context_;
     CertificateLog& certificates_;
+    std::optional<std::filesystem::path> caFile_;
+    core::net::TrustStore& roots_;
 };
 
 }  // namespace wrenhold::ondrel

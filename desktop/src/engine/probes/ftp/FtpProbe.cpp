@@ -62,7 +62,7 @@ boost::asio::awaitable<ProbeResult> FtpProbe::CheckAsync(const OndrelMonitor& mo
 
     const bool implicitTls = monitor.Security == OndrelSecurity::Tls ||
                              (monitor.Security == OndrelSecurity::Auto && monitor.Port == ImplicitTlsPort);
-    const TextProtocolTls tls{.Trust = monitor.TrustCertificate, .CaFile = tls_.CaFile, .Log = &tls_.Certificates};
+    const TextProtocolTls tls{.Trust = monitor.TrustCertificate, .CaFile = tls_.CaFile, .Roots = tls_.Roots, .Log = &tls_.Certificates};
     std::optional<ProbeResult> result;
     std::exception_ptr failure;
     try {
@@ -83,7 +83,7 @@ boost::asio::awaitable<ProbeResult> FtpProbe::CheckAsync(const OndrelMonitor& mo
         }
         // The data connection trusts what the control connection trusts; its certificate is the
         // same server's, already recorded.
-        const TextProtocolTls dataTls{.Trust = tls.Trust, .CaFile = tls.CaFile, .Log = nullptr};
+        const TextProtocolTls dataTls{.Trust = tls.Trust, .CaFile = tls.CaFile, .Roots = tls.Roots, .Log = nullptr};
         const Listing listing = co_await ListAsync(protocol, dataTls, cancel);
         co_await protocol.WriteLineAsync("QUIT", cancel);
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;

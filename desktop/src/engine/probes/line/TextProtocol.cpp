@@ -1,6 +1,7 @@
 #include "engine/probes/line/TextProtocol.h"
 
 #include "core/net/IpAddress.h"
+#include "core/net/TrustStore.h"
 #include "core/runtime/WithCancel.h"
 #include "core/text/Text.h"
 #include "engine/probes/line/LineFailures.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -171,15 +173,19 @@ asio::awaitable<void> TextProtocol::HandshakeAsync(SSL_SESSION* resumed, core::C
     state.TlsStream.reset();
 
     state.Context.emplace(asio::ssl::context::tls_client);
-    // Roots that cannot be loaded leave the store empty: every chain is then reported as not trusted,
-    // which names the problem better than a failure here would.
-    boost::system::error_code ignored;
-    if (state.Tls.CaFile) {
-        state.Context->load_verify_file(state.Tls.CaFile->string(), ignored);
-    } else {
-        state.Context->set_default_verify_paths(ignored);
-    }
     SSL_CTX* context = state.Context->native_handle();
+    core::net::TrustedRoots roots;
+    try {
+        roots = core::net::TrustStore::OrProcess(state.Tls.Roots).Roots(state.Tls.CaFile);
+    } catch (const core::net::TrustStoreException&) {
+        // Roots that cannot be read leave the context's own store, which is empty, in charge: every
+        // chain is then reported as not trusted, which names the problem better than a failure here.
+    }
+    // What SSL_CTX_set1_verify_cert_store does, without the macro's C cast; the context takes a
+    // reference of its own to the roots every connection shares.
+    if (roots && SSL_CTX_ctrl(context, SSL_CTRL_SET_VERIFY_CERT_STORE, 1, roots.get()) != 1) {
+        throw std::bad_alloc();
+    }
     // A server could ask for a new handshake at any time; nothing here needs one.
     SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);

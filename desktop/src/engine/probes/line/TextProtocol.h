@@ -21,6 +21,10 @@
 // includer.
 struct ssl_session_st;
 
+namespace wrenhold::core::net {
+class TrustStore;
+}
+
 namespace wrenhold::ondrel {
 
 class CertificateLog;
@@ -35,6 +39,8 @@ struct TextProtocolTls {
     bool Trust = false;
     // A PEM file of the only roots to trust instead of the system's store.
     std::optional<std::filesystem::path> CaFile{};
+    // Where the roots are read and kept; the process's store when none.
+    core::net::TrustStore* Roots = nullptr;
     // Where each handshake's certificate is recorded under the host and port, accepted or not, when
     // given; it must outlive the connection.
     CertificateLog* Log = nullptr;

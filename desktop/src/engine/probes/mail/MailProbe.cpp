@@ -37,7 +37,7 @@ boost::asio::awaitable<ProbeResult> MailProbe::CheckAsync(const OndrelMonitor& m
 
     const bool implicitTls = monitor.Security == OndrelSecurity::Tls ||
                              (monitor.Security == OndrelSecurity::Auto && OndrelMonitor::IsTlsPort(monitor.Port));
-    const TextProtocolTls tls{.Trust = monitor.TrustCertificate, .CaFile = tls_.CaFile, .Log = &tls_.Certificates};
+    const TextProtocolTls tls{.Trust = monitor.TrustCertificate, .CaFile = tls_.CaFile, .Roots = tls_.Roots, .Log = &tls_.Certificates};
     std::optional<ProbeResult> result;
     std::exception_ptr failure;
     try {

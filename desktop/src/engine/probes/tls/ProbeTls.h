@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <optional>
 
+namespace wrenhold::core::net {
+class TrustStore;
+}
+
 namespace wrenhold::ondrel {
 
 // What every TLS connection of one prober's probes shares, whatever carries it (the HTTP clients,
@@ -14,7 +18,10 @@ struct ProbeTls {
     // Must outlive every probe given it.
     CertificateLog& Certificates;
     // A PEM file of the only roots to trust instead of the system's store, or none.
-    std::optional<std::filesystem::path> CaFile;
+    std::optional<std::filesystem::path> CaFile{};
+    // Where the roots are read and kept; the process's store when none. Must outlive every probe
+    // given it.
+    core::net::TrustStore* Roots = nullptr;
 };
 
 }  // namespace wrenhold::ondrel

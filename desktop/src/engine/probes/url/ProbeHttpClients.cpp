@@ -17,6 +17,7 @@ core::http::HttpClientOptions ProbeHttpClients::Options(std::optional<Certificat
     core::http::HttpClientOptions options;
     options.MaxConnectionLifetime = std::chrono::minutes(5);
     options.CaFile = tls_.CaFile;
+    options.Roots = tls_.Roots;
     options.ValidateCertificate = [&log = tls_.Certificates, trusted = std::move(trusted)](
                                       const core::http::TlsHandshake& handshake) {
         return log.Validate(handshake, trusted);

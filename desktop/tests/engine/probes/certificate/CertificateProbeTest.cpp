@@ -1,6 +1,7 @@
 #include "engine/probes/certificate/CertificateProbe.h"
 
 #include "core/http/TestCertificates.h"
+#include "core/net/TrustStore.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/Runtime.h"
@@ -8,6 +9,7 @@
 #include "engine/probes/ProbeResultTesting.h"
 #include "engine/probes/TcpTestServer.h"
 #include "engine/project/OndrelCheck.h"
+#include "support/TempFolder.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnull-dereference"
@@ -21,6 +23,8 @@
 #include <openssl/ssl.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -320,6 +324,45 @@ TEST_F(CertificateProbeTest, TheCallersCancellationDuringTheHandshakePassesOn) {
         EXPECT_TRUE(e.Token() == caller.Token());
     }
     EXPECT_LT(steady_clock::now() - start, 2s);
+}
+
+// The "system" roots here are a bundle in a test folder, never the machine's own.
+class CertificateProbeRootsTest : public CertificateProbeTest {
+protected:
+    CertificateProbeRootsTest() { std::filesystem::copy_file(root_.CaFile(), Bundle()); }
+
+    [[nodiscard]] std::filesystem::path Bundle() const { return folder_.Path() / "bundle.pem"; }
+
+    ::wrenhold::testing::TempFolder folder_;
+    core::net::TrustStore roots_{core::net::TrustSources{.File = Bundle(), .Folder = {}}, 0s};
+    TrustedTestRoot other_;
+};
+
+TEST_F(CertificateProbeRootsTest, EveryCheckVerifiesAgainstOneReadingOfTheSystemRootsUntilTheyChange) {
+    CertificateProbe probe(ProbeTls{.Certificates = log_, .Roots = &roots_});
+    TlsTestServer server(root_.Authority().Issue(Local));
+    const auto check = [&] { return runtime_.RunSync(probe.CheckAsync(CertificateMonitor(server.Port(), "localhost"), now_, {})); };
+
+    EXPECT_TRUE(check().Up);
+    EXPECT_TRUE(check().Up);
+    EXPECT_EQ(roots_.Loads(), 1U);
+
+    // The bundle now holds another root only: the server's chain fails against it.
+    const auto before = std::filesystem::last_write_time(Bundle());
+    std::filesystem::copy_file(other_.CaFile(), Bundle(), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time(Bundle(), before + 1s);
+    const ProbeResult after = check();
+    EXPECT_FALSE(after.Up);
+    EXPECT_EQ(after.Error, "The certificate is not valid: it is not trusted, as its chain does not lead to a trusted root, or it has expired.");
+    EXPECT_EQ(roots_.Loads(), 2U);
+}
+
+TEST_F(CertificateProbeRootsTest, ACaFileIsNeverMixedWithTheSystemRoots) {
+    CertificateProbe probe(ProbeTls{.Certificates = log_, .CaFile = other_.CaFile(), .Roots = &roots_});
+    TlsTestServer server(root_.Authority().Issue(Local));
+    const ProbeResult result = runtime_.RunSync(probe.CheckAsync(CertificateMonitor(server.Port(), "localhost"), now_, {}));
+    EXPECT_FALSE(result.Up);
+    EXPECT_EQ(result.Error, "The certificate is not valid: it is not trusted, as its chain does not lead to a trusted root, or it has expired.");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/probes/line/TextProtocol.h"
 
 #include "core/http/TestCertificates.h"
+#include "core/net/TrustStore.h"
 #include "core/runtime/Async.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
@@ -223,6 +224,28 @@ TEST_F(TextProtocolTlsTest, AnUpgradeDiscardsWhatCameBeforeItAndReadsThroughTls)
     const std::optional<SeenCertificate> logged = log_.Get("127.0.0.1", server.Port());
     ASSERT_TRUE(logged);
     EXPECT_EQ(logged->Subject, "127.0.0.1");
+}
+
+TEST_F(TextProtocolTlsTest, EveryHandshakeVerifiesAgainstOneReadingOfTheSharedRoots) {
+    // The "system" roots are the test root's file, never the machine's own.
+    core::net::TrustStore roots(core::net::TrustSources{.File = root_.CaFile(), .Folder = {}});
+    ScriptedLineServer server(
+        [](LinePeer& peer) -> boost::asio::awaitable<void> {
+            co_await peer.StartTlsAsync();
+            co_await peer.WaitForCloseAsync();
+        },
+        root_.Authority().Issue(LeafSpec{.CommonName = "127.0.0.1", .DnsNames = {}, .IpAddresses = {"127.0.0.1"}}));
+    auto handshake = [&](std::uint16_t port) -> boost::asio::awaitable<std::optional<SeenCertificate>> {
+        const TextProtocolTls tls{.Roots = &roots};
+        TextProtocol protocol = co_await TextProtocol::ConnectAsync("127.0.0.1", port, true, tls, {});
+        co_return protocol.Certificate();
+    };
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<SeenCertificate> seen = runtime_.RunSync(handshake(server.Port()));
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->Errors, CertificateProblems::None);
+    }
+    EXPECT_EQ(roots.Loads(), 1U);
 }
 
 TEST_F(TextProtocolTlsTest, ACertificateForAnotherNameIsRefusedUnlessTrustedAndKeptEitherWay) {
