@@ -44,9 +44,10 @@ ondrel::OndrelProberOptions ProberOptions(const OndrelServicesParts& parts) {
 // TLS trust store and starts its HTTP clients, which would stall the Qt thread that asks for the
 // check function.
 boost::asio::awaitable<ondrel::OndrelCheck> CheckWithProberAsync(ProberCache& probers, std::string path,
+                                                                 ondrel::SharedList<ondrel::OndrelMonitor> monitors,
                                                                  ondrel::OndrelMonitor monitor,
                                                                  core::CancelToken token) {
-    co_return co_await probers.For(path).CheckAsync(std::move(monitor), std::move(token));
+    co_return co_await probers.For(path, monitors).CheckAsync(std::move(monitor), std::move(token));
 }
 
 }  // namespace
@@ -60,14 +61,14 @@ OndrelServices::~OndrelServices() { probers_->Clear(); }
 
 OndrelServices::CheckFunction OndrelServices::ProbeFor(const ondrel::OndrelProject& project) {
     if (parts_.ProbeOverride) return parts_.ProbeOverride;
-    return [probers = probers_.get(), path = project.Path](const ondrel::OndrelMonitor& monitor,
-                                                           core::CancelToken token) {
-        return CheckWithProberAsync(*probers, path, monitor, std::move(token));
+    return [probers = probers_.get(), path = project.Path, monitors = project.Monitors](
+               const ondrel::OndrelMonitor& monitor, core::CancelToken token) {
+        return CheckWithProberAsync(*probers, path, monitors, monitor, std::move(token));
     };
 }
 
 ondrel::OndrelProber& OndrelServices::ProberFor(const ondrel::OndrelProject& project) {
-    return probers_->For(project.Path);
+    return probers_->For(project.Path, project.Monitors);
 }
 
 std::size_t OndrelServices::ProberCount() const { return probers_->Count(); }

@@ -10,7 +10,8 @@ namespace wrenhold::desktop {
 ProberCache::ProberCache(core::Runtime& runtime, ondrel::OndrelProberOptions options)
     : runtime_(runtime), options_(std::move(options)) {}
 
-ondrel::OndrelProber& ProberCache::For(std::string_view projectPath) {
+ondrel::OndrelProber& ProberCache::For(std::string_view projectPath,
+                                       const ondrel::SharedList<ondrel::OndrelMonitor>& monitors) {
     const std::filesystem::path full = ProjectStore::FullPath(projectPath);
     std::string key = full.string();
     const std::lock_guard lock(mutex_);
@@ -18,9 +19,16 @@ ondrel::OndrelProber& ProberCache::For(std::string_view projectPath) {
     if (found == probers_.end()) {
         ondrel::OndrelProberOptions options = options_;
         options.ProjectFile = full.filename().string();
-        found = probers_.emplace(std::move(key), std::make_unique<ondrel::OndrelProber>(runtime_, std::move(options))).first;
+        Kept kept{std::make_unique<ondrel::OndrelProber>(runtime_, std::move(options)), {}};
+        kept.Prober->KeepConnectionsFor(*monitors);
+        kept.SizedFor = monitors;
+        found = probers_.emplace(std::move(key), std::move(kept)).first;
+    } else if (found->second.SizedFor != monitors) {
+        // An edited project comes as a new list; the same list needs no counting again.
+        found->second.Prober->KeepConnectionsFor(*monitors);
+        found->second.SizedFor = monitors;
     }
-    return *found->second;
+    return *found->second.Prober;
 }
 
 std::size_t ProberCache::Count() const {

@@ -24,8 +24,11 @@ public:
     ProberCache(const ProberCache&) = delete;
     ProberCache& operator=(const ProberCache&) = delete;
 
-    // The prober of the project file at `projectPath`, made when its full path is new.
-    [[nodiscard]] ondrel::OndrelProber& For(std::string_view projectPath);
+    // The prober of the project file at `projectPath`, made when its full path is new, with its
+    // HTTP connections kept for `monitors` (the project's, counted again only when the list is
+    // another one).
+    [[nodiscard]] ondrel::OndrelProber& For(std::string_view projectPath,
+                                            const ondrel::SharedList<ondrel::OndrelMonitor>& monitors);
 
     // How many probers are kept.
     [[nodiscard]] std::size_t Count() const;
@@ -36,8 +39,14 @@ public:
 private:
     core::Runtime& runtime_;
     ondrel::OndrelProberOptions options_;
+    struct Kept {
+        std::unique_ptr<ondrel::OndrelProber> Prober;
+        // The monitor list the prober's connections were last sized for.
+        ondrel::SharedList<ondrel::OndrelMonitor> SizedFor;
+    };
+
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, std::unique_ptr<ondrel::OndrelProber>> probers_;  // by full path
+    std::unordered_map<std::string, Kept> probers_;  // by full path
 };
 
 }  // namespace wrenhold::desktop

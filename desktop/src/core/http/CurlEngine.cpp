@@ -3,6 +3,8 @@
 #include "core/http/CurlErrors.h"
 #include "core/http/HttpTransfer.h"
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -20,12 +22,21 @@ void StartCurl() {
     });
 }
 
-CURLM* NewMulti() {
+// curl's own default grows the pool's size with the transfers attached at the moment: four idle
+// connections per running transfer. A client whose transfers run a few at a time over many servers
+// would then close each server's connection before its turn comes again, so the size is set.
+void SetKept(CURLM* multi, std::size_t count) {
+    const long kept = static_cast<long>(std::min<std::size_t>(count, std::numeric_limits<long>::max()));
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kept);
+}
+
+CURLM* NewMulti(std::size_t keptConnections) {
     StartCurl();
     CURLM* multi = curl_multi_init();
     if (multi == nullptr) {
         throw std::bad_alloc();
     }
+    SetKept(multi, keptConnections);
     return multi;
 }
 
@@ -34,7 +45,8 @@ constexpr int IdlePollMilliseconds = 1000;
 
 }  // namespace
 
-CurlEngine::CurlEngine() : multi_(NewMulti(), curl_multi_cleanup), thread_([this] { Run(); }) {}
+CurlEngine::CurlEngine(std::size_t keptConnections)
+    : multi_(NewMulti(keptConnections), curl_multi_cleanup), thread_([this] { Run(); }) {}
 
 CurlEngine::~CurlEngine() { Stop(); }
 
@@ -52,6 +64,10 @@ void CurlEngine::Start(std::shared_ptr<HttpTransfer> transfer) {
 void CurlEngine::Abandon(std::shared_ptr<HttpTransfer> transfer) { Post(Command{CommandKind::Abandon, std::move(transfer)}); }
 
 void CurlEngine::Resume(std::shared_ptr<HttpTransfer> transfer) { Post(Command{CommandKind::Resume, std::move(transfer)}); }
+
+void CurlEngine::Keep(std::size_t keptConnections) {
+    Post(Command{CommandKind::Keep, nullptr, keptConnections});
+}
 
 void CurlEngine::Post(Command command) {
     {
@@ -104,7 +120,8 @@ void CurlEngine::Run() {
 }
 
 void CurlEngine::Apply(const Command& command) {
-    CURL* easy = command.Transfer->Easy();
+    // A Keep command concerns no transfer.
+    CURL* easy = command.Transfer ? command.Transfer->Easy() : nullptr;
     switch (command.Kind) {
     case CommandKind::Start:
         tlsChecks_.Add(command.Transfer->Tls());
@@ -125,6 +142,9 @@ void CurlEngine::Apply(const Command& command) {
         if (active_.contains(easy)) {
             curl_easy_pause(easy, CURLPAUSE_CONT);
         }
+        break;
+    case CommandKind::Keep:
+        SetKept(multi_.get(), command.Count);
         break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,7 +26,8 @@ class HttpTransfer;
 // only exchange commands and data with it under a lock, so no I/O thread ever blocks on curl.
 class CurlEngine {
 public:
-    CurlEngine();
+    // `keptConnections` (at least one) is how many idle connections the pool keeps.
+    explicit CurlEngine(std::size_t keptConnections);
     CurlEngine(const CurlEngine&) = delete;
     CurlEngine& operator=(const CurlEngine&) = delete;
     ~CurlEngine();
@@ -36,16 +38,20 @@ public:
     void Abandon(std::shared_ptr<HttpTransfer> transfer);
     // Lets a transfer whose reader has caught up receive again.
     void Resume(std::shared_ptr<HttpTransfer> transfer);
+    // Changes how many idle connections the pool keeps from now on.
+    void Keep(std::size_t keptConnections);
 
     // Ends every transfer still under way and joins the thread. Later commands are ignored and
     // later starts fail.
     void Stop();
 
 private:
-    enum class CommandKind { Start, Abandon, Resume };
+    enum class CommandKind { Start, Abandon, Resume, Keep };
     struct Command {
         CommandKind Kind;
         std::shared_ptr<HttpTransfer> Transfer;
+        // The number of a Keep command.
+        std::size_t Count = 0;
     };
 
     void Post(Command command);

@@ -10,24 +10,40 @@ namespace wrenhold::core::http {
 
 namespace {
 
-std::shared_ptr<const detail::ClientSettings> SettingsOf(HttpClientOptions options) {
+std::shared_ptr<const detail::ClientSettings> SettingsOf(const HttpClientOptions& options) {
     if (options.MaxConnectionLifetime.count() <= 0) {
         throw std::invalid_argument("MaxConnectionLifetime must be at least one second");
     }
     auto settings = std::make_shared<detail::ClientSettings>();
     settings->MaxConnectionLifetimeSeconds = static_cast<long>(options.MaxConnectionLifetime.count());
-    settings->Validator = std::move(options.ValidateCertificate);
-    settings->CaFile = std::move(options.CaFile);
+    settings->Validator = options.ValidateCertificate;
+    settings->CaFile = options.CaFile;
     settings->Trust = &net::TrustStore::OrProcess(options.Roots);
     return settings;
+}
+
+void RequireKept(std::size_t count) {
+    if (count == 0) {
+        throw std::invalid_argument("KeptConnections must be at least one");
+    }
+}
+
+std::size_t KeptOf(const HttpClientOptions& options) {
+    RequireKept(options.KeptConnections);
+    return options.KeptConnections;
 }
 
 }  // namespace
 
 HttpClient::HttpClient(HttpClientOptions options)
-    : settings_(SettingsOf(std::move(options))), engine_(std::make_shared<detail::CurlEngine>()) {}
+    : settings_(SettingsOf(options)), engine_(std::make_shared<detail::CurlEngine>(KeptOf(options))) {}
 
 HttpClient::~HttpClient() { engine_->Stop(); }
+
+void HttpClient::KeepConnections(std::size_t count) {
+    RequireKept(count);
+    engine_->Keep(count);
+}
 
 boost::asio::awaitable<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancelToken token) {
     token.ThrowIfCancellationRequested();

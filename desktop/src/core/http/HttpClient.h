@@ -12,6 +12,7 @@
 #pragma GCC diagnostic pop
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,9 +28,16 @@ class CurlEngine;
 struct ClientSettings;
 }  // namespace detail
 
+// What a client's pool keeps unless told otherwise: enough for a few servers asked at once.
+inline constexpr std::size_t DefaultKeptConnections = 32;
+
 struct HttpClientOptions {
     // How long a pooled connection may live; a request after that opens a new one.
     std::chrono::seconds MaxConnectionLifetime{std::chrono::minutes(5)};
+    // How many idle connections the pool keeps for later requests; when one more comes back, the
+    // oldest is closed. A client that talks to many servers in turn needs one for each, or every
+    // round opens them all anew.
+    std::size_t KeptConnections = DefaultKeptConnections;
     // Decides each new TLS connection's certificate. Without one, a certificate is accepted exactly
     // when it has no problems.
     CertificateValidator ValidateCertificate;
@@ -60,6 +68,10 @@ public:
     // user), OperationCanceledException promptly when the token is cancelled (the connection is then
     // closed), and std::invalid_argument for a method or header that cannot be sent.
     [[nodiscard]] boost::asio::awaitable<HttpResponse> SendAsync(HttpRequest request, CancelToken token);
+
+    // Changes how many idle connections the pool keeps (see HttpClientOptions::KeptConnections); a
+    // smaller number closes the oldest idle ones beyond it as connections come back.
+    void KeepConnections(std::size_t count);
 
 private:
     std::shared_ptr<const detail::ClientSettings> settings_;

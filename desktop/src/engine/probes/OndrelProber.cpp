@@ -91,6 +91,10 @@ void OndrelProber::Add(OndrelKind kind, std::unique_ptr<IOndrelProbe> probe) {
 
 OndrelProber::~OndrelProber() = default;
 
+void OndrelProber::KeepConnectionsFor(const std::vector<OndrelMonitor>& monitors) {
+    clients_.KeepConnectionsFor(monitors);
+}
+
 boost::asio::awaitable<OndrelCheck> OndrelProber::CheckAsync(OndrelMonitor monitor, core::CancelToken cancel) {
     const std::chrono::system_clock::time_point nowUtc = clock_();
     ProbeResult result;

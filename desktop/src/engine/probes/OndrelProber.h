@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wrenhold::core {
 class Runtime;
@@ -82,6 +83,10 @@ public:
     // task with OperationCanceledException, and no check is made once it came. Every text of the
     // check is held to CheckTextBounds.
     [[nodiscard]] boost::asio::awaitable<OndrelCheck> CheckAsync(OndrelMonitor monitor, core::CancelToken cancel);
+
+    // Keeps an idle HTTP connection for every server the monitors' checks ask, up to a bound, so
+    // that checking them again reuses the connections. Call it again when the monitors change.
+    void KeepConnectionsFor(const std::vector<OndrelMonitor>& monitors);
 
 private:
     static constexpr std::size_t KindCount = static_cast<std::size_t>(OndrelKind::Aws) + 1;

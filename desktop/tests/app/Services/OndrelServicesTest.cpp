@@ -2,6 +2,7 @@
 
 #include "app/Services/ServicesTesting.h"
 #include "common/Dialogs/IDialogService.h"
+#include "core/http/TestHttpServer.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
 #include "core/runtime/Runtime.h"
@@ -161,6 +162,31 @@ TEST_F(OndrelServicesTest, TheCheckFunctionRunsTheProberMadeForTheFile) {
     EXPECT_EQ(result.CheckedUtc, Now);
     EXPECT_FALSE(result.Up);
     EXPECT_NE(result.Summary.find("--project Shop.ondrel.json"), std::string::npos) << result.Summary;
+    EXPECT_EQ(hub_.ProberCount(), 1U);
+}
+
+TEST_F(OndrelServicesTest, TheProberKeepsAConnectionForEveryServerOfTheProjectAsItIsNow) {
+    // More servers than a prober's pool keeps unless it is sized for them.
+    constexpr int Hosts = 60;
+    core::http::testing::TestHttpServer server(core::http::testing::Answering(200, "OK", "hello"));
+    std::vector<ondrel::OndrelMonitor> monitors;
+    for (int host = 0; host < Hosts; ++host) {
+        const std::string name = "h" + std::to_string(host) + ".localhost";
+        monitors.push_back(ondrel::OndrelMonitor{.Name = name, .Address = server.Url("/", name)});
+    }
+    // The prober is made for the project before its monitors were added.
+    ondrel::OndrelProject project = Project("/srv/a/Shop.ondrel.json");
+    EXPECT_TRUE(runtime_.RunSync(hub_.ProbeFor(project)(monitors.front(), {})).Up);
+
+    project.Monitors = monitors;
+    const auto check = hub_.ProbeFor(project);
+    for (int round = 0; round < 2; ++round) {
+        for (const ondrel::OndrelMonitor& monitor : monitors) {
+            EXPECT_TRUE(runtime_.RunSync(check(monitor, {})).Up);
+        }
+    }
+
+    EXPECT_EQ(server.Accepts(), Hosts);
     EXPECT_EQ(hub_.ProberCount(), 1U);
 }
 

@@ -49,6 +49,9 @@ using testing::Spawn;
 using testing::TestHttpServer;
 
 class HttpClientTest : public ::testing::Test {
+public:
+    testing::Fetched RunFetch(HttpClient& client, std::string url) { return Run(FetchAsync(client, Get(std::move(url)))); }
+
 protected:
     template <typename T>
     T Run(awaitable<T> work) {
@@ -314,6 +317,49 @@ TEST_F(HttpClientTest, SequentialRequestsShareOneConnection) {
         EXPECT_EQ(Run(FetchAsync(client, request)).Body.Bytes, *request.Body);
     }
     EXPECT_EQ(server.Accepts(), 1);
+}
+
+// Requests to `hosts` names of one server (each name has a connection of its own), one after
+// another as a check of each would, in two rounds.
+void TwoRoundsOverHosts(HttpClientTest& test, HttpClient& client, const TestHttpServer& server, int hosts) {
+    for (int round = 0; round < 2; ++round) {
+        for (int host = 0; host < hosts; ++host) {
+            EXPECT_EQ(test.RunFetch(client, server.Url("/", fmt::format("h{}.localhost", host))).Head.StatusCode, 200);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ThePoolKeepsAConnectionForEachOfManyServersAskedInTurn) {
+    // More servers than curl's own pool size would keep for one transfer at a time.
+    constexpr int Hosts = 40;
+    TestHttpServer server(Echo);
+    HttpClientOptions options;
+    options.KeptConnections = Hosts;
+    HttpClient client(options);
+
+    TwoRoundsOverHosts(*this, client, server, Hosts);
+
+    EXPECT_EQ(server.Accepts(), Hosts);
+}
+
+TEST_F(HttpClientTest, ThePoolsSizeCanBeRaisedAndLowered) {
+    constexpr int Hosts = 12;
+    TestHttpServer server(Echo);
+    HttpClientOptions options;
+    options.KeptConnections = 2;
+    HttpClient client(options);
+
+    // Two kept for twelve servers: each round opens them all.
+    TwoRoundsOverHosts(*this, client, server, Hosts);
+    EXPECT_EQ(server.Accepts(), 2 * Hosts);
+
+    client.KeepConnections(Hosts);
+    TwoRoundsOverHosts(*this, client, server, Hosts);
+    // The first of these rounds opens the ones that were closed (all but the last two), the second
+    // reuses them all.
+    EXPECT_EQ(server.Accepts(), 2 * Hosts + Hosts - 2);
+
+    EXPECT_THROW(client.KeepConnections(0), std::invalid_argument);
 }
 
 TEST_F(HttpClientTest, AConnectionOlderThanItsLifetimeIsReplaced) {
@@ -620,6 +666,12 @@ TEST_F(HttpClientTest, HeaderValuesMayHoldNoControlCharacterButTab) {
 TEST_F(HttpClientTest, ConnectionLifetimeMustBePositive) {
     HttpClientOptions options;
     options.MaxConnectionLifetime = 0s;
+    EXPECT_THROW(HttpClient{options}, std::invalid_argument);
+}
+
+TEST_F(HttpClientTest, ThePoolMustKeepAtLeastOneConnection) {
+    HttpClientOptions options;
+    options.KeptConnections = 0;
     EXPECT_THROW(HttpClient{options}, std::invalid_argument);
 }
 

@@ -7,6 +7,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -271,6 +273,21 @@ TestHttpServer::TestHttpServer(Handler handler, std::optional<TestIdentity> tls,
 TestHttpServer::~TestHttpServer() {
     state_->Io.stop();
     state_->Thread.join();
+}
+
+void TestHttpServer::ChangeIdentity(const TestIdentity& tls) {
+    // On the server's thread, which makes every connection's TLS state from the context.
+    std::promise<void> changed;
+    boost::asio::post(state_->Io, [&] {
+        try {
+            state_->Ssl.use_certificate_chain(boost::asio::buffer(tls.CertificatePem));
+            state_->Ssl.use_private_key(boost::asio::buffer(tls.KeyPem), boost::asio::ssl::context::pem);
+            changed.set_value();
+        } catch (...) {
+            changed.set_exception(std::current_exception());
+        }
+    });
+    changed.get_future().get();
 }
 
 std::uint16_t TestHttpServer::Port() const { return state_->Acceptor.local_endpoint().port(); }

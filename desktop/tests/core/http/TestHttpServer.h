@@ -90,6 +90,8 @@ public:
     ~TestHttpServer();
 
     [[nodiscard]] std::uint16_t Port() const;
+    // Shows this certificate from the next connection on; connections already made keep theirs.
+    void ChangeIdentity(const TestIdentity& tls);
     // "http://127.0.0.1:port" and the path (or https, and the host given).
     [[nodiscard]] std::string Url(std::string_view path, std::string_view host = "127.0.0.1") const;
 

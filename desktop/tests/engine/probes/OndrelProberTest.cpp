@@ -11,6 +11,7 @@
 #include "core/runtime/OperationCanceledException.h"
 #include "engine/project/OndrelProject.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -329,6 +330,44 @@ TEST_F(OndrelProberTest, ABodyCutShortIsAFailedCheck) {
     ASSERT_TRUE(check.Error);
     EXPECT_EQ(check.Error->back(), '.');
     EXPECT_NE(check.Error->substr(check.Error->size() - 2), "..");
+}
+
+// Url monitors of `hosts` names of one server: each name is a server of its own to the pool. Some
+// trust their certificate, and one address cannot be asked: neither needs a shared connection.
+std::vector<OndrelMonitor> MonitorsOfHosts(const TestHttpServer& server, int hosts) {
+    std::vector<OndrelMonitor> monitors;
+    for (int host = 0; host < hosts; ++host) {
+        const std::string name = fmt::format("h{}.localhost", host);
+        monitors.push_back(OndrelMonitor{.Name = name, .Kind = OndrelKind::Url, .Address = server.Url("/", name)});
+        monitors.push_back(OndrelMonitor{.Name = name + " again", .Kind = OndrelKind::Url, .Address = server.Url("/again", name)});
+    }
+    monitors.push_back(OndrelMonitor{.Name = "trusting", .Kind = OndrelKind::Url, .Address = server.Url("/", "t.localhost"), .TrustCertificate = true});
+    monitors.push_back(OndrelMonitor{.Name = "broken", .Kind = OndrelKind::Url, .Address = "http://[::1"});
+    return monitors;
+}
+
+TEST_F(OndrelProberTest, ASecondRoundOfChecksOverManyServersReusesEveryConnection) {
+    // More servers than the pool keeps unless it is sized for them.
+    constexpr int Hosts = 60;
+    TestHttpServer server(core::http::testing::Answering(200, "OK", "hello"));
+    const std::vector<OndrelMonitor> monitors = MonitorsOfHosts(server, Hosts);
+    prober_.KeepConnectionsFor(monitors);
+
+    for (int round = 0; round < 2; ++round) {
+        for (const OndrelMonitor& monitor : monitors) {
+            const OndrelCheck check = Check(monitor);
+            EXPECT_EQ(check.Up, monitor.Name != "broken") << check.Summary;
+        }
+    }
+
+    // One connection for each name and one for the trusting monitor's own client.
+    EXPECT_EQ(server.Accepts(), Hosts + 1);
+}
+
+TEST(ProbeHttpClientsTest, KeepsAConnectionPerServerAndSomeToSpareWithinBounds) {
+    EXPECT_EQ(ProbeHttpClients::KeptConnectionsFor(0), core::http::DefaultKeptConnections);
+    EXPECT_EQ(ProbeHttpClients::KeptConnectionsFor(100), 116u);
+    EXPECT_EQ(ProbeHttpClients::KeptConnectionsFor(64000), ProbeHttpClients::MostKeptConnections);
 }
 
 TEST_F(OndrelProberTest, ConcurrentChecksShareTheProberAndEachHasItsOwnTimeLimit) {

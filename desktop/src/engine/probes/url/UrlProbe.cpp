@@ -87,19 +87,28 @@ boost::asio::awaitable<ProbeResult> UrlProbe::CheckAsync(const OndrelMonitor& mo
     }
     std::optional<std::string> authorization = std::get<std::optional<std::string>>(std::move(signIn));
 
-    // A certificate trusted anyway is trusted for this check's own connections only.
-    std::unique_ptr<core::http::HttpClient> trusting;
+    // A certificate trusted anyway is trusted only on the connections of its server's trusted
+    // client, which this check holds (and with it the connections its answer is read from) until it
+    // ends.
+    std::vector<std::shared_ptr<TrustedClient>> held;
+    Sender send;
     if (monitor.TrustCertificate) {
         HttpOrigin origin = HttpAddress::OriginOf(address);
-        trusting = clients_.Trusting(CertificateEndpoint{std::move(origin.Host), origin.Port});
+        send = [this, &held, server = CertificateEndpoint{std::move(origin.Host), origin.Port}](
+                   core::http::HttpRequest request, core::CancelToken token) {
+            return clients_.Trusted().SendAsync(server, std::move(request), std::move(token), held);
+        };
+    } else {
+        send = [this](core::http::HttpRequest request, core::CancelToken token) {
+            return clients_.Shared().SendAsync(std::move(request), std::move(token));
+        };
     }
-    core::http::HttpClient& client = trusting ? *trusting : clients_.Shared();
 
     const int redirects = monitor.FollowRedirects ? 10 : 0;
     std::optional<Answer> answer;
     std::string unreachable;
     try {
-        answer.emplace(co_await SendAsync(client, address, monitor.Method, redirects, cancel, std::move(authorization)));
+        answer.emplace(co_await SendAsync(std::move(send), address, monitor.Method, redirects, cancel, std::move(authorization)));
     } catch (const core::http::HttpException&) {
         unreachable = Reason(std::current_exception());
     }

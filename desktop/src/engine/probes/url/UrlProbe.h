@@ -56,6 +56,14 @@ public:
                                                                   core::CancelToken cancel,
                                                                   std::optional<std::string> authorization);
 
+    // What sends each request of SendAsync, the first and every redirect's.
+    using Sender = std::function<boost::asio::awaitable<core::http::HttpResponse>(core::http::HttpRequest,
+                                                                                  core::CancelToken)>;
+    // The same through a sender of the caller's.
+    [[nodiscard]] static boost::asio::awaitable<Answer> SendAsync(Sender send, std::string address, std::string method,
+                                                                  int redirects, core::CancelToken cancel,
+                                                                  std::optional<std::string> authorization);
+
     // The words of a keyword problem ("the page does not have ..."), or none when the page holds
     // the keyword as the monitor wants. Reads at most about a megabyte of text from the body.
     [[nodiscard]] static boost::asio::awaitable<std::optional<std::string>> KeywordProblemAsync(

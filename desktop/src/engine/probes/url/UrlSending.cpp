@@ -38,6 +38,16 @@ boost::asio::awaitable<UrlProbe::Answer> UrlProbe::SendAsync(core::http::HttpCli
                                                              std::string method, int redirects,
                                                              core::CancelToken cancel,
                                                              std::optional<std::string> authorization) {
+    Sender send = [&client](core::http::HttpRequest request, core::CancelToken token) {
+        return client.SendAsync(std::move(request), std::move(token));
+    };
+    co_return co_await SendAsync(std::move(send), std::move(address), std::move(method), redirects, std::move(cancel),
+                                 std::move(authorization));
+}
+
+boost::asio::awaitable<UrlProbe::Answer> UrlProbe::SendAsync(Sender send, std::string address, std::string method,
+                                                             int redirects, core::CancelToken cancel,
+                                                             std::optional<std::string> authorization) {
     std::string current = HttpAddress::Absolute(address);
     // The password travels only encrypted and only to the server the monitor names.
     const HttpOrigin signIn = HttpAddress::OriginOf(current);
@@ -46,7 +56,7 @@ boost::asio::awaitable<UrlProbe::Answer> UrlProbe::SendAsync(core::http::HttpCli
         const bool signs = origin.Scheme == "https" && origin == signIn;
         // Built before the co_await: GCC 12 destroys some temporaries of a co_await expression twice.
         core::http::HttpRequest request = RequestTo(current, method, signs ? authorization : std::nullopt);
-        core::http::HttpResponse response = co_await client.SendAsync(std::move(request), cancel);
+        core::http::HttpResponse response = co_await send(std::move(request), cancel);
 
         const int status = response.StatusCode();
         const std::optional<std::string> location = response.Headers().Get("Location");

@@ -131,6 +131,88 @@ TEST_F(UrlProbeTlsTest, TrustDoesNotFollowARedirectToAnotherServer) {
     EXPECT_TRUE(target.Requests().empty());
 }
 
+TEST_F(UrlProbeTlsTest, ChecksOfATrustedCertificateShareTheirConnection) {
+    TestHttpServer server(Hello, root_.Authority().Issue(Changed(LocalLeaf, [](LeafSpec& s) { s.SelfSigned = true; })));
+    OndrelMonitor first = Url(server.Url("/", "localhost"), "First");
+    first.TrustCertificate = true;
+    OndrelMonitor second = Url(server.Url("/other", "LOCALHOST"), "Second");
+    second.TrustCertificate = true;
+
+    for (const OndrelMonitor& monitor : {first, first, second}) {
+        const OndrelCheck check = Check(monitor);
+        EXPECT_TRUE(check.Up) << check.Summary;
+        EXPECT_EQ(check.DaysLeft, 10);
+    }
+
+    EXPECT_EQ(server.Accepts(), 1);
+}
+
+TEST_F(UrlProbeTlsTest, ATrustedChecksPooledConnectionNeverServesACheckThatDoesNotTrustIt) {
+    TestHttpServer server(Hello, root_.Authority().Issue(Changed(LocalLeaf, [](LeafSpec& s) { s.SelfSigned = true; })));
+    OndrelMonitor trusting = Url(server.Url("/", "localhost"), "Trusting");
+    trusting.TrustCertificate = true;
+    const OndrelMonitor other = Url(server.Url("/", "localhost"), "Other");
+
+    ASSERT_TRUE(Check(trusting).Up);
+    const OndrelCheck refused = Check(other);
+    EXPECT_EQ(refused.Summary.rfind("Could not be reached. ", 0), 0u) << refused.Summary;
+    EXPECT_NE(refused.Summary.find("certificate"), std::string::npos) << refused.Summary;
+    EXPECT_TRUE(Check(trusting).Up);
+
+    // The trusting checks shared one connection; the other made its own, which it refused.
+    EXPECT_EQ(server.Accepts(), 2);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(UrlProbeTlsTest, AChangedCertificateOfATrustedServerIsSeen) {
+    const LeafSpec selfSigned = Changed(LocalLeaf, [](LeafSpec& s) { s.SelfSigned = true; });
+    // Each answer ends its connection, so that every check shakes hands anew.
+    TestHttpServer server(
+        [](ServerExchange& exchange) -> awaitable<void> {
+            exchange.CloseAfterwards();
+            const std::string answer = testing::AnswerWith(200, "OK", "Connection", "close", "hello");
+            co_await exchange.WriteAsync(answer);
+        },
+        root_.Authority().Issue(selfSigned));
+    OndrelMonitor monitor = Url(server.Url("/", "localhost"));
+    monitor.TrustCertificate = true;
+    ASSERT_EQ(Check(monitor).DaysLeft, 10);
+
+    server.ChangeIdentity(root_.Authority().Issue(Changed(selfSigned, [](LeafSpec& s) { s.NotAfter = 24h * 20 + 1h; })));
+    const OndrelCheck renewed = Check(monitor);
+    EXPECT_TRUE(renewed.Up) << renewed.Summary;
+    EXPECT_EQ(renewed.DaysLeft, 20);
+
+    server.ChangeIdentity(root_.Authority().Issue(Changed(selfSigned, [](LeafSpec& s) { s.NotAfter = 24h * 5 + 1h; })));
+    const OndrelCheck again = Check(monitor);
+    EXPECT_TRUE(again.Up) << again.Summary;
+    EXPECT_EQ(again.DaysLeft, 5);
+}
+
+TEST_F(UrlProbeTlsTest, AServerTrustedByOneMonitorIsNotTrustedOnAnotherTrustedServersRedirect) {
+    const LeafSpec selfSigned = Changed(LocalLeaf, [](LeafSpec& s) { s.SelfSigned = true; });
+    TestHttpServer target(Hello, root_.Authority().Issue(selfSigned));
+    TestHttpServer server(
+        [&target](ServerExchange& exchange) -> awaitable<void> {
+            const std::string answer = testing::AnswerWith(302, "Found", "Location", target.Url("/", "localhost"), "");
+            co_await exchange.WriteAsync(answer);
+        },
+        root_.Authority().Issue(selfSigned));
+    OndrelMonitor targetMonitor = Url(target.Url("/", "localhost"), "Target");
+    targetMonitor.TrustCertificate = true;
+    OndrelMonitor redirecting = Url(server.Url("/", "localhost"), "Redirecting");
+    redirecting.TrustCertificate = true;
+
+    // The target's trusted connection is pooled for the target's own monitor only.
+    ASSERT_TRUE(Check(targetMonitor).Up);
+    const OndrelCheck check = Check(redirecting);
+
+    EXPECT_FALSE(check.Up);
+    EXPECT_EQ(check.Summary.rfind("Could not be reached. ", 0), 0u) << check.Summary;
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(target.Requests().size(), 1u);
+}
+
 TEST_F(UrlProbeTlsTest, TheCertificateReportedIsTheOneOfTheAddressesOwnPort) {
     TestHttpServer longLived(Hello, root_.Authority().Issue(Changed(LocalLeaf, [](LeafSpec& s) { s.NotAfter = 24h * 300; })));
     TestHttpServer shortLived(Hello, root_.Authority().Issue(LocalLeaf));
