@@ -14,6 +14,7 @@ FrameGapProbe::FrameGapProbe(QQuickWindow& window) : window_(window) {
 
 void FrameGapProbe::Start() {
     longestTick_ = longestTickEnd_ = longestFrame_ = Milliseconds::zero();
+    firstFrame_.reset();
     frames_ = 0;
     clock_.start();
     lastTick_ = lastFrame_ = Now();
@@ -24,11 +25,6 @@ void FrameGapProbe::Start() {
 void FrameGapProbe::Stop() {
     ticks_.stop();
     disconnect(frameConnection_);
-}
-
-void FrameGapProbe::ForgetLongest() {
-    longestTick_ = longestTickEnd_ = longestFrame_ = Milliseconds::zero();
-    lastTick_ = lastFrame_ = Now();
 }
 
 void FrameGapProbe::Tick() {
@@ -42,6 +38,7 @@ void FrameGapProbe::Tick() {
 
 void FrameGapProbe::Framed() {
     const Milliseconds now = Now();
+    if (!firstFrame_) firstFrame_ = now;
     longestFrame_ = std::max(longestFrame_, now - lastFrame_);
     lastFrame_ = now;
     ++frames_;

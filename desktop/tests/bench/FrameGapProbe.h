@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 class QQuickWindow;
 
@@ -13,8 +14,9 @@ namespace wrenhold::testing {
 
 // Measures how long the Qt thread goes without a turn of its event loop and without a frame while
 // it runs: a 1 ms timer records the longest gap between its ticks, and the window's frameSwapped the
-// longest gap between two frames. The window draws only when something in it changed, so a frame
-// gap is either a blocked thread or a window with nothing new to show. Qt thread only.
+// longest gap between two frames. Both count from Start, so the first gap (from Start to the first
+// tick or frame after it) is one of them. The window draws only when something in it changed, so a
+// frame gap is either a blocked thread or a window with nothing new to show. Qt thread only.
 class FrameGapProbe : public QObject {
     Q_OBJECT
 
@@ -26,20 +28,20 @@ public:
     // Forgets what was measured and starts measuring.
     void Start();
     void Stop();
-    // Forgets the longest gaps measured so far and goes on measuring from now.
-    void ForgetLongest();
 
     [[nodiscard]] Milliseconds LongestTickGap() const noexcept { return longestTick_; }
     // When the longest gap between ticks ended, from the start.
     [[nodiscard]] Milliseconds LongestTickGapEnd() const noexcept { return longestTickEnd_; }
     [[nodiscard]] Milliseconds LongestFrameGap() const noexcept { return longestFrame_; }
+    // From the start to the first frame after it; none before that frame.
+    [[nodiscard]] std::optional<Milliseconds> FirstFrameGap() const noexcept { return firstFrame_; }
     [[nodiscard]] int Frames() const noexcept { return frames_; }
+    // The time since the probe started.
+    [[nodiscard]] Milliseconds Now() const;
 
 private:
     void Tick();
     void Framed();
-    // The time since the probe started.
-    [[nodiscard]] Milliseconds Now() const;
 
     QQuickWindow& window_;
     QTimer ticks_;
@@ -50,6 +52,7 @@ private:
     Milliseconds longestTick_{};
     Milliseconds longestTickEnd_{};
     Milliseconds longestFrame_{};
+    std::optional<Milliseconds> firstFrame_;
     int frames_ = 0;
 };
 

@@ -54,6 +54,12 @@ QQmlApplicationEngine& RunningProgram::Engine() const {
     return *engine;
 }
 
+desktop::OndrelServices& RunningProgram::Services() const {
+    desktop::OndrelServices* services = app_ ? app_->Services() : nullptr;
+    if (services == nullptr) throw std::logic_error("The program has no services hub before Start.");
+    return *services;
+}
+
 QList<QQuickItem*> RunningProgram::Items(QQuickItem& under, const QString& objectName) {
     QList<QQuickItem*> found;
     Collect(under, objectName, found);

@@ -17,6 +17,7 @@ namespace wrenhold::desktop {
 class App;
 class GuardedApplication;
 class MainViewModel;
+class OndrelServices;
 }  // namespace wrenhold::desktop
 
 namespace wrenhold::testing {
@@ -39,6 +40,7 @@ public:
     [[nodiscard]] QQuickWindow& Window() const;
     [[nodiscard]] desktop::MainViewModel& Model() const;
     [[nodiscard]] QQmlApplicationEngine& Engine() const;
+    [[nodiscard]] desktop::OndrelServices& Services() const;
 
     // The items of that object name under the item (every one, in the order of the item tree),
     // visible or not.

@@ -49,9 +49,16 @@ boost::asio::awaitable<void> TurnAsync(std::shared_ptr<CheckRun::State> state, s
     static_cast<void>(state->Results.try_send(boost::system::error_code(), std::move(result)));
 }
 
-boost::asio::awaitable<CheckRun::Result> ReceiveAsync(std::shared_ptr<CheckRun::State> state) {
-    CheckRun::Result result = co_await state->Results.async_receive(boost::asio::use_awaitable);
-    co_return result;
+boost::asio::awaitable<std::vector<CheckRun::Result>> ReceiveBatchAsync(std::shared_ptr<CheckRun::State> state) {
+    std::vector<CheckRun::Result> batch;
+    batch.push_back(co_await state->Results.async_receive(boost::asio::use_awaitable));
+    // The rest that are there now; try_receive hands each over before it returns.
+    const auto take = [&batch](boost::system::error_code, CheckRun::Result result) {
+        batch.push_back(std::move(result));
+    };
+    while (state->Results.try_receive(take)) {
+    }
+    co_return batch;
 }
 
 }  // namespace
@@ -69,6 +76,8 @@ CheckRun::CheckRun(core::Runtime& runtime, CheckFunction check, std::vector<ondr
 
 std::size_t CheckRun::Count() const noexcept { return state_->Monitors.size(); }
 
-boost::asio::awaitable<CheckRun::Result> CheckRun::NextAsync() const { return ReceiveAsync(state_); }
+boost::asio::awaitable<std::vector<CheckRun::Result>> CheckRun::NextBatchAsync() const {
+    return ReceiveBatchAsync(state_);
+}
 
 }  // namespace wrenhold::desktop

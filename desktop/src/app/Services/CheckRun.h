@@ -23,9 +23,10 @@ class Runtime;
 namespace wrenhold::desktop {
 
 // The checks of several monitors, run on the runtime at most a given number at once and let in in
-// the list's order, each handed over as soon as it ends. Once started, the run goes on by itself
-// until every check has ended, also when no one takes the results; it cancels nothing, as each
-// check ends under its monitor's own time-out.
+// the list's order; the results wait in the order the checks end until the taker takes every one
+// that is there at once. Once started, the run goes on by itself until every check has ended, also
+// when no one takes the results; it cancels nothing, as each check ends under its monitor's own
+// time-out.
 class CheckRun {
 public:
     using CheckFunction = ondrel::OndrelProjectChecker::CheckFunction;
@@ -45,8 +46,10 @@ public:
     // How many results the run gives: one per monitor.
     [[nodiscard]] std::size_t Count() const noexcept;
 
-    // The next check to end, in the order they end; waits for it. Ask at most Count() times.
-    [[nodiscard]] boost::asio::awaitable<Result> NextAsync() const;
+    // Every result not taken yet, in the order the checks ended; waits only while there is none, so
+    // a check that ends while no one waits is handed over with the next batch. Ask only while fewer
+    // than Count() results have been taken.
+    [[nodiscard]] boost::asio::awaitable<std::vector<Result>> NextBatchAsync() const;
 
     // What the run's turns and its taker share; defined with them.
     struct State;

@@ -12,7 +12,11 @@
 #include "engine/project/OndrelProject.h"
 #include "monitor/HealthRules.h"
 
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +24,9 @@
 namespace wrenhold::desktop {
 
 namespace {
+
+// How often Check all takes the results that are in: about once a frame at 60 frames a second.
+constexpr std::chrono::milliseconds BatchInterval(16);
 
 // "Checked 3 monitors in Shop: 2 fine, 1 down.": the states in words, each with how many rows are
 // in it, in the order each word first comes in the list.
@@ -71,15 +78,30 @@ QCoro::Task<> MainViewModel::CheckEveryMonitorAsync(ondrel::OndrelProject projec
                        static_cast<std::size_t>(std::max(project.Settings.AtATime, 1)));
     std::vector<std::optional<monitor::HealthState>> states(rows.size());
     std::exception_ptr failure;
-    for (std::size_t taken = 0; taken < run.Count(); ++taken) {
-        const CheckRun::Result result = co_await RunOnRuntimeAsync(*this, runtime, run.NextAsync(), {});
-        if (result.Failure) {
-            if (!failure) failure = result.Failure;
-            continue;
+    const QPointer<MainViewModel> self(this);
+    std::size_t taken = 0;
+    while (taken < run.Count()) {
+        // Every check that ended since the last batch, shown in one pass: the first as soon as it
+        // ends, the rest at most once a frame, so that the window draws between batches however
+        // fast the checks end.
+        const std::vector<CheckRun::Result> batch = co_await RunOnRuntimeAsync(*this, runtime, run.NextBatchAsync(), {});
+        const auto takenAt = std::chrono::steady_clock::now();
+        taken += batch.size();
+        for (const CheckRun::Result& result : batch) {
+            if (result.Failure) {
+                if (!failure) failure = result.Failure;
+                continue;
+            }
+            states[result.Index] = result.Check->State;
+            MonitorRowViewModel* const row = rows[result.Index];
+            if (row != nullptr) ShowCheck(*row, *result.Check);
         }
-        states[result.Index] = result.Check->State;
-        MonitorRowViewModel* const row = rows[result.Index];
-        if (row != nullptr) ShowCheck(*row, *result.Check);
+        const auto due = takenAt + BatchInterval;
+        if (taken < run.Count() && std::chrono::steady_clock::now() < due) {
+            co_await QCoro::sleepUntil(due);
+            // The window closed meanwhile: the checks end by themselves and nothing is shown.
+            if (!self) co_return;
+        }
     }
     if (failure) std::rethrow_exception(failure);
 

@@ -5,9 +5,29 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace wrenhold::desktop {
+namespace {
+
+// Hears the signals of one row and calls back. The row is known when connecting, so the list never
+// asks Qt for the sender, which walks every connection made to the list: once per signal, that
+// walk made a run of checks over many rows cost the square of their number.
+class RowWatch : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RowWatch(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+public slots:
+    void Changed() { changed_(); }
+
+private:
+    std::function<void()> changed_;
+};
+
+}  // namespace
 
 ObjectListModel::ObjectListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -31,6 +51,7 @@ void ObjectListModel::Replace(std::vector<std::unique_ptr<QObject>> rows) {
     beginResetModel();
     // The old rows stay alive until the views have let go of them.
     std::vector<std::unique_ptr<QObject>> old = std::exchange(rows_, std::move(rows));
+    watches_.clear();
     Renumber();
     for (const std::unique_ptr<QObject>& row : rows_) Watch(*row);
     endResetModel();
@@ -66,7 +87,7 @@ std::unique_ptr<QObject> ObjectListModel::Take(const QObject& row) {
     std::unique_ptr<QObject> taken = std::move(*at);
     rows_.erase(at);
     Renumber();
-    taken->disconnect(this);
+    Forget(*taken);
     endRemoveRows();
     emit countChanged();
     return taken;
@@ -77,7 +98,7 @@ std::vector<std::unique_ptr<QObject>> ObjectListModel::TakeAll() {
     beginResetModel();
     std::vector<std::unique_ptr<QObject>> rows = std::exchange(rows_, {});
     positions_.clear();
-    for (const std::unique_ptr<QObject>& row : rows) row->disconnect(this);
+    watches_.clear();
     endResetModel();
     if (countChanges) emit countChanged();
     return rows;
@@ -88,8 +109,8 @@ void ObjectListModel::Renumber() {
     for (std::size_t i = 0; i < rows_.size(); ++i) positions_.insert(rows_[i].get(), static_cast<int>(i));
 }
 
-void ObjectListModel::RowChanged() {
-    const int position = indexOf(sender());
+void ObjectListModel::RowChanged(const QObject& row) {
+    const int position = indexOf(&row);
     if (position < 0) return;
     const QModelIndex changed = index(position);
     emit dataChanged(changed, changed, {ItemRole});
@@ -98,16 +119,23 @@ void ObjectListModel::RowChanged() {
 // Every notifying signal of the row reports the row as changed, each signal once however many
 // properties share it.
 void ObjectListModel::Watch(QObject& row) {
-    static const QMetaMethod rowChanged =
-        staticMetaObject.method(staticMetaObject.indexOfSlot("RowChanged()"));
+    auto watch = std::make_unique<RowWatch>([this, &row] { RowChanged(row); });
+    static const QMetaMethod changed =
+        RowWatch::staticMetaObject.method(RowWatch::staticMetaObject.indexOfSlot("Changed()"));
     const QMetaObject* type = row.metaObject();
     QSet<int> watched;
     for (int i = 0; i < type->propertyCount(); ++i) {
         const QMetaProperty property = type->property(i);
         if (!property.hasNotifySignal() || watched.contains(property.notifySignalIndex())) continue;
         watched.insert(property.notifySignalIndex());
-        connect(&row, property.notifySignal(), this, rowChanged);
+        connect(&row, property.notifySignal(), watch.get(), changed);
     }
+    watches_[&row] = std::move(watch);
 }
 
+// Dropping the watch drops its connections.
+void ObjectListModel::Forget(const QObject& row) { watches_.erase(&row); }
+
 }  // namespace wrenhold::desktop
+
+#include "ObjectListModel.moc"

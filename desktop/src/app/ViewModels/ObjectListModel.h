@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace wrenhold::desktop {
@@ -53,16 +54,18 @@ public:
 signals:
     void countChanged();
 
-private slots:
-    void RowChanged();
-
 private:
+    // Starts reporting the row's changes; Forget stops it.
     void Watch(QObject& row);
+    void Forget(const QObject& row);
+    void RowChanged(const QObject& row);
     // Numbers the rows anew after a change of their order.
     void Renumber();
 
     std::vector<std::unique_ptr<QObject>> rows_;
     QHash<const QObject*, int> positions_;
+    // One per row: what hears the row's signals and names the row that sent them.
+    std::unordered_map<const QObject*, std::unique_ptr<QObject>> watches_;
 };
 
 }  // namespace wrenhold::desktop

@@ -2,10 +2,15 @@
 #include "app/ViewModels/MonitorViewModel.h"
 #include "common/Commands/AsyncCommand.h"
 
+#include <QMetaObject>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wrenhold::desktop::testing {
@@ -29,6 +34,37 @@ protected:
             if (Row(i).Check()) ++checked;
         }
         return checked;
+    }
+
+    // Records the names of the rows as they show their checks.
+    void RecordShown(std::vector<std::string>& shown) {
+        for (int i = 0; i < Model().Monitors()->count(); ++i) {
+            MonitorRowViewModel* row = &Row(i);
+            QObject::connect(row, &MonitorRowViewModel::lineChanged, row,
+                             [row, &shown] { shown.push_back(row->Name().toStdString()); });
+        }
+    }
+
+    // Lets the monitors' checks end one after the other, in that order, while the Qt thread does
+    // nothing else: no result is taken meanwhile.
+    void EndInTurn(const std::vector<std::string>& monitors) {
+        for (const std::string& monitor : monitors) {
+            const std::size_t ended = probe_.Ended().size();
+            probe_.Let(monitor);
+            WaitOffTheQtThread([&] { return probe_.Ended().size() > ended; }, "a check to end");
+        }
+    }
+
+    // Waits for the runtime's threads without processing the Qt thread's events.
+    static void WaitOffTheQtThread(const std::function<bool()>& condition, const char* what) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "Timed out waiting for " << what;
+                return;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
     }
 };
 
@@ -104,6 +140,90 @@ TEST_F(CheckAllTest, EachRowShowsItsCheckAsSoonAsItEnds) {
     WaitFor([&] { return !model.IsBusy(); }, "the end of Check all");
     EXPECT_TRUE(Row(1).IsCritical());
     EXPECT_EQ(Row(1).Line(), QStringLiteral("No answer."));
+}
+
+TEST_F(CheckAllTest, ChecksThatEndBetweenTwoTakesShowInOnePassInTheOrderTheyEnded) {
+    MainViewModel& model = StartedWith({"A", "B", "C", "D", "E", "F", "G", "H"});
+    std::vector<std::string> shown;
+    RecordShown(shown);
+    model.CheckAllCommand()->execute();
+    WaitFor([&] { return probe_.Running() == 8; }, "every check to start");
+
+    // The first check to end shows at once.
+    probe_.Let("E");
+    WaitFor([&] { return shown.size() == 1; }, "the first row to show its check");
+    // The rest end before the model takes again; the next turn of the loop after the first of them
+    // shows must find every one shown.
+    EndInTurn({"B", "H", "A", "G", "C", "F", "D"});
+    std::optional<std::size_t> shownAtTheNextTurn;
+    QObject::connect(&Row(1), &MonitorRowViewModel::lineChanged, &model, [&] {
+        QMetaObject::invokeMethod(
+            &model, [&] { shownAtTheNextTurn = shown.size(); }, Qt::QueuedConnection);
+    });
+    WaitFor([&] { return !model.IsBusy(); }, "the end of Check all");
+
+    EXPECT_EQ(shown, probe_.Ended());
+    EXPECT_EQ(shown, (std::vector<std::string>{"E", "B", "H", "A", "G", "C", "F", "D"}));
+    EXPECT_EQ(shownAtTheNextTurn, 8U) << "the checks that had ended were not shown in one pass";
+    EXPECT_EQ(model.Message(), QStringLiteral("Checked 8 monitors in Shop: 8 fine."));
+}
+
+TEST_F(CheckAllTest, ACheckThatEndsWhileABatchShowsIsShownToo) {
+    MainViewModel& model = StartedWith({"A", "B", "C", "D"});
+    std::vector<std::string> shown;
+    RecordShown(shown);
+    model.CheckAllCommand()->execute();
+    WaitFor([&] { return probe_.Running() == 4; }, "every check to start");
+    // While A's row shows its check, C's check ends.
+    QObject::connect(&Row(0), &MonitorRowViewModel::lineChanged, &model, [&] { EndInTurn({"C"}); });
+
+    probe_.Let("A");
+    WaitFor([&] { return shown.size() == 2; }, "the checks of A and C to show");
+    probe_.Open();
+    WaitFor([&] { return !model.IsBusy(); }, "the end of Check all");
+
+    EXPECT_EQ(CheckedRows(), 4);
+    ASSERT_EQ(shown.size(), 4U);
+    EXPECT_EQ(shown[0], "A");
+    EXPECT_EQ(shown[1], "C");
+    EXPECT_EQ(model.Message(), QStringLiteral("Checked 4 monitors in Shop: 4 fine."));
+    EXPECT_TRUE(model.Error().isNull()) << model.Error().toStdString();
+}
+
+TEST_F(CheckAllTest, ABatchSkipsTheRowsThatWentMeanwhileAndStillSumsUpEveryCheck) {
+    probe_.Answer("C", HealthState::Critical);
+    MainViewModel& model = StartedWith({"A", "B", "C", "D"});
+    model.CheckAllCommand()->execute();
+    WaitFor([&] { return probe_.Running() == 4; }, "every check to start");
+    probe_.Let("A");
+    WaitFor([&] { return Row(0).Check().has_value(); }, "A's row to show its check");
+
+    // B and C end while the model waits to take again, and then the rows are made anew.
+    EndInTurn({"B", "C"});
+    model.ShowProject();
+    probe_.Open();
+    WaitFor([&] { return !model.IsBusy(); }, "the end of Check all");
+
+    // The new row of A took the check its old row showed; the others' checks had no row to land on.
+    EXPECT_TRUE(Row(0).Check().has_value());
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(Row(i).Line(), QStringLiteral("Not checked yet")) << i;
+    EXPECT_EQ(model.Message(), QStringLiteral("Checked 4 monitors in Shop: 3 fine, 1 down."));
+    EXPECT_TRUE(model.Error().isNull()) << model.Error().toStdString();
+}
+
+TEST_F(CheckAllTest, AWindowClosedBetweenTwoTakesLetsTheChecksEndAndIsNotTouched) {
+    MainViewModel& model = StartedWith({"A", "B", "C"});
+    model.CheckAllCommand()->execute();
+    WaitFor([&] { return probe_.Running() == 3; }, "every check to start");
+    probe_.Let("A");
+    WaitFor([&] { return Row(0).Check().has_value(); }, "A's row to show its check");
+
+    model_.reset();
+    probe_.Open();
+    WaitFor([&] { return probe_.Ended().size() == 3; }, "every check to end");
+    Settle();
+
+    EXPECT_EQ(probe_.Running(), 0);
 }
 
 TEST_F(CheckAllTest, WhileItRunsTheWindowIsBusyAndTheCommandsThatNeedItIdleWait) {

@@ -58,6 +58,11 @@ public:
         const std::lock_guard lock(mutex_);
         permits_ += count;
     }
+    // Lets the named monitor's held checks end.
+    void Let(const std::string& monitor) {
+        const std::lock_guard lock(mutex_);
+        let_.insert(monitor);
+    }
     // Lets every check end from now on.
     void Open() {
         const std::lock_guard lock(mutex_);
@@ -86,6 +91,11 @@ public:
         const std::lock_guard lock(mutex_);
         return started_;
     }
+    // The monitors whose checks have ended, in the order they ended.
+    [[nodiscard]] std::vector<std::string> Ended() const {
+        const std::lock_guard lock(mutex_);
+        return ended_;
+    }
 
 private:
     boost::asio::awaitable<ondrel::OndrelCheck> CheckAsync(ondrel::OndrelMonitor monitor) {
@@ -94,12 +104,13 @@ private:
             started_.push_back(monitor.Name);
             highest_ = std::max(highest_, ++running_);
         }
-        while (!Pass()) co_await core::DelayAsync(1ms, {});
+        while (!Pass(monitor.Name)) co_await core::DelayAsync(1ms, {});
         monitor::HealthState state = monitor::HealthState::Ok;
         bool broken = false;
         {
             const std::lock_guard lock(mutex_);
             --running_;
+            ended_.push_back(monitor.Name);
             if (const auto found = states_.find(monitor.Name); found != states_.end()) state = found->second;
             broken = broken_.contains(monitor.Name);
         }
@@ -113,9 +124,9 @@ private:
                                       .ResponseMs = 120.0};
     }
 
-    bool Pass() {
+    bool Pass(const std::string& monitor) {
         const std::lock_guard lock(mutex_);
-        if (open_) return true;
+        if (open_ || let_.contains(monitor)) return true;
         if (permits_ == 0) return false;
         --permits_;
         return true;
@@ -127,6 +138,8 @@ private:
     int running_ = 0;
     int highest_ = 0;
     std::vector<std::string> started_;
+    std::vector<std::string> ended_;
+    std::set<std::string> let_;
     std::map<std::string, monitor::HealthState> states_;
     std::set<std::string> broken_;
 };

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -160,6 +162,30 @@ TEST(ObjectListModelTest, ATakenRowIsRemovedInPlaceAndTheRowsBelowMoveUp) {
 
     EXPECT_EQ(list.Take(*taken), nullptr) << "a row not in the list was taken";
     EXPECT_EQ(count.count(), 1);
+}
+
+// The time the list takes to report one change of each of that many rows: the best of three runs.
+std::chrono::nanoseconds TimeToReportEveryRow(int count) {
+    ObjectListModel list;
+    list.Replace(Rows(count));
+    int reported = 0;
+    QObject::connect(&list, &QAbstractItemModel::dataChanged, &list, [&reported] { ++reported; });
+    auto best = std::chrono::nanoseconds::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i) emit qobject_cast<Row*>(list.at(i))->nameChanged();
+        best = std::min(best, std::chrono::nanoseconds(std::chrono::steady_clock::now() - start));
+    }
+    EXPECT_EQ(reported, 3 * count);
+    return best;
+}
+
+TEST(ObjectListModelTest, ARowsChangeCostsAsMuchInALongListAsInAShortOne) {
+    // 32 times the rows take about 32 times as long when a change costs the same whatever the
+    // list's length, and about a thousand times as long when its cost grows with the length.
+    const auto few = TimeToReportEveryRow(500);
+    const auto many = TimeToReportEveryRow(16'000);
+    EXPECT_LT(many, few * 128) << "500 rows: " << few.count() << " ns, 16,000 rows: " << many.count() << " ns";
 }
 
 TEST(ObjectListModelTest, TheItemRoleGivesTheRow) {
