@@ -312,6 +312,8 @@ Measure MeasureProber(core::Runtime& runtime, const ProberSide& side, bool warm)
     options.CaFile = side.CaFile;
     Stopwatch watch;  // a cold run counts the making of the prober and its pool
     ondrel::OndrelProber prober(runtime, std::move(options));
+    // As the desktop does for the project it checks: a kept connection for every server.
+    prober.KeepConnectionsFor(side.Monitors);
     if (warm) {
         CheckAll(runtime, prober, side.Monitors);  // fills the pool; not counted
         watch = Stopwatch();
