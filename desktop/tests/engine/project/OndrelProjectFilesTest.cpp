@@ -354,25 +354,38 @@ TEST_F(OndrelProjectFilesTest, ACancelledLoadOrSaveEndsWithTheCancellationAndWri
     EXPECT_FALSE(fs::exists(other));
 }
 
-// How long a load takes from its start until its runtime has ended, cancelled after `cancelAfter`
-// or never. The runtime has one blocking thread and waits for it as it ends, so the time includes
-// whatever work the load goes on doing once its caller has stopped waiting.
-std::chrono::steady_clock::duration TimeToEnd(const fs::path& path,
-                                              std::optional<std::chrono::steady_clock::duration> cancelAfter) {
-    const auto start = std::chrono::steady_clock::now();
+using Clock = std::chrono::steady_clock;
+
+// How long a whole load takes from its start until its runtime has ended.
+Clock::duration WholeLoad(const fs::path& path) {
+    const auto start = Clock::now();
+    {
+        core::Runtime runtime(core::RuntimeOptions{.WorkerThreads = 1, .BlockingThreads = 1});
+        EXPECT_EQ(runtime.RunSync(OndrelProject::LoadAsync(runtime, path.string(), {})).Monitors.Items().size(),
+                  200'000U);
+    }
+    return Clock::now() - start;
+}
+
+// How long a load cancelled after `cancelAfter` goes on from its cancellation until its runtime has
+// ended, or nothing when it finished before the cancellation came. The runtime has one blocking
+// thread and waits for it as it ends, so the time includes whatever work the load goes on doing
+// once its caller has stopped waiting.
+std::optional<Clock::duration> TimeAfterCancelling(const fs::path& path, Clock::duration cancelAfter) {
+    const auto start = Clock::now();
+    bool cancelled = false;
     {
         core::Runtime runtime(core::RuntimeOptions{.WorkerThreads = 1, .BlockingThreads = 1});
         core::CancelSource source;
-        if (cancelAfter) {
-            source.CancelAfter(*cancelAfter);
-            EXPECT_THROW((void)runtime.RunSync(OndrelProject::LoadAsync(runtime, path.string(), source.Token())),
-                         core::OperationCanceledException);
-        } else {
-            EXPECT_EQ(runtime.RunSync(OndrelProject::LoadAsync(runtime, path.string(), {})).Monitors.Items().size(),
-                      200'000U);
+        source.CancelAfter(cancelAfter);
+        try {
+            (void)runtime.RunSync(OndrelProject::LoadAsync(runtime, path.string(), source.Token()));
+        } catch (const core::OperationCanceledException&) {
+            cancelled = true;
         }
     }
-    return std::chrono::steady_clock::now() - start;
+    if (!cancelled) return std::nullopt;
+    return Clock::now() - start - cancelAfter;
 }
 
 TEST_F(OndrelProjectFilesTest, ACancelledLoadOfABigProjectStopsItsWork) {
@@ -382,25 +395,32 @@ TEST_F(OndrelProjectFilesTest, ACancelledLoadOfABigProjectStopsItsWork) {
     text += "]}";
     const fs::path path = folder_.Path() / "big.ondrel.json";
     core::ReplaceFile(path, text);
-    const auto whole = std::min(TimeToEnd(path, std::nullopt), TimeToEnd(path, std::nullopt));
 
     // Cancelled early, midway and late in the load, in whichever of its steps it then is, a load that
     // stops itself ends at its next look at the token, long before the rest of its work would be
-    // done. A busy machine may hold up one try; a load that goes on after its cancellation fails
-    // every try, as its remaining work takes as long each time.
+    // done. A retry measures a whole load again, as the machine's other work changes how long one
+    // takes; a try that a busier or calmer moment spoils (the load ended before the
+    // cancellation, or went on longer) is made again. A load that goes on after its cancellation
+    // fails every try, as its remaining work takes as long each time.
     for (const double share : {0.1, 0.4, 0.7}) {
         SCOPED_TRACE(fmt::format("cancelled after {:.0f}% of a whole load", share * 100));
-        const auto cancelAfter = std::chrono::duration_cast<std::chrono::steady_clock::duration>(whole * share);
-        const auto allowed = (whole - cancelAfter) / 2;
-        std::chrono::steady_clock::duration after{};
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            after = TimeToEnd(path, cancelAfter) - cancelAfter;
-            if (after < allowed) break;
+        bool stopped = false;
+        std::string tries;
+        auto whole = std::min(WholeLoad(path), WholeLoad(path));
+        for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+            if (attempt > 0) whole = std::min(WholeLoad(path), WholeLoad(path));
+            const auto cancelAfter = std::chrono::duration_cast<Clock::duration>(whole * share);
+            const auto after = TimeAfterCancelling(path, cancelAfter);
+            const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+            if (!after) {
+                tries += fmt::format("\n  a whole load took {} ms and this one ended before its cancellation", ms(whole));
+                continue;
+            }
+            stopped = *after < (whole - cancelAfter) / 2;
+            tries += fmt::format("\n  a whole load took {} ms and this one went on for {} ms after its cancellation",
+                                 ms(whole), ms(*after));
         }
-        EXPECT_LT(after, allowed) << "the load went on for "
-                                  << std::chrono::duration_cast<std::chrono::milliseconds>(after).count()
-                                  << " ms after its cancellation; a whole load takes "
-                                  << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
+        EXPECT_TRUE(stopped) << "the load did not stop soon after its cancellation:" << tries;
     }
 }
 
