@@ -305,6 +305,14 @@ Item {
                         }
                     }
                 }
+
+                // Sections 2 to 7: the heartbeat's calls, the host's reports and its agent.
+                CalledAtSection { model: root.model; Layout.fillWidth: true }
+                LatestReportSection { model: root.model; Layout.fillWidth: true }
+                HostChartsSection { model: root.model; Layout.fillWidth: true }
+                HostListsSection { model: root.model; Layout.fillWidth: true }
+                EventLogSection { model: root.model; Layout.fillWidth: true }
+                AgentSection { model: root.model; Layout.fillWidth: true }
             }
         }
     }

@@ -12,10 +12,12 @@
 #include "monitor/SqlPasswords.h"
 #include "monitor/alerts/AlertSecrets.h"
 #include "support/MemorySecretStore.h"
+#include "support/ScriptedSqlService.h"
 #include "support/TempFolder.h"
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <atomic>
@@ -40,6 +42,17 @@ public:
 
     // A new page of the monitor, in a project with a history store or without one.
     Q_INVOKABLE wrenhold::desktop::MonitorViewModel* page(bool hasStore);
+    // A new page of a monitor of the kind "url" (the monitor above), "heartbeat" ("nightly", with a
+    // token) or "host" ("db-host", watching the service "sshd" and the process "postgres").
+    Q_INVOKABLE wrenhold::desktop::MonitorViewModel* pageOf(const QString& kind, bool hasStore);
+    // What the history store answers every later read of host reports with, newest first: a list of
+    // maps of "minutesAgo", "cpu", "memoryUsedMb", "memoryTotalMb", and optionally "host", "os",
+    // "agent", "from", "disks" (maps of "name", "totalMb", "freeMb"), "services" (maps of "name",
+    // "running", "state"), "processes" (maps of "name", "count") and "events" (maps of "minutesAgo",
+    // "source", "id", "message"). The store holds no checks.
+    Q_INVOKABLE void storeReports(const QVariantList& reports);
+    // What the clipboard holds as text.
+    Q_INVOKABLE QString clipboard() const;
     // The next check the probe gives: a map of "state" ("ok", "warning", "critical", "failed"),
     // "summary", and optionally "responseMs", "daysLeft", "error" and "details" (a list of maps of
     // "name" and "value").
@@ -74,6 +87,9 @@ private:
     monitor::SqlPasswords passwords_{secrets_};
     monitor::alerts::AlertSecrets alertSecrets_{secrets_};
     ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
+    // The history store of the projects with one.
+    std::shared_ptr<monitor::testing::ScriptedSqlService> sql_ =
+        std::make_shared<monitor::testing::ScriptedSqlService>();
     desktop::OndrelServices services_;
     std::vector<std::unique_ptr<desktop::MonitorViewModel>> pages_;
 };

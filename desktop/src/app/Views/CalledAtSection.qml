@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wrenhold.Common
+import Wrenhold.Desktop
+
+// The monitor page's "CALLED AT" section, there for a heartbeat only: the address a scheduled job
+// calls when it finishes, the lines that call it from a shell and from PowerShell, and how to report
+// a failure. The lines are the page model's; without a token they are empty and "Copy" copies nothing.
+ColumnLayout {
+    id: root
+
+    property MonitorViewModel model
+
+    objectName: "CalledAtSection"
+    spacing: 12
+    visible: root.model ? root.model.isHeartbeat : false
+
+    Label {
+        objectName: "CalledAtHeading"
+        text: "CALLED AT"
+        textFormat: Text.PlainText
+        color: WrenholdStyles.column.foreground
+        font.pixelSize: WrenholdStyles.column.fontSize
+        font.weight: WrenholdStyles.column.fontWeight
+        Layout.leftMargin: 4
+    }
+    StyledBorder {
+        id: card
+
+        objectName: "CalledAtCard"
+        styleClass: WrenholdStyles.card
+        Layout.fillWidth: true
+
+        ColumnLayout {
+            width: root.width - card.padding.left - card.padding.right
+            spacing: 6
+
+            SelectableText {
+                objectName: "HeartbeatAddress"
+                text: root.model ? root.model.heartbeatAddress : ""
+                font.family: WrenholdStyles.value.fontFamily
+                font.pixelSize: 12
+                Layout.fillWidth: true
+            }
+            Label {
+                text: "Add one line to the end of the script, the cron job or the scheduled task, so it calls this address when it finishes:"
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: WrenholdStyles.muted.foreground
+                font.pixelSize: 12
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                spacing: 10
+                Layout.fillWidth: true
+
+                SelectableText {
+                    objectName: "ShellLine"
+                    text: root.model ? root.model.shellLine : ""
+                    font.family: WrenholdStyles.value.fontFamily
+                    font.pixelSize: 12
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                }
+                // Copies the shell line beside it, not the bare address above.
+                Button {
+                    objectName: "CopyShellLine"
+                    text: "Copy"
+                    leftPadding: WrenholdStyles.small.padding.left
+                    topPadding: WrenholdStyles.small.padding.top
+                    rightPadding: WrenholdStyles.small.padding.right
+                    bottomPadding: WrenholdStyles.small.padding.bottom
+                    enabled: root.model ? root.model.copyAddressCommand.canExecute : false
+                    onClicked: root.model.copyAddressCommand.execute()
+                    Layout.minimumWidth: WrenholdStyles.small.width
+                    Layout.alignment: Qt.AlignVCenter
+                }
+            }
+            SelectableText {
+                objectName: "PowerShellLine"
+                text: root.model ? root.model.powerShellLine : ""
+                font.family: WrenholdStyles.value.fontFamily
+                font.pixelSize: 12
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "FailLine"
+                text: "On a failure, call " + (root.model ? root.model.failLine : "")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: WrenholdStyles.muted.foreground
+                font.pixelSize: 12
+                Layout.fillWidth: true
+            }
+        }
+    }
+}
