@@ -13,7 +13,7 @@ ColumnLayout {
     property MonitorViewModel model
 
     // A row of the card: a label 110 wide (with a tooltip when `tip` is set), a selectable output
-    // line and, when `button` is set, a small button at the end.
+    // line and, when `button` is set, a small button at the end. It takes the card's width itself.
     component AgentRow: RowLayout {
         id: row
 
@@ -26,8 +26,8 @@ ColumnLayout {
         property bool ready: true
         signal clicked()
 
+        width: parent ? parent.width : 0
         spacing: 10
-        Layout.fillWidth: true
 
         Label {
             objectName: "Label"
@@ -81,11 +81,11 @@ ColumnLayout {
     }
 
     component CardNote: Label {
+        width: parent ? parent.width : 0
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: WrenholdStyles.muted.foreground
         font.pixelSize: 12
-        Layout.fillWidth: true
     }
 
     objectName: "AgentSection"
@@ -108,7 +108,9 @@ ColumnLayout {
         styleClass: WrenholdStyles.card
         Layout.fillWidth: true
 
-        ColumnLayout {
+        // A column, not a layout: the rows come and go with the token and the fingerprint, and a
+        // layout whose width arrives as the section first shows keeps its rows' old places.
+        Column {
             width: root.width - card.padding.left - card.padding.right
             spacing: 6
 
@@ -147,7 +149,7 @@ ColumnLayout {
             }
             CardNote {
                 text: "Install the agent on the host with one of these. Each asks for the token, or takes it piped in; it never goes on a command line."
-                Layout.topMargin: 6
+                topPadding: 6
             }
             AgentRow {
                 objectName: "WindowsRow"

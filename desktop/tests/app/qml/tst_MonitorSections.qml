@@ -202,8 +202,15 @@ Item {
         }
 
         function test_agent_rows(data) {
+            // The page of another kind first, as a user who picks one monitor after another does: the
+            // section's rows get their width only as it shows, and must be laid out with it.
+            show("url", false)
             const page = show("host", false)
             const row = named(data.row)
+            for (const part of ["Label", "Value", "Button"]) {
+                const item = named(part, row)
+                verify(item.y >= 0 && item.y + item.height <= row.height, part + " lies outside its row")
+            }
             compare(named("Value", row).text, page[data.line])
             verify(page[data.line].length > 0)
             compare(findChild(named("Label", row), "ToolTip").text, data.tip)
