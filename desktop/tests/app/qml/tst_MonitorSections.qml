@@ -18,6 +18,19 @@ Item {
         anchors.fill: parent
     }
 
+    // A page made with its model, as the main window's page host makes it when a monitor is picked.
+    Loader {
+        id: fresh
+
+        property MonitorViewModel page
+
+        anchors.fill: parent
+        active: false
+        sourceComponent: MonitorView {
+            model: fresh.page
+        }
+    }
+
     // A report of the host, `minutesAgo` old, at `cpu` percent.
     function report(minutesAgo, cpu, extra) {
         const made = { minutesAgo: minutesAgo, cpu: cpu, memoryUsedMb: 1024, memoryTotalMb: 4096,
@@ -202,21 +215,35 @@ Item {
         }
 
         function test_agent_rows(data) {
-            // The page of another kind first, as a user who picks one monitor after another does: the
-            // section's rows get their width only as it shows, and must be laid out with it.
-            show("url", false)
             const page = show("host", false)
             const row = named(data.row)
-            for (const part of ["Label", "Value", "Button"]) {
-                const item = named(part, row)
-                verify(item.y >= 0 && item.y + item.height <= row.height, part + " lies outside its row")
-            }
             compare(named("Value", row).text, page[data.line])
             verify(page[data.line].length > 0)
             compare(findChild(named("Label", row), "ToolTip").text, data.tip)
             mouseClick(named("Button", row))
             tryVerify(() => !page.copyLineCommand.isRunning)
             compare(MonitorPageHarness.clipboard(), page[data.line])
+        }
+
+        // The rows of the agent card get their width only as a new page first shows, and must take
+        // their places with it.
+        function test_agent_rows_keep_their_places_on_a_new_page() {
+            fresh.page = MonitorPageHarness.pageOf("host", false)
+            fresh.active = true
+            waitForRendering(fresh.item)
+            const card = named("AgentCard", fresh.item)
+            let above = 0
+            for (const name of ["ReportsTo", "TokenHashRow", "WindowsRow", "LinuxRow", "CommandRow"]) {
+                const row = named(name, card)
+                verify(row.y > above, name + " lies over the row above it")
+                above = row.y
+                for (const part of ["Label", "Value", "Button"]) {
+                    const item = named(part, row)
+                    if (!item.visible) continue
+                    verify(item.y >= 0 && item.y + item.height <= row.height, name + "'s " + part + " lies outside it")
+                }
+            }
+            fresh.active = false
         }
 
         function test_agent_token_and_fingerprint() {
