@@ -32,28 +32,33 @@ ColumnLayout {
         styleClass: WrenholdStyles.card
         Layout.fillWidth: true
 
-        ColumnLayout {
+        // A column, not a layout: a layout whose width arrives as the section first shows keeps its
+        // rows' old places.
+        Column {
+            id: stack
+
             width: root.width - card.padding.left - card.padding.right
             spacing: 6
 
             SelectableText {
                 objectName: "HeartbeatAddress"
+                width: stack.width
                 text: root.model ? root.model.heartbeatAddress : ""
                 font.family: WrenholdStyles.value.fontFamily
                 font.pixelSize: 12
-                Layout.fillWidth: true
             }
             Label {
+                width: stack.width
                 text: "Add one line to the end of the script, the cron job or the scheduled task, so it calls this address when it finishes:"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: WrenholdStyles.muted.foreground
                 font.pixelSize: 12
-                Layout.fillWidth: true
             }
             RowLayout {
+                objectName: "ShellRow"
+                width: stack.width
                 spacing: 10
-                Layout.fillWidth: true
 
                 SelectableText {
                     objectName: "ShellLine"
@@ -79,19 +84,19 @@ ColumnLayout {
             }
             SelectableText {
                 objectName: "PowerShellLine"
+                width: stack.width
                 text: root.model ? root.model.powerShellLine : ""
                 font.family: WrenholdStyles.value.fontFamily
                 font.pixelSize: 12
-                Layout.fillWidth: true
             }
             Label {
                 objectName: "FailLine"
+                width: stack.width
                 text: "On a failure, call " + (root.model ? root.model.failLine : "")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: WrenholdStyles.muted.foreground
                 font.pixelSize: 12
-                Layout.fillWidth: true
             }
         }
     }

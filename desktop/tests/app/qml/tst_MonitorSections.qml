@@ -225,19 +225,29 @@ Item {
             compare(MonitorPageHarness.clipboard(), page[data.line])
         }
 
-        // The rows of the agent card get their width only as a new page first shows, and must take
-        // their places with it.
-        function test_agent_rows_keep_their_places_on_a_new_page() {
-            fresh.page = MonitorPageHarness.pageOf("host", false)
+        // The rows of the heartbeat's and the agent's cards get their width only as a new page first
+        // shows, and must take their places with it.
+        function test_card_rows_keep_their_places_on_a_new_page_data() {
+            return [
+                { tag: "heartbeat", kind: "heartbeat", card: "CalledAtCard", rows: ["ShellRow"],
+                  parts: ["ShellLine", "CopyShellLine"] },
+                { tag: "host", kind: "host", card: "AgentCard",
+                  rows: ["ReportsTo", "TokenHashRow", "WindowsRow", "LinuxRow", "CommandRow"],
+                  parts: ["Label", "Value", "Button"] }
+            ]
+        }
+
+        function test_card_rows_keep_their_places_on_a_new_page(data) {
+            fresh.page = MonitorPageHarness.pageOf(data.kind, false)
             fresh.active = true
             waitForRendering(fresh.item)
-            const card = named("AgentCard", fresh.item)
+            const card = named(data.card, fresh.item)
             let above = 0
-            for (const name of ["ReportsTo", "TokenHashRow", "WindowsRow", "LinuxRow", "CommandRow"]) {
+            for (const name of data.rows) {
                 const row = named(name, card)
                 verify(row.y > above, name + " lies over the row above it")
                 above = row.y
-                for (const part of ["Label", "Value", "Button"]) {
+                for (const part of data.parts) {
                     const item = named(part, row)
                     if (!item.visible) continue
                     verify(item.y >= 0 && item.y + item.height <= row.height, name + "'s " + part + " lies outside it")
