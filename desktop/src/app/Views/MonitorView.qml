@@ -305,6 +305,9 @@ Item {
                         }
                     }
                 }
+                MaintenanceSection { model: root.model; Layout.fillWidth: true }
+                IncidentsSection { model: root.model; Layout.fillWidth: true }
+                DetailsSection { model: root.model; Layout.fillWidth: true }
             }
         }
     }
