@@ -48,13 +48,22 @@ Control {
             font.pixelSize: 12
             Layout.fillWidth: true
         }
-        Repeater {
-            objectName: "Notes"
-            model: root.item.notes
+        // A column, not the layout's own rows: a layout that repeats rows is arranged with a row
+        // already deleted when its width changes before its next polish (see LatestDetails on the
+        // monitor page).
+        Column {
+            id: notes
 
-            delegate: DetailRow {
-                nameWidth: 140
-                Layout.fillWidth: true
+            Layout.fillWidth: true
+
+            Repeater {
+                objectName: "Notes"
+                model: root.item.notes
+
+                delegate: DetailRow {
+                    width: notes.width
+                    nameWidth: 140
+                }
             }
         }
     }

@@ -313,6 +313,11 @@ Item {
                 HostListsSection { model: root.model; Layout.fillWidth: true }
                 EventLogSection { model: root.model; Layout.fillWidth: true }
                 AgentSection { model: root.model; Layout.fillWidth: true }
+
+                // Sections 11 to 13: maintenance, incidents and the monitor's details.
+                MaintenanceSection { model: root.model; Layout.fillWidth: true }
+                IncidentsSection { model: root.model; Layout.fillWidth: true }
+                DetailsSection { model: root.model; Layout.fillWidth: true }
             }
         }
     }

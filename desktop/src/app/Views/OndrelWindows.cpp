@@ -1,6 +1,7 @@
 #include "app/Views/OndrelWindows.h"
 
 #include "app/Views/FilePickerModel.h"
+#include "app/Views/IncidentWindowModel.h"
 #include "app/Views/PasswordWindowModel.h"
 #include "app/Views/ProjectWindowModel.h"
 #include "app/Views/SecretWindowModel.h"
@@ -92,13 +93,14 @@ QCoro::Task<std::optional<std::string>> OndrelWindows::AskSecretAsync(std::strin
                                                    std::move(prompt));
 }
 
-QCoro::Task<std::optional<IncidentNote>> OndrelWindows::AskIncidentNoteAsync(std::string /*heading*/,
-                                                                              std::string /*detail*/,
-                                                                              bool /*newIncident*/,
-                                                                              ondrel::IncidentState /*state*/,
-                                                                              bool /*offerResolved*/) {
-    if (owner_() == nullptr) co_return std::nullopt;
-    throw std::logic_error("Incident notes cannot be written in this version of the program.");
+QCoro::Task<std::optional<IncidentNote>> OndrelWindows::AskIncidentNoteAsync(std::string heading, std::string detail,
+                                                                              bool newIncident,
+                                                                              ondrel::IncidentState state,
+                                                                              bool offerResolved) {
+    QWindow* owner = owner_();
+    if (owner == nullptr) co_return std::nullopt;
+    co_return co_await AskAsync<IncidentWindowModel>(engine_, *owner, "IncidentWindow.qml", std::move(heading),
+                                                     std::move(detail), newIncident, state, offerResolved);
 }
 
 QCoro::Task<std::optional<std::string>> OndrelWindows::PickProjectAsync() {

@@ -30,8 +30,7 @@ public:
                                                                      StoreValidator validator) override;
     QCoro::Task<std::optional<NewProject>> AskProjectAsync(ProjectValidator validator) override;
     QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt) override;
-    // This build has no incident note window: with an owner window, fails with a sentence that
-    // says so.
+    // A title is asked for a new incident only; Resolved is offered after the three open states.
     QCoro::Task<std::optional<IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,
                                                                   bool newIncident, ondrel::IncidentState state,
                                                                   bool offerResolved) override;

@@ -117,6 +117,20 @@ std::vector<DialogCase> DialogCases() {
          },
          QStringLiteral("Secret"),
          [](QQuickWindow& window) { SetText(window, "SecretBox", QStringLiteral("token")); }, "token"},
+        {"incident",
+         [](OndrelWindows& windows, Outcome& outcome) {
+             windows.AskIncidentNoteAsync("New incident on Shop", "", true, ondrel::IncidentState::Investigating, false)
+                 .then(Into<IncidentNote>(outcome, [](const IncidentNote& note) {
+                     return note.Title.value_or("<none>") + "|" + std::string(ondrel::OndrelIncident::Words(note.State)) +
+                            "|" + note.Note;
+                 }));
+         },
+         QStringLiteral("New incident"),
+         [](QQuickWindow& window) {
+             SetText(window, "TitleBox", QStringLiteral(" Checkout is slow "));
+             SetText(window, "NoteBox", QStringLiteral("Looking."));
+         },
+         "Checkout is slow|Investigating|Looking."},
     };
 }
 
@@ -189,14 +203,12 @@ protected:
 TEST_F(OndrelWindowsTest, WithoutAnOwnerEveryOperationEndsAtOnceWithNothingShown) {
     ownerToGive_ = nullptr;
     const std::vector<DialogCase> dialogs = DialogCases();
-    // One outcome for each dialog, then the two pickers and the incident note.
-    std::vector<Outcome> outcomes(dialogs.size() + 3);
+    // One outcome for each dialog, then the two pickers.
+    std::vector<Outcome> outcomes(dialogs.size() + 2);
     for (std::size_t index = 0; index < dialogs.size(); ++index) dialogs[index].Start(windows_, outcomes[index]);
     const auto path = [](const std::string& chosen) { return chosen; };
     windows_.PickProjectAsync().then(Into<std::string>(outcomes[dialogs.size()], path));
     windows_.PickKeyFileAsync().then(Into<std::string>(outcomes[dialogs.size() + 1], path));
-    windows_.AskIncidentNoteAsync("New incident on Shop", "", true, ondrel::IncidentState::Investigating, false)
-        .then(Into<IncidentNote>(outcomes[dialogs.size() + 2], [](const IncidentNote& note) { return note.Note; }));
     bool openDone = false;
     windows_.OpenFileAsync("/tmp/status.html").then([&openDone] { openDone = true; });
 
@@ -392,21 +404,6 @@ TEST_F(OndrelWindowsTest, OpeningAFileHandsItsLocalAddressToTheSystem) {
     EXPECT_TRUE(ProcessEventsUntil([&done] { return done; }));
     ASSERT_EQ(opened_.Urls.size(), 1U);
     EXPECT_EQ(opened_.Urls.front(), QUrl::fromLocalFile(QStringLiteral("/tmp/status page.html")));
-}
-
-TEST_F(OndrelWindowsTest, AnIncidentNoteFailsWithASentenceWhileThereIsNoIncidentWindow) {
-    std::optional<std::string> failure;
-    [](OndrelWindows& windows, std::optional<std::string>& caught) -> QCoro::Task<> {
-        try {
-            (void)co_await windows.AskIncidentNoteAsync("New incident on Shop", "", true,
-                                                        ondrel::IncidentState::Investigating, false);
-        } catch (const std::exception& error) {
-            caught = error.what();
-        }
-    }(windows_, failure);
-    EXPECT_TRUE(ProcessEventsUntil([&failure] { return failure.has_value(); }));
-    EXPECT_EQ(failure, "Incident notes cannot be written in this version of the program.");
-    EXPECT_EQ(Shown(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Views/IncidentWindowModel.h"
 #include "app/Views/PasswordWindowModel.h"
 #include "app/Views/ProjectWindowModel.h"
 #include "app/Views/SecretWindowModel.h"
@@ -62,6 +63,24 @@ public:
     Q_INVOKABLE QVariant secretAnswer(wrenhold::desktop::SecretWindowModel* model) const {
         const auto& answer = model->Answer();
         return answer ? QVariant(QString::fromStdString(*answer)) : None();
+    }
+
+    // `state` is the number of an IncidentState.
+    Q_INVOKABLE wrenhold::desktop::IncidentWindowModel* incidentModel(const QString& heading, const QString& detail,
+                                                                     bool newIncident, int state, bool offerResolved) {
+        return Kept(std::make_unique<desktop::IncidentWindowModel>(heading.toStdString(), detail.toStdString(),
+                                                                   newIncident,
+                                                                   static_cast<ondrel::IncidentState>(state),
+                                                                   offerResolved));
+    }
+
+    // Null, or the title (null for none), the state's word and the note.
+    Q_INVOKABLE QVariant incidentAnswer(wrenhold::desktop::IncidentWindowModel* model) const {
+        const auto& answer = model->Answer();
+        if (!answer) return None();
+        return QVariantMap{{"title", answer->Title ? QVariant(Text(*answer->Title)) : None()},
+                           {"state", Text(std::string(ondrel::OndrelIncident::Words(answer->State)))},
+                           {"note", Text(answer->Note)}};
     }
 
     Q_INVOKABLE wrenhold::desktop::ServerWindowModel* serverModel(const QString& heading) {

@@ -15,7 +15,11 @@
 #include <QVariantList>
 #include <QtGlobal>
 
+#include <boost/json/serialize.hpp>
+#include <boost/json/value_from.hpp>
+
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 namespace wrenhold::testing {
@@ -98,14 +102,40 @@ monitor::HealthState StateNamed(const QString& name) {
     qFatal("No state is called %s", qPrintable(name));
 }
 
-// Every question answered "No", every dialog cancelled: the page tests open none on purpose.
-class CancellingDialogs final : public desktop::IDialogService {
+using Cell = sql::SqlReader::Cell;
+
+Cell TimeCell(std::chrono::system_clock::time_point utc) { return std::chrono::floor<sql::SqlTicks>(utc); }
+Cell TextCell(const QString& text) { return text.toStdString(); }
+Cell HoursFromNow(const QVariant& hours) {
+    return TimeCell(Now + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                              std::chrono::duration<double, std::ratio<3600>>(hours.toDouble())));
+}
+
+// A list of names as the store keeps it: a JSON array, or NULL for none.
+Cell NamesCell(const QVariant& names) {
+    std::vector<std::string> list;
+    for (const QVariant& name : names.toList()) list.push_back(name.toString().toStdString());
+    if (list.empty()) return Cell();
+    return boost::json::serialize(boost::json::value_from(list));
+}
+
+}  // namespace
+
+// Every question answered "No" unless the test scripted a yes for the next one.
+class PageDialogs final : public desktop::IDialogService {
 public:
-    QCoro::Task<bool> ConfirmAsync(QString, QString) override { co_return false; }
+    bool NextYes = false;
+
+    QCoro::Task<bool> ConfirmAsync(QString, QString) override { co_return std::exchange(NextYes, false); }
 };
 
-class CancellingWindows final : public desktop::IOndrelWindows {
+// Every dialog cancelled unless the test scripted the next secret or incident note.
+class PageWindows final : public desktop::IOndrelWindows {
 public:
+    std::optional<std::string> NextSecret;
+    std::optional<desktop::IncidentNote> NextNote;
+    QVariantList NotesAsked;
+
     QCoro::Task<std::optional<desktop::SqlPasswordAnswer>> AskPasswordAsync(std::string, std::string,
                                                                             std::optional<std::string>) override {
         co_return std::nullopt;
@@ -117,11 +147,17 @@ public:
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string, std::string) override {
-        co_return std::nullopt;
+        co_return std::exchange(NextSecret, std::nullopt);
     }
-    QCoro::Task<std::optional<desktop::IncidentNote>> AskIncidentNoteAsync(std::string, std::string, bool,
-                                                                          ondrel::IncidentState, bool) override {
-        co_return std::nullopt;
+    QCoro::Task<std::optional<desktop::IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,
+                                                                          bool newIncident, ondrel::IncidentState state,
+                                                                          bool offerResolved) override {
+        NotesAsked.append(QVariantMap{{"heading", QString::fromStdString(heading)},
+                                      {"detail", QString::fromStdString(detail)},
+                                      {"newIncident", newIncident},
+                                      {"state", static_cast<int>(state)},
+                                      {"offerResolved", offerResolved}});
+        co_return std::exchange(NextNote, std::nullopt);
     }
     QCoro::Task<std::optional<std::string>> PickProjectAsync() override { co_return std::nullopt; }
     QCoro::Task<std::optional<std::string>> PickKeyFileAsync() override { co_return std::nullopt; }
@@ -129,13 +165,11 @@ public:
     QCoro::Task<> ShowServiceAsync(desktop::ServiceViewModel&) override { co_return; }
 };
 
-}  // namespace
-
 MonitorPageHarness::MonitorPageHarness()
     : settings_(folder_.Path() / "desktop.json"),
       projects_(folder_.Path() / "ondrel-desktop.json"),
-      dialogs_(std::make_unique<CancellingDialogs>()),
-      windows_(std::make_unique<CancellingWindows>()),
+      dialogs_(std::make_unique<PageDialogs>()),
+      windows_(std::make_unique<PageWindows>()),
       services_(desktop::OndrelServicesParts{
           .Account = [](core::CancelToken) -> QCoro::Task<std::shared_ptr<core::identity::ITokenCredential>> {
               co_return std::shared_ptr<core::identity::ITokenCredential>();
@@ -157,7 +191,14 @@ MonitorPageHarness::MonitorPageHarness()
           .RdapBase = "http://127.0.0.1:9/domain/",
           .Clock = [] { return Now; },
           .ProbeOverride = [this](const ondrel::OndrelMonitor& monitor,
-                                  core::CancelToken) { return ProbeAsync(monitor); }}) {}
+                                  core::CancelToken) { return ProbeAsync(monitor); }}) {
+    // The store gives every new window, incident and note an id, as SQL Server does.
+    sql_->Answer("INSERT INTO wrenhold.OndrelMaintenance", sql::SqlReader({"MaintenanceId"}, {{std::int64_t{41}}}));
+    sql_->Answer("INSERT INTO wrenhold.OndrelIncident (", sql::SqlReader({"IncidentId"}, {{std::int64_t{41}}}));
+    sql_->Answer("INSERT INTO wrenhold.OndrelIncidentUpdate", sql::SqlReader({"UpdateId"}, {{std::int64_t{77}}}));
+    // An incident's state is set on the one row it is kept in.
+    sql_->Answer("UPDATE wrenhold.OndrelIncident", monitor::testing::IntRows({1}));
+}
 
 MonitorPageHarness::~MonitorPageHarness() {
     // Held checks end, so that no probe outlives the pages.
@@ -167,7 +208,25 @@ MonitorPageHarness::~MonitorPageHarness() {
 desktop::MonitorViewModel* MonitorPageHarness::page(bool hasStore) { return pageOf(QStringLiteral("url"), hasStore); }
 
 desktop::MonitorViewModel* MonitorPageHarness::pageOf(const QString& kind, bool hasStore) {
-    const ondrel::OndrelMonitor monitor = OfKind(kind);
+    return pageFor(OfKind(kind), hasStore);
+}
+
+desktop::MonitorViewModel* MonitorPageHarness::pageWith(const QVariantMap& given, bool hasStore) {
+    ondrel::OndrelMonitor monitor = Web();
+    if (given.contains("name")) monitor.Name = given["name"].toString().toStdString();
+    if (given.contains("kind")) {
+        const auto kind = ondrel::OndrelProject::ParseKind(given["kind"].toString().toStdString());
+        if (!kind) qFatal("No kind is called %s", qPrintable(given["kind"].toString()));
+        monitor.Kind = *kind;
+    }
+    if (given.contains("address")) monitor.Address = given["address"].toString().toStdString();
+    if (given.contains("user")) monitor.User = given["user"].toString().toStdString();
+    if (given.contains("protocol")) monitor.Protocol = given["protocol"].toString().toStdString();
+    monitor.SshKey = given["sshKey"].toBool();
+    return pageFor(std::move(monitor), hasStore);
+}
+
+desktop::MonitorViewModel* MonitorPageHarness::pageFor(ondrel::OndrelMonitor monitor, bool hasStore) {
     ondrel::OndrelProject project;
     project.Path = "/srv/Shop.ondrel.json";
     project.Name = "Shop";
@@ -175,14 +234,15 @@ desktop::MonitorViewModel* MonitorPageHarness::pageOf(const QString& kind, bool 
     if (hasStore) {
         monitor::WatchedServer store;
         store.Name = "History store";
+        store.SignIn = monitor::MonitorSignIn::Windows;
         store.Target.Server = "sql01";
         store.Target.Database = "Shop";
-        // Signs in without asking anyone, so a read goes straight to the scripted store.
-        store.SignIn = monitor::MonitorSignIn::Windows;
+        store.Target.SignIn = sql::SqlSignIn::Windows;
         project.Store = store;
     }
     pages_.push_back(std::make_unique<desktop::MonitorViewModel>(
-        services_, std::move(project), monitor, desktop::MonitorViewModel::CheckCallback{}, [] { return Now; }));
+        services_, std::move(project), std::move(monitor), desktop::MonitorViewModel::CheckCallback{},
+        [] { return Now; }));
     // The harness keeps what it hands to QML; the engine must not collect it.
     QQmlEngine::setObjectOwnership(pages_.back().get(), QQmlEngine::CppOwnership);
     return pages_.back().get();
@@ -203,6 +263,63 @@ void MonitorPageHarness::storeReports(const QVariantList& reports) {
 }
 
 QString MonitorPageHarness::clipboard() const { return QGuiApplication::clipboard()->text(); }
+
+void MonitorPageHarness::storeIncidents(const QVariantList& incidents) {
+    std::vector<std::vector<Cell>> rows;
+    std::vector<std::vector<Cell>> notes;
+    std::int64_t noteId = 1;
+    for (const QVariant& entry : incidents) {
+        const QVariantMap incident = entry.toMap();
+        const std::int64_t id = incident["id"].toLongLong();
+        const Cell state = std::int64_t{incident["state"].toInt()};
+        const Cell started = HoursFromNow(-incident["hoursAgo"].toDouble());
+        const bool resolved = incident["state"].toInt() == static_cast<int>(ondrel::IncidentState::Resolved);
+        rows.push_back({id, TextCell(incident["title"].toString()), state, NamesCell(incident["monitors"]), Cell(),
+                        started, resolved ? TimeCell(Now) : Cell(), TextCell("ana")});
+        for (const QVariant& note : incident["notes"].toList()) {
+            notes.push_back({id, noteId++, started, state, TextCell(note.toString()), TextCell("ana")});
+        }
+    }
+    sql_->Answer("FROM wrenhold.OndrelIncident AS i",
+                 sql::SqlReader({"IncidentId", "Title", "State", "Monitors", "Groups", "StartedUtc", "ResolvedUtc", "By"},
+                                std::move(rows)));
+    sql_->Answer("FROM wrenhold.OndrelIncidentUpdate AS u",
+                 sql::SqlReader({"IncidentId", "UpdateId", "AtUtc", "State", "Note", "By"}, std::move(notes)));
+}
+
+void MonitorPageHarness::storeWindows(const QVariantList& windows) {
+    std::vector<std::vector<Cell>> rows;
+    for (const QVariant& entry : windows) {
+        const QVariantMap window = entry.toMap();
+        rows.push_back({window["id"].toLongLong(), TextCell(window["name"].toString()), NamesCell(window["monitors"]),
+                        Cell(), HoursFromNow(window["fromHours"]), HoursFromNow(window["toHours"]), TextCell("ana")});
+    }
+    sql_->Answer("FROM wrenhold.OndrelMaintenance",
+                 sql::SqlReader({"MaintenanceId", "Name", "Monitors", "Groups", "StartUtc", "EndUtc", "By"},
+                                std::move(rows)));
+}
+
+int MonitorPageHarness::statements(const QString& fragment) const {
+    int count = 0;
+    for (const monitor::testing::SqlCall& call : sql_->Statements()) {
+        if (call.Text.find(fragment.toStdString()) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+void MonitorPageHarness::answerSecret(const QString& secret) { windows_->NextSecret = secret.toStdString(); }
+
+void MonitorPageHarness::answerYes() { dialogs_->NextYes = true; }
+
+void MonitorPageHarness::answerNote(const QVariantMap& note) {
+    const auto state = static_cast<ondrel::IncidentState>(note["state"].toInt());
+    windows_->NextNote = desktop::IncidentNote{
+        .Title = note["title"].isNull() ? std::nullopt : std::optional(note["title"].toString().toStdString()),
+        .State = state,
+        .Note = note["note"].toString().toStdString()};
+}
+
+QVariantList MonitorPageHarness::notesAsked() const { return windows_->NotesAsked; }
 
 void MonitorPageHarness::answer(const QVariantMap& check) {
     ondrel::OndrelCheck made{.Monitor = Web(),

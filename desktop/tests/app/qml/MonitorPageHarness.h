@@ -30,9 +30,14 @@
 
 namespace wrenhold::testing {
 
+class PageDialogs;
+class PageWindows;
+
 // Makes real monitor pages for the QML tests of the page, over a services hub whose probe answers
-// from a script. The monitor is "web" at https://shop.example.test/ in the project "Shop". Every
-// dialog a page opens is answered as cancelled. Everything made here lives until the harness goes.
+// from a script and whose history store is a scripted SQL service. The monitor is "web" at
+// https://shop.example.test/ in the project "Shop" unless a test gives another. Every dialog a page
+// opens is answered as cancelled unless the test scripted an answer for the next one. Everything
+// made here lives until the harness goes.
 class MonitorPageHarness : public QObject {
     Q_OBJECT
 
@@ -53,6 +58,25 @@ public:
     Q_INVOKABLE void storeReports(const QVariantList& reports);
     // What the clipboard holds as text.
     Q_INVOKABLE QString clipboard() const;
+    // A new page of the monitor the map gives: "name", "kind" (a kind's name in the project file),
+    // "address", and optionally "user" and "sshKey".
+    Q_INVOKABLE wrenhold::desktop::MonitorViewModel* pageWith(const QVariantMap& monitor, bool hasStore);
+    // What the history store holds from now on. Incidents: maps of "id", "title", "state" (a
+    // number of IncidentState), "monitors" (a list of names; none for everything), "hoursAgo" and
+    // "notes" (a list of texts, newest first). Maintenance windows: maps of "id", "name",
+    // "monitors", "fromHours" and "toHours" (hours from now; negative for the past).
+    Q_INVOKABLE void storeIncidents(const QVariantList& incidents);
+    Q_INVOKABLE void storeWindows(const QVariantList& windows);
+    // How many statements the store ran whose text holds the fragment.
+    Q_INVOKABLE int statements(const QString& fragment) const;
+    // The next secret dialog gives this secret; the next question is answered yes.
+    Q_INVOKABLE void answerSecret(const QString& secret);
+    Q_INVOKABLE void answerYes();
+    // The next incident dialog gives this answer: a map of "title" (none for an update), "state"
+    // and "note". The questions it was asked are kept: maps of "heading", "detail", "newIncident",
+    // "state" and "offerResolved".
+    Q_INVOKABLE void answerNote(const QVariantMap& note);
+    Q_INVOKABLE QVariantList notesAsked() const;
     // The next check the probe gives: a map of "state" ("ok", "warning", "critical", "failed"),
     // "summary", and optionally "responseMs", "daysLeft", "error" and "details" (a list of maps of
     // "name" and "value").
@@ -71,6 +95,8 @@ private:
     };
 
     boost::asio::awaitable<ondrel::OndrelCheck> ProbeAsync(ondrel::OndrelMonitor monitor);
+    // A new page of the monitor, in a project with a history store or without one.
+    desktop::MonitorViewModel* pageFor(ondrel::OndrelMonitor monitor, bool hasStore);
     [[nodiscard]] std::optional<Step> NextStep();
 
     TempFolder folder_;
@@ -81,8 +107,8 @@ private:
     core::Runtime runtime_;
     desktop::SettingsStore settings_;
     desktop::ProjectStore projects_;
-    std::unique_ptr<desktop::IDialogService> dialogs_;
-    std::unique_ptr<desktop::IOndrelWindows> windows_;
+    std::unique_ptr<PageDialogs> dialogs_;
+    std::unique_ptr<PageWindows> windows_;
     std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
     monitor::SqlPasswords passwords_{secrets_};
     monitor::alerts::AlertSecrets alertSecrets_{secrets_};
