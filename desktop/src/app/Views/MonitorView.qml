@@ -305,6 +305,19 @@ Item {
                         }
                     }
                 }
+
+                ResponseTimeSection {
+                    page: root.model
+                    Layout.fillWidth: true
+                }
+                LocationsSection {
+                    page: root.model
+                    Layout.fillWidth: true
+                }
+                ChecksSection {
+                    page: root.model
+                    Layout.fillWidth: true
+                }
             }
         }
     }

@@ -2,13 +2,16 @@
 
 #include "core/runtime/Async.h"
 #include "engine/project/OndrelException.h"
+#include "sql/SqlReader.h"
 
 #include <QQmlEngine>
 #include <QVariantList>
 #include <QtGlobal>
 
 #include <chrono>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace wrenhold::testing {
 
@@ -73,9 +76,8 @@ MonitorPageHarness::MonitorPageHarness()
           },
           .Settings = settings_,
           .Projects = projects_,
-          // No page test reaches the history store.
-          .Sql = [](std::shared_ptr<core::identity::ITokenCredential>) {
-              return std::shared_ptr<monitor::ISqlService>();
+          .Sql = [this](std::shared_ptr<core::identity::ITokenCredential>) {
+              return std::shared_ptr<monitor::ISqlService>(sql_);
           },
           .ManagedIdentitySql = [] { return std::unique_ptr<monitor::MonitorSqlServices>(); },
           .Dialogs = *dialogs_,
@@ -105,6 +107,8 @@ desktop::MonitorViewModel* MonitorPageHarness::page(bool hasStore) {
         store.Name = "History store";
         store.Target.Server = "sql01";
         store.Target.Database = "Shop";
+        store.Target.SignIn = sql::SqlSignIn::Windows;
+        store.SignIn = monitor::MonitorSignIn::Windows;
         project.Store = store;
     }
     pages_.push_back(std::make_unique<desktop::MonitorViewModel>(
@@ -133,6 +137,39 @@ void MonitorPageHarness::answer(const QVariantMap& check) {
     }
     const std::lock_guard lock(mutex_);
     steps_.push_back({std::move(made), {}});
+}
+
+void MonitorPageHarness::storeChecks(const QVariantList& checks) {
+    using Cell = sql::SqlReader::Cell;
+    std::vector<std::vector<Cell>> rows;
+    std::int64_t counted = 0;
+    std::int64_t up = 0;
+    for (const QVariant& entry : checks) {
+        const QVariantMap check = entry.toMap();
+        const monitor::HealthState state = StateNamed(check["state"].toString());
+        const bool isUp = state == monitor::HealthState::Ok || state == monitor::HealthState::Warning;
+        if (state != monitor::HealthState::Failed) {
+            ++counted;
+            if (isUp) ++up;
+        }
+        const auto at = Now - std::chrono::minutes(check["minutesAgo"].toInt());
+        rows.push_back({static_cast<std::int64_t>(rows.size() + 1),
+                        std::chrono::floor<sql::SqlTicks>(at),
+                        check.contains("location") ? Cell(check["location"].toString().toStdString()) : Cell(),
+                        std::int64_t{static_cast<std::int32_t>(state)},
+                        std::int64_t{isUp ? 1 : 0},
+                        check.contains("responseMs") ? Cell(check["responseMs"].toDouble()) : Cell(),
+                        Cell(),
+                        Cell(check["summary"].toString().toStdString()),
+                        Cell(),
+                        Cell(),
+                        Cell()});
+    }
+    sql_->Answer("SELECT TOP (?) c.CheckId",
+                 sql::SqlReader({"CheckId", "CheckedUtc", "Location", "State", "Up", "ResponseMs", "DaysLeft",
+                                 "Summary", "Error", "Details", "Maintenance"},
+                                std::move(rows)));
+    sql_->Answer("COUNT_BIG", sql::SqlReader({"Checks", "UpChecks"}, {{counted, up}}));
 }
 
 void MonitorPageHarness::fail(const QString& message) {

@@ -12,10 +12,12 @@
 #include "monitor/SqlPasswords.h"
 #include "monitor/alerts/AlertSecrets.h"
 #include "support/MemorySecretStore.h"
+#include "support/ScriptedSqlService.h"
 #include "support/TempFolder.h"
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <atomic>
@@ -28,9 +30,10 @@
 
 namespace wrenhold::testing {
 
-// Makes real monitor pages for the QML tests of the page, over a services hub whose probe answers
-// from a script. The monitor is "web" at https://shop.example.test/ in the project "Shop". Every
-// dialog a page opens is answered as cancelled. Everything made here lives until the harness goes.
+// Makes real monitor pages for the QML tests of the page, over a services hub whose probe and history
+// store answer from scripts. The monitor is "web" at https://shop.example.test/ in the project "Shop".
+// Every dialog a page opens is answered as cancelled. Everything made here lives until the harness
+// goes.
 class MonitorPageHarness : public QObject {
     Q_OBJECT
 
@@ -46,6 +49,10 @@ public:
     Q_INVOKABLE void answer(const QVariantMap& check);
     // The next check fails with this message, as a check that cannot be made does.
     Q_INVOKABLE void fail(const QString& message);
+    // What the history store holds from now on for the span's read: a list of maps of "minutesAgo",
+    // "state" (as for answer), "summary", and optionally "location" and "responseMs", newest first.
+    // The day's and the month's figures both count these checks.
+    Q_INVOKABLE void storeChecks(const QVariantList& checks);
     // The probe holds every check until release.
     Q_INVOKABLE void hold();
     Q_INVOKABLE void release();
@@ -74,6 +81,8 @@ private:
     monitor::SqlPasswords passwords_{secrets_};
     monitor::alerts::AlertSecrets alertSecrets_{secrets_};
     ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
+    std::shared_ptr<monitor::testing::ScriptedSqlService> sql_ =
+        std::make_shared<monitor::testing::ScriptedSqlService>();
     desktop::OndrelServices services_;
     std::vector<std::unique_ptr<desktop::MonitorViewModel>> pages_;
 };
