@@ -47,7 +47,7 @@ ColumnLayout {
             Layout.fillWidth: true
             // The card takes the width the availability cards leave, not its content's.
             Layout.preferredWidth: 0
-            Layout.alignment: Qt.AlignTop
+            Layout.fillHeight: true
 
             ColumnLayout {
                 width: parent.width
@@ -81,23 +81,24 @@ ColumnLayout {
                 }
             }
         }
+        // The cards of the row are as tall as the tallest of them.
         RowLayout {
             spacing: 10
-            Layout.alignment: Qt.AlignTop
+            Layout.fillHeight: true
 
             AvailabilityCard {
                 objectName: "LastDay"
                 title: "LAST DAY"
                 value: root.page ? root.page.ondrelDay : ""
                 note: root.page ? root.page.ondrelDayNote : ""
-                Layout.alignment: Qt.AlignTop
+                Layout.fillHeight: true
             }
             AvailabilityCard {
                 objectName: "LastMonth"
                 title: "LAST 30 DAYS"
                 value: root.page ? root.page.ondrelMonth : ""
                 note: root.page ? root.page.ondrelMonthNote : ""
-                Layout.alignment: Qt.AlignTop
+                Layout.fillHeight: true
             }
         }
     }

@@ -195,11 +195,14 @@ Item {
             compare(findChild(rows[0], "From").text, "Oslo")
             compare(findChild(rows[1], "From").text, "the collector")
             compare(findChild(rows[1], "Response").text, "")
-            // The rows fill the section, and the availability cards keep their width.
+            // The rows fill the section; the availability cards keep their width, and the cards of
+            // the figures row are as tall as each other.
             compare(rows[0].width, named("CheckRows").width)
             compare(named("LastDay").width, 150)
             compare(named("LastMonth").width, 150)
             verify(named("ResponseCard").width > 0)
+            compare(named("LastDay").height, named("ResponseCard").height)
+            compare(named("LastMonth").height, named("ResponseCard").height)
         }
 
         function test_the_span_choice_goes_both_ways() {
