@@ -6,7 +6,8 @@ import Wrenhold.Desktop
 
 // One check in the monitor page's table (a CheckRowViewModel, an item of the page's checks): when,
 // the response time (empty without one), where it was made, its state and its summary. The first
-// three columns have fixed widths, so the rows line up as a table.
+// three columns have the fixed widths of CheckColumns, so the rows line up as a table under the
+// column titles.
 StyledBorder {
     id: root
 
@@ -16,15 +17,15 @@ StyledBorder {
 
     RowLayout {
         width: parent.width
-        spacing: 10
+        spacing: CheckColumns.spacing
 
         Label {
             objectName: "When"
             text: root.item.when
             textFormat: Text.PlainText
-            Layout.preferredWidth: 150
-            Layout.minimumWidth: 150
-            Layout.maximumWidth: 150
+            Layout.preferredWidth: CheckColumns.when
+            Layout.minimumWidth: CheckColumns.when
+            Layout.maximumWidth: CheckColumns.when
             Layout.alignment: Qt.AlignVCenter
         }
         Label {
@@ -32,18 +33,18 @@ StyledBorder {
             text: root.item.response
             textFormat: Text.PlainText
             color: WrenholdStyles.muted.foreground
-            Layout.preferredWidth: 90
-            Layout.minimumWidth: 90
-            Layout.maximumWidth: 90
+            Layout.preferredWidth: CheckColumns.took
+            Layout.minimumWidth: CheckColumns.took
+            Layout.maximumWidth: CheckColumns.took
             Layout.alignment: Qt.AlignVCenter
         }
         CutText {
             objectName: "From"
             text: root.item.from
             color: WrenholdStyles.muted.foreground
-            Layout.preferredWidth: 110
-            Layout.minimumWidth: 110
-            Layout.maximumWidth: 110
+            Layout.preferredWidth: CheckColumns.from
+            Layout.minimumWidth: CheckColumns.from
+            Layout.maximumWidth: CheckColumns.from
             Layout.alignment: Qt.AlignVCenter
         }
         CheckSummary {

@@ -314,6 +314,20 @@ Item {
                 EventLogSection { model: root.model; Layout.fillWidth: true }
                 AgentSection { model: root.model; Layout.fillWidth: true }
 
+                // Sections 8 to 10: response times, availability, locations and checks.
+                ResponseTimeSection {
+                    page: root.model
+                    Layout.fillWidth: true
+                }
+                LocationsSection {
+                    page: root.model
+                    Layout.fillWidth: true
+                }
+                ChecksSection {
+                    page: root.model
+                    Layout.fillWidth: true
+                }
+
                 // Sections 11 to 13: maintenance, incidents and the monitor's details.
                 MaintenanceSection { model: root.model; Layout.fillWidth: true }
                 IncidentsSection { model: root.model; Layout.fillWidth: true }

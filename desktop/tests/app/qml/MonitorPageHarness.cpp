@@ -5,6 +5,7 @@
 #include "engine/store/HostReport.h"
 #include "engine/store/HostReportJsonContext.h"
 #include "engine/store/MarkedTime.h"
+#include "sql/SqlReader.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace wrenhold::testing {
 
@@ -340,6 +342,39 @@ void MonitorPageHarness::answer(const QVariantMap& check) {
     }
     const std::lock_guard lock(mutex_);
     steps_.push_back({std::move(made), {}});
+}
+
+void MonitorPageHarness::storeChecks(const QVariantList& checks) {
+    using Cell = sql::SqlReader::Cell;
+    std::vector<std::vector<Cell>> rows;
+    std::int64_t counted = 0;
+    std::int64_t up = 0;
+    for (const QVariant& entry : checks) {
+        const QVariantMap check = entry.toMap();
+        const monitor::HealthState state = StateNamed(check["state"].toString());
+        const bool isUp = state == monitor::HealthState::Ok || state == monitor::HealthState::Warning;
+        if (state != monitor::HealthState::Failed) {
+            ++counted;
+            if (isUp) ++up;
+        }
+        const auto at = Now - std::chrono::minutes(check["minutesAgo"].toInt());
+        rows.push_back({static_cast<std::int64_t>(rows.size() + 1),
+                        std::chrono::floor<sql::SqlTicks>(at),
+                        check.contains("location") ? Cell(check["location"].toString().toStdString()) : Cell(),
+                        std::int64_t{static_cast<std::int32_t>(state)},
+                        std::int64_t{isUp ? 1 : 0},
+                        check.contains("responseMs") ? Cell(check["responseMs"].toDouble()) : Cell(),
+                        Cell(),
+                        Cell(check["summary"].toString().toStdString()),
+                        Cell(),
+                        Cell(),
+                        Cell()});
+    }
+    sql_->Answer("SELECT TOP (?) c.CheckId",
+                 sql::SqlReader({"CheckId", "CheckedUtc", "Location", "State", "Up", "ResponseMs", "DaysLeft",
+                                 "Summary", "Error", "Details", "Maintenance"},
+                                std::move(rows)));
+    sql_->Answer("COUNT_BIG", sql::SqlReader({"Checks", "UpChecks"}, {{counted, up}}));
 }
 
 void MonitorPageHarness::fail(const QString& message) {

@@ -83,6 +83,10 @@ public:
     Q_INVOKABLE void answer(const QVariantMap& check);
     // The next check fails with this message, as a check that cannot be made does.
     Q_INVOKABLE void fail(const QString& message);
+    // What the history store holds from now on for the span's read: a list of maps of "minutesAgo",
+    // "state" (as for answer), "summary", and optionally "location" and "responseMs", newest first.
+    // The day's and the month's figures both count these checks.
+    Q_INVOKABLE void storeChecks(const QVariantList& checks);
     // The probe holds every check until release.
     Q_INVOKABLE void hold();
     Q_INVOKABLE void release();
