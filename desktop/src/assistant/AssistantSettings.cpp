@@ -44,12 +44,13 @@ AssistantSettings AssistantSettings::Checked() const {
         // A URI with a scheme; the fragment is allowed by the grammar here so that it is refused
         // below with its own sentence.
         const auto parsed = boost::urls::parse_uri(trimmed);
-        if (!parsed || !parsed->has_authority() || parsed->encoded_host().empty()) {
-            throw AssistantException("The endpoint is not an address: " + std::string(trimmed));
-        }
+        if (!parsed) throw AssistantException("The endpoint is not an address: " + std::string(trimmed));
         if (!text::StartsWithIgnoreCase(EndpointOrDefault(), "https://")) {
             throw AssistantException(
                 "The endpoint must start with https://, so the key and your schema never travel in the clear.");
+        }
+        if (parsed->encoded_host().empty()) {
+            throw AssistantException("The endpoint is not an address: " + std::string(trimmed));
         }
         // The key goes in a header; a user name or password in the address would travel to the
         // endpoint as well and end up in logs, and a query or fragment makes no base address.

@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "The endpoint must start with https://, so the key and your schema never travel in the clear."},
         CheckedCase{"bare host and path", {Anthropic, " proxy.example/v1 ", "m"},
                     "The endpoint is not an address: proxy.example/v1"},
-        CheckedCase{"no host", {Anthropic, "https:proxy", "m"}, "The endpoint is not an address: https:proxy"},
+        CheckedCase{"scheme without slashes", {Anthropic, "https:proxy", "m"},
+                    "The endpoint must start with https://, so the key and your schema never travel in the clear."},
+        CheckedCase{"no host", {Anthropic, " https:///v1 ", "m"}, "The endpoint is not an address: https:///v1"},
+        CheckedCase{"other scheme", {OpenAI, "mailto:ops@example.test", "m"},
+                    "The endpoint must start with https://, so the key and your schema never travel in the clear."},
         CheckedCase{"user information", {Anthropic, "https://me:pw@proxy.example", "m"},
                     "The endpoint must not hold a user name or password; give only the address, and save the key "
                     "on its own."},
