@@ -93,16 +93,26 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"padding inside", {Png("QQ==QUJD")}, "An image's data is not base64."},
         CheckCase{"data url", {Png("data:image/png;base64,QUJD")}, "An image's data is not base64."},
         CheckCase{"wrapped base64", {Png("QUJD\r\nQUJD\r\nQQ==\r\n")}, ""},
-        CheckCase{"second image bad", {Png(), {"image/gif", "QQ="}}, "An image's data is not base64."},
-        CheckCase{"exactly the limit", {Png(Base64Of(4'000'000))}, ""},
-        CheckCase{"one byte over", {Png(Base64Of(4'000'001))}, "An image can be up to 4 MB; this one is 4 MB."},
-        CheckCase{"a decimal", {Png(Base64Of(4'200'000))}, "An image can be up to 4 MB; this one is 4.2 MB."},
-        CheckCase{"rounds up", {Png(Base64Of(4'960'000))}, "An image can be up to 4 MB; this one is 5 MB."}),
+        CheckCase{"second image bad", {Png(), {"image/gif", "QQ="}}, "An image's data is not base64."}),
     [](const ::testing::TestParamInfo<CheckCase>& param) {
         std::string name = param.param.Name;
         for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+// The images of some megabytes are made in the test itself, not in a table that every start of the
+// test program (listing its tests included) would build.
+TEST(Check, AnImageMayHoldUpTo4000000BytesAndALargerOneIsNamedInMegabytes) {
+    struct Row {
+        std::size_t Bytes;
+        std::string Failure;
+    };
+    for (const Row& row : {Row{4'000'000, ""}, Row{4'000'001, "An image can be up to 4 MB; this one is 4 MB."},
+                           Row{4'200'000, "An image can be up to 4 MB; this one is 4.2 MB."},
+                           Row{4'960'000, "An image can be up to 4 MB; this one is 5 MB."}}) {
+        EXPECT_EQ(FailureOf({Png(Base64Of(row.Bytes))}), row.Failure) << row.Bytes;
+    }
+}
 
 TEST(Check, WrappedBase64IsMeasuredWithoutItsLineBreaks) {
     // 3,000,000 bytes with a line break after every group of four: counting the breaks would
