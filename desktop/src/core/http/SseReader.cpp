@@ -1,13 +1,21 @@
 #include "core/http/SseReader.h"
 
+#include "core/http/HttpAnswerTooLargeException.h"
+
 namespace wrenhold::core::http {
 
-SseReader::SseReader(HttpResponse response) : response_(std::move(response)) {}
+SseReader::SseReader(HttpResponse response, std::size_t maxStreamBytes)
+    : response_(std::move(response)), maxStreamBytes_(maxStreamBytes) {}
 
 boost::asio::awaitable<std::optional<SseEvent>> SseReader::NextAsync(CancelToken token) {
     while (ready_.empty() && !ended_) {
         std::optional<std::string> piece = co_await response_.ReadChunkAsync(token);
         if (piece) {
+            received_ += piece->size();
+            if (received_ > maxStreamBytes_) {
+                // Nothing of this piece is handed on; dropping the reader drops the rest with the connection.
+                throw HttpAnswerTooLargeException(std::string(), maxStreamBytes_);
+            }
             for (SseEvent& event : parser_.Feed(*piece)) {
                 ready_.push_back(std::move(event));
             }
