@@ -58,7 +58,8 @@ FakeProvider::FakeProvider(Certificate certificate) {
                 if (piece.Bytes.empty()) continue;
                 if (!started) times.First = std::chrono::steady_clock::now();
                 started = true;
-                co_await exchange.WriteAsync(ChunkOf(piece.Bytes));
+                const std::string chunk = ChunkOf(piece.Bytes);
+                for (std::size_t i = 0; i < piece.Times; ++i) co_await exchange.WriteAsync(chunk);
                 times.Last = std::chrono::steady_clock::now();
             }
             {

@@ -19,10 +19,12 @@
 
 namespace wrenhold::assistant::testing {
 
-// Bytes of an answer's body, sent after a pause.
+// Bytes of an answer's body, sent after a pause, and sent again as many times as asked (so that a
+// long body needs no memory of its length in the test).
 struct ScriptPiece {
     std::string Bytes;
     std::chrono::milliseconds Delay{0};
+    std::size_t Times = 1;
 };
 
 // One answer of the fake provider, written byte by byte as scripted.

@@ -72,10 +72,9 @@ struct Run {
     std::size_t Bytes;
 };
 
-Run Once(wrenhold::core::Runtime& runtime, FakeProvider& fake, AssistantProvider which, int events,
-         std::chrono::milliseconds gap) {
+Run Once(wrenhold::core::Runtime& runtime, FakeProvider& fake, AssistantProvider which, ScriptedAnswer answer) {
     const bool anthropic = which == AssistantProvider::Anthropic;
-    fake.Script("POST", anthropic ? "/v1/messages" : "/v1/chat/completions", Stream(which, events, gap));
+    fake.Script("POST", anthropic ? "/v1/messages" : "/v1/chat/completions", std::move(answer));
     std::unique_ptr<IAssistantProvider> provider;
     if (anthropic) {
         provider = std::make_unique<wrenhold::assistant::providers::AnthropicProvider>();
@@ -106,7 +105,7 @@ int main() {
     constexpr int Rounds = 15;
     for (const AssistantProvider which : {AssistantProvider::Anthropic, AssistantProvider::OpenAI}) {
         std::vector<Run> runs;
-        for (int round = 0; round < Rounds; ++round) runs.push_back(Once(runtime, fake, which, Events, 3ms));
+        for (int round = 0; round < Rounds; ++round) runs.push_back(Once(runtime, fake, which, Stream(which, Events, 3ms)));
         std::vector<double> lags;
         std::vector<double> goals;
         for (const Run& run : runs) {
@@ -121,11 +120,14 @@ int main() {
                     lags.back(), goals.front(), goals[goals.size() / 2]);
     }
     // The reply holds the answer's text, so memory may grow with the text, never with the body around it.
+    // The fake provider sends one burst again and again, so that the server holds no long body itself.
     const long before = PeakKilobytes();
-    for (const int times : {1, 10, 100}) {
-        std::size_t body = 0;
-        for (const auto& piece : Stream(AssistantProvider::Anthropic, Events * times, 0ms).Pieces) body += piece.Bytes.size();
-        const Run run = Once(runtime, fake, AssistantProvider::Anthropic, Events * times, 0ms);
+    for (const std::size_t times : {std::size_t{40}, std::size_t{400}, std::size_t{3900}}) {
+        ScriptedAnswer answer = Stream(AssistantProvider::Anthropic, Events, 0ms);
+        answer.Pieces.resize(1);  // one burst of 40 events
+        answer.Pieces.front().Times = times;
+        const std::size_t body = answer.Pieces.front().Bytes.size() * times;
+        const Run run = Once(runtime, fake, AssistantProvider::Anthropic, std::move(answer));
         std::printf("Anthropic stream of %zu KB (%zu KB of text): peak memory %ld KB, %+ld KB over the start\n", body / 1024,
                     run.Bytes / 1024, PeakKilobytes(), PeakKilobytes() - before);
     }

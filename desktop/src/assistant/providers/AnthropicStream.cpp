@@ -60,9 +60,9 @@ std::optional<std::string> AnthropicStream::Take(const core::http::SseEvent& eve
     return std::nullopt;
 }
 
-AssistantReply AnthropicStream::Reply() const {
+AssistantReply AnthropicStream::Reply() {
     AssistantReply reply;
-    reply.Text = text_;
+    reply.Text = std::move(text_);
     reply.Model = model_;
     reply.InputTokens = inputTokens_;
     reply.OutputTokens = outputTokens_;
@@ -70,8 +70,9 @@ AssistantReply AnthropicStream::Reply() const {
     reply.Refused = stopReason_ == "refusal";
     if (!calls_.empty()) {
         reply.Calls.emplace();
-        for (const auto& [index, call] : calls_) {
-            reply.Calls->push_back(AssistantCall{call.Id, call.Name, call.Arguments.empty() ? std::string("{}") : call.Arguments});
+        for (auto& [index, call] : calls_) {
+            reply.Calls->push_back(AssistantCall{std::move(call.Id), std::move(call.Name),
+                                                 call.Arguments.empty() ? std::string("{}") : std::move(call.Arguments)});
         }
     }
     return reply;

@@ -23,8 +23,8 @@ public:
     // event this answer cannot have.
     [[nodiscard]] std::optional<std::string> Take(const core::http::SseEvent& event);
 
-    // The reply once the stream has ended.
-    [[nodiscard]] AssistantReply Reply() const;
+    // The reply once the stream has ended; the answer and the calls' arguments move into it.
+    [[nodiscard]] AssistantReply Reply();
 
 private:
     struct PendingCall {

@@ -56,9 +56,9 @@ void OpenAIStream::TakeToolCalls(const boost::json::array& pieces) {
     }
 }
 
-AssistantReply OpenAIStream::Reply() const {
+AssistantReply OpenAIStream::Reply() {
     AssistantReply reply;
-    reply.Text = text_;
+    reply.Text = std::move(text_);
     reply.Model = model_;
     reply.InputTokens = inputTokens_;
     reply.OutputTokens = outputTokens_;
@@ -66,8 +66,9 @@ AssistantReply OpenAIStream::Reply() const {
     reply.Refused = finishReason_ == "content_filter";
     if (!calls_.empty()) {
         reply.Calls.emplace();
-        for (const auto& [index, call] : calls_) {
-            reply.Calls->push_back(AssistantCall{call.Id, call.Name, call.Arguments.empty() ? std::string("{}") : call.Arguments});
+        for (auto& [index, call] : calls_) {
+            reply.Calls->push_back(AssistantCall{std::move(call.Id), std::move(call.Name),
+                                                 call.Arguments.empty() ? std::string("{}") : std::move(call.Arguments)});
         }
     }
     return reply;

@@ -29,8 +29,9 @@ public:
     // True once "[DONE]" has come: nothing after it is read.
     [[nodiscard]] bool Done() const noexcept { return done_; }
 
-    // The reply once the stream has ended or "[DONE]" came.
-    [[nodiscard]] AssistantReply Reply() const;
+    // The reply once the stream has ended or "[DONE]" came; the answer and the calls' arguments move
+    // into it.
+    [[nodiscard]] AssistantReply Reply();
 
 private:
     struct PendingCall {
