@@ -9,14 +9,19 @@ SseReader::SseReader(HttpResponse response, std::size_t maxStreamBytes)
 
 boost::asio::awaitable<std::optional<SseEvent>> SseReader::NextAsync(CancelToken token) {
     while (ready_.empty() && !ended_) {
+        if (beyondBound_) {
+            // Every event within the bound has been handed on; the rest goes with the connection.
+            throw HttpAnswerTooLargeException(std::string(), maxStreamBytes_);
+        }
         std::optional<std::string> piece = co_await response_.ReadChunkAsync(token);
         if (piece) {
-            received_ += piece->size();
-            if (received_ > maxStreamBytes_) {
-                // Nothing of this piece is handed on; dropping the reader drops the rest with the connection.
-                throw HttpAnswerTooLargeException(std::string(), maxStreamBytes_);
+            std::string_view within(*piece);
+            if (within.size() > maxStreamBytes_ - received_) {
+                within = within.substr(0, maxStreamBytes_ - received_);
+                beyondBound_ = true;
             }
-            for (SseEvent& event : parser_.Feed(*piece)) {
+            received_ += within.size();
+            for (SseEvent& event : parser_.Feed(within)) {
                 ready_.push_back(std::move(event));
             }
         } else {

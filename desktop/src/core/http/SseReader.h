@@ -29,14 +29,17 @@ public:
     explicit SseReader(HttpResponse response, std::size_t maxStreamBytes = MaxStreamBytes);
 
     // The next event, or none once the stream has ended. Failures as for HttpResponse::ReadChunkAsync,
-    // and HttpException for a line or an event beyond SseParser's bounds or a body beyond the stream's
-    // bound; after a failure the reader is of no further use.
+    // HttpException for a line or an event beyond SseParser's bounds, and HttpAnswerTooLargeException
+    // once the events complete within the stream's bound have been taken and the body goes on beyond
+    // it; after a failure the reader is of no further use.
     [[nodiscard]] boost::asio::awaitable<std::optional<SseEvent>> NextAsync(CancelToken token);
 
 private:
     HttpResponse response_;
     std::size_t maxStreamBytes_;
     std::size_t received_ = 0;
+    // The body went on beyond maxStreamBytes_: once the events before the bound are taken, the reader fails.
+    bool beyondBound_ = false;
     SseParser parser_;
     std::deque<SseEvent> ready_;
     bool ended_ = false;
