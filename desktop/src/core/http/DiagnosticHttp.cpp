@@ -3,6 +3,7 @@
 #include "core/diagnostics/DiagnosticLog.h"
 #include "core/http/AddressParts.h"
 #include "core/http/HttpException.h"
+#include "core/runtime/OperationCanceledException.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +39,28 @@ boost::asio::awaitable<FullResponse> DiagnosticHttp::SendAsync(const TimedHttpCl
             diagnostics::DiagnosticLog::Error(Area, fmt::format("{} {} after {} ms", method, where, MillisecondsSince(start)),
                                               failure);
         }
+        throw;
+    }
+    diagnostics::DiagnosticLog::Write(
+        Area, fmt::format("{} {} {} in {} ms", method, where, response->StatusCode(), MillisecondsSince(start)));
+    co_return std::move(*response);
+}
+
+boost::asio::awaitable<HttpResponse> DiagnosticHttp::SendStreamingAsync(HttpClient& client, HttpRequest request,
+                                                                        const RequestTimeLimit& limit) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string method = request.Method;
+    const std::string where = Where(request.Url);
+    std::optional<HttpResponse> response;
+    try {
+        try {
+            response = co_await client.SendAsync(std::move(request), limit.Token());
+        } catch (const OperationCanceledException&) {
+            limit.Rethrow();
+        }
+    } catch (const HttpException& failure) {
+        diagnostics::DiagnosticLog::Error(Area, fmt::format("{} {} after {} ms", method, where, MillisecondsSince(start)),
+                                          failure);
         throw;
     }
     diagnostics::DiagnosticLog::Write(

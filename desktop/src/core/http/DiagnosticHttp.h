@@ -24,6 +24,13 @@ public:
     [[nodiscard]] static boost::asio::awaitable<FullResponse> SendAsync(const TimedHttpClient& client, HttpRequest request,
                                                                         std::size_t maxBodyBytes, CancelToken token);
 
+    // Sends the request and completes as soon as the answer's headers have arrived, writing the same
+    // line then; the body is the caller's to read under `limit`'s token (a streamed answer is read as
+    // it arrives). Failures are logged and passed on as for SendAsync; running out of `limit` fails
+    // with HttpTimeoutException.
+    [[nodiscard]] static boost::asio::awaitable<HttpResponse> SendStreamingAsync(HttpClient& client, HttpRequest request,
+                                                                                 const RequestTimeLimit& limit);
+
     // An address as the log shows it: an absolute address as its host and escaped path (no scheme,
     // user, port, query or fragment); anything else as its text up to the first "?".
     [[nodiscard]] static std::string Where(std::string_view address);

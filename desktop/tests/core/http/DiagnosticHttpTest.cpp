@@ -32,6 +32,7 @@ using testing::AnyAnswer;
 using testing::ClosedPort;
 using testing::EntriesOf;
 using testing::ServerExchange;
+using testing::Signal;
 using testing::Spawn;
 using testing::TestHttpServer;
 
@@ -179,6 +180,59 @@ TEST_F(DiagnosticHttpTest, AnAnswerIsHandedBackWhileTheLogIsOff) {
     const FullResponse response = runtime_.RunSync(DiagnosticHttp::SendAsync(client_, request, AnyAnswer, {}));
     EXPECT_EQ(response.Body, "body of /ok");
     EXPECT_THAT(AzureLines(), ElementsAre());
+}
+
+TEST_F(DiagnosticHttpTest, AStreamedAnswerIsHandedBackAndLoggedOnceItsHeadersHaveArrived) {
+    Signal bodyMayEnd;
+    TestHttpServer server([&bodyMayEnd](ServerExchange& exchange) -> awaitable<void> {
+        co_await exchange.WriteAsync("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nfirst\r\n");
+        while (!bodyMayEnd.WaitFor(0ms)) co_await exchange.SleepAsync(5ms);
+        co_await exchange.WriteAsync("4\r\nlast\r\n0\r\n\r\n");
+    });
+    HttpClient client;
+    HttpRequest request;
+    request.Method = "POST";
+    request.Url = server.Url("/v1/messages?key=abc");
+    const RequestTimeLimit limit({}, 10s, "127.0.0.1");
+    HttpResponse response = runtime_.RunSync(DiagnosticHttp::SendStreamingAsync(client, request, limit));
+    EXPECT_THAT(AzureLines(), ElementsAre(MatchesRegex("POST 127.0.0.1/v1/messages 200 in [0-9]+ ms")));
+    EXPECT_EQ(runtime_.RunSync(response.ReadChunkAsync(limit.Token())), "first");
+    bodyMayEnd.Raise();
+    EXPECT_EQ(runtime_.RunSync(response.ReadChunkAsync(limit.Token())), "last");
+}
+
+TEST_F(DiagnosticHttpTest, AStreamedRequestThatFailsOrRunsOutOfTimeIsLoggedAndFailsTheSameWay) {
+    const std::uint16_t closed = ClosedPort();
+    const struct {
+        const char* Name;
+        std::string Url;
+        std::chrono::milliseconds Timeout;
+        std::string Message;
+        const char* Logged;
+    } cases[] = {
+        {"refused", fmt::format("http://127.0.0.1:{}/x?token=abc", closed), 10s,
+         fmt::format("Could not connect to 127.0.0.1:{}: connection refused.", closed),
+         "POST 127.0.0.1/x after [0-9]+ ms failed: wrenhold::core::http::HttpException: Could not connect to .*"},
+        {"time limit", server_.Url("/silent?sig=abc"), 200ms,
+         "127.0.0.1 did not answer within 0.2 seconds. Check the connection, then try again.",
+         "POST 127.0.0.1/silent after [0-9]+ ms failed: wrenhold::core::http::HttpTimeoutException: 127.0.0.1 did not "
+         "answer within 0.2 seconds\\..*"},
+    };
+    HttpClient client;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HttpRequest request;
+        request.Method = "POST";
+        request.Url = c.Url;
+        const RequestTimeLimit limit({}, c.Timeout, "127.0.0.1");
+        try {
+            (void)runtime_.RunSync(DiagnosticHttp::SendStreamingAsync(client, request, limit));
+            ADD_FAILURE() << "no exception";
+        } catch (const HttpException& e) {
+            EXPECT_EQ(e.what(), c.Message);
+        }
+        EXPECT_THAT(AzureLines().back(), MatchesRegex(c.Logged));
+    }
 }
 
 }  // namespace

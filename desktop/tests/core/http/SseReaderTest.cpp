@@ -203,5 +203,34 @@ TEST(SseReaderTest, AStreamBeyondTheBoundsFailsTheReader) {
     }
 }
 
+TEST(SseReaderTest, AWholeStreamBeyondItsBoundFailsTheReaderAfterTheEventsWithinIt) {
+    // Every event is small, so only the bound of the whole body can stop a server that never ends.
+    TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
+        co_await exchange.WriteAsync("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n");
+        for (int i = 0;; ++i) {
+            co_await exchange.WriteAsync(Chunk(fmt::format("data: {:04}\n\n", i)));
+            co_await exchange.SleepAsync(1ms);
+        }
+    });
+    Runtime runtime;
+    HttpClient client;
+    constexpr std::size_t EventBytes = 12;  // "data: 0000\n\n"
+    SseReader reader(runtime.RunSync(client.SendAsync(Get(server.Url("/stream")), {})), 10 * EventBytes);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), Unnamed(fmt::format("{:04}", i).c_str()));
+    }
+    try {
+        (void)runtime.RunSync(reader.NextAsync({}));
+        ADD_FAILURE() << "no exception";
+    } catch (const HttpException& e) {
+        EXPECT_STREQ(e.what(), "The server sent an answer larger than 120 bytes, more than this request ever takes. Check "
+                               "the address it is reached at.");
+    }
+}
+
+TEST(SseReaderTest, TheDefaultBoundOfAWholeStreamIs64Megabytes) {
+    EXPECT_EQ(SseReader::MaxStreamBytes, std::size_t{64} * 1024 * 1024);
+}
+
 }  // namespace
 }  // namespace wrenhold::core::http
