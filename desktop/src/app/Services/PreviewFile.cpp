@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -34,7 +33,9 @@ std::optional<fs::path> AbsoluteFrom(const char* variable) {
     return fs::path(value);
 }
 
-[[noreturn]] void Fail(const std::string& sentence, int error) {
+// The sentence with the system's words for the error; the error is taken before the sentence is
+// built, for building it may change errno.
+[[noreturn]] void Fail(int error, const std::string& sentence) {
     throw core::UserException(sentence + " (" + std::generic_category().message(error) + ")");
 }
 
@@ -44,23 +45,28 @@ core::FileDescriptor OpenPrivateFolder(const fs::path& folder) {
     std::error_code ignored;
     fs::create_directories(folder.parent_path(), ignored);
     if (::mkdir(folder.c_str(), PrivateFolder) != 0 && errno != EEXIST) {
-        Fail("Wrenhold could not make the folder " + folder.string() + " for the preview; check that you may write there.",
-             errno);
+        const int error = errno;
+        Fail(error, "Wrenhold could not make the folder " + folder.string() +
+                        " for the preview; check that you may write there.");
     }
     core::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (opened.Get() < 0) {
-        Fail("Wrenhold could not open the preview folder " + folder.string() +
-                 "; it must be a folder of yours, not a link. Remove it and try again.",
-             errno);
+        const int error = errno;
+        Fail(error, "Wrenhold could not open the preview folder " + folder.string() +
+                 "; it must be a folder of yours, not a link. Remove it and try again.");
     }
     struct stat status {};
-    if (::fstat(opened.Get(), &status) != 0) Fail("Wrenhold could not read the preview folder " + folder.string() + ".", errno);
+    if (::fstat(opened.Get(), &status) != 0) {
+        const int error = errno;
+        Fail(error, "Wrenhold could not read the preview folder " + folder.string() + ".");
+    }
     if (status.st_uid != ::geteuid()) {
         throw core::UserException("The preview folder " + folder.string() +
                                   " belongs to another user. Remove it and try again.");
     }
     if ((status.st_mode & 07777) != PrivateFolder && ::fchmod(opened.Get(), PrivateFolder) != 0) {
-        Fail("Wrenhold could not close the preview folder " + folder.string() + " to other users.", errno);
+        const int error = errno;
+        Fail(error, "Wrenhold could not close the preview folder " + folder.string() + " to other users.");
     }
     return opened;
 }
@@ -85,7 +91,8 @@ fs::path PreviewFile::Folder() {
 
 std::string PreviewFile::NameFor(std::string_view projectName) {
     QString name;
-    for (const char32_t point : QString::fromUtf8(projectName.data(), static_cast<qsizetype>(projectName.size())).toUcs4()) {
+    const QString given = QString::fromUtf8(projectName.data(), static_cast<qsizetype>(projectName.size()));
+    for (const char32_t point : given.toUcs4()) {
         const bool kept = QChar::isLetter(point) || QChar::category(point) == QChar::Number_DecimalDigit;
         if (kept) {
             name += QString::fromUcs4(&point, 1).toLower();
@@ -108,28 +115,35 @@ fs::path PreviewFile::Write(const fs::path& folder, std::string_view fileName, s
                                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFile));
         if (file.Get() < 0 && errno != EEXIST) break;
     }
-    if (file.Get() < 0) Fail("Wrenhold could not make the preview in " + folder.string() + ".", errno);
+    if (file.Get() < 0) {
+        const int error = errno;
+        Fail(error, "Wrenhold could not make the preview in " + folder.string() + ".");
+    }
 
-    bool moved = false;
     try {
         // The mode is set again in case the user's umask took more than it should.
-        if (::fchmod(file.Get(), PrivateFile) != 0) Fail("Wrenhold could not make the preview private.", errno);
+        if (::fchmod(file.Get(), PrivateFile) != 0) {
+            const int error = errno;
+            Fail(error, "Wrenhold could not make the preview private.");
+        }
         try {
             core::WriteAll(file, document, target);
         } catch (const fs::filesystem_error& failed) {
-            Fail("Wrenhold could not write the preview " + target.string() + "; check the free space.",
-                 failed.code().value());
+            Fail(failed.code().value(),
+                 "Wrenhold could not write the preview " + target.string() + "; check the free space.");
         }
-        if (::fsync(file.Get()) != 0) Fail("Wrenhold could not write the preview " + target.string() + ".", errno);
+        if (::fsync(file.Get()) != 0) {
+            const int error = errno;
+            Fail(error, "Wrenhold could not write the preview " + target.string() + ".");
+        }
         // The rename replaces whatever is at the name, a link included, and never follows it.
         if (::renameat(directory.Get(), temporary.c_str(), directory.Get(), target.filename().c_str()) != 0) {
-            Fail("Wrenhold could not put the preview at " + target.string() +
-                     "; remove what is there and try again.",
-                 errno);
+            const int error = errno;
+            Fail(error, "Wrenhold could not put the preview at " + target.string() +
+                     "; remove what is there and try again.");
         }
-        moved = true;
     } catch (...) {
-        if (!moved) ::unlinkat(directory.Get(), temporary.c_str(), 0);
+        ::unlinkat(directory.Get(), temporary.c_str(), 0);
         throw;
     }
     return target;

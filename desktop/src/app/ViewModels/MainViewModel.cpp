@@ -288,7 +288,8 @@ AsyncCommand* MainViewModel::TestProjectCommand() {
 }
 
 AsyncCommand* MainViewModel::SaveSecretCommand() {
-    return CommandIn(saveSecretCommand_, &MainViewModel::SaveSecretAsync, [this] { return selectedChannel_ != nullptr; });
+    return CommandIn(saveSecretCommand_, &MainViewModel::SaveSecretAsync,
+                     [this] { return selectedChannel_ != nullptr; });
 }
 
 AsyncCommand* MainViewModel::ForgetSecretCommand() {
