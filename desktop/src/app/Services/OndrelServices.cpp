@@ -11,6 +11,7 @@
 #include "engine/project/OndrelException.h"
 #include "engine/project/OndrelService.h"
 #include "engine/store/OndrelStore.h"
+#include "monitor/alerts/AlertSender.h"
 #include "monitor/service/MonitorServiceInstaller.h"
 
 #include <algorithm>
@@ -118,6 +119,11 @@ QCoro::Task<std::vector<ondrel::StoredReport>> OndrelServices::ReportsAsync(ondr
     co_return co_await RunOnRuntimeAsync(
         receiver_, parts_.Runtime,
         KeepingAlive(store, store->ReportsAsync(std::move(key), fromUtc, toUtc, most, token)), token);
+}
+
+std::shared_ptr<const monitor::alerts::AlertSender> OndrelServices::NewAlertSender() const {
+    if (parts_.AlertSenderOverride) return parts_.AlertSenderOverride();
+    return std::make_shared<const monitor::alerts::AlertSender>(parts_.Runtime);
 }
 
 bool OndrelServices::HoldsPassword(const monitor::WatchedServer& server) const {

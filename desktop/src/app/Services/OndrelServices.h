@@ -37,6 +37,10 @@ namespace wrenhold::assistant {
 class AssistantService;
 }  // namespace wrenhold::assistant
 
+namespace wrenhold::monitor::alerts {
+class AlertSender;
+}  // namespace wrenhold::monitor::alerts
+
 namespace wrenhold::ondrel {
 class OndrelProber;
 class OndrelStore;
@@ -59,6 +63,7 @@ struct OndrelServicesParts {
     using SqlFactory =
         std::function<std::shared_ptr<monitor::ISqlService>(std::shared_ptr<core::identity::ITokenCredential>)>;
     using CheckFunction = ondrel::OndrelProjectChecker::CheckFunction;
+    using AlertSenderFactory = std::function<std::shared_ptr<const monitor::alerts::AlertSender>()>;
     using ReportsFunction = std::function<QCoro::Task<std::vector<ondrel::StoredReport>>(
         const ondrel::OndrelProject& project, std::string key, std::chrono::system_clock::time_point fromUtc,
         std::chrono::system_clock::time_point toUtc, std::int32_t most, core::CancelToken token)>;
@@ -92,6 +97,9 @@ struct OndrelServicesParts {
     std::shared_ptr<assistant::AssistantService> Assistant{};
     // When set, gives every host-report read instead of the store; the program sets none.
     ReportsFunction ReportsOverride{};
+    // When set, makes the sender of each test alert in place of one over the runtime that trusts
+    // the system's roots; the program sets none, tests trust their own certificate authority.
+    AlertSenderFactory AlertSenderOverride{};
     // The signed-in account's model, which the main window shows and refreshes at its start; the
     // program sets it, tests that need no account leave it none.
     AccountViewModel* AccountModel = nullptr;
@@ -157,6 +165,9 @@ public:
     // Whether the server can be opened without asking the user: it signs in other than with a SQL
     // login, or the program holds that login's password (a login without a user name has none).
     [[nodiscard]] bool HoldsPassword(const monitor::WatchedServer& server) const;
+
+    // A new sender of alerts with its default webhook client and mailer (see AlertSenderOverride).
+    [[nodiscard]] std::shared_ptr<const monitor::alerts::AlertSender> NewAlertSender() const;
 
     // See SqlPasswordPrompts::EnsureAsync.
     [[nodiscard]] QCoro::Task<bool> EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,

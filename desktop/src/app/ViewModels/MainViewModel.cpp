@@ -158,7 +158,7 @@ void MainViewModel::ChangeSelectedMonitor(MonitorRowViewModel* row) {
         OnSelectedMonitorChanged(row);
         emit selectedMonitorChanged();
     });
-    if (checkMonitorCommand_) checkMonitorCommand_->notifyCanExecuteChanged();
+    ReevaluateMonitorCommands();
 }
 
 void MainViewModel::SetSelectedChannel(ChannelRowViewModel* row) {
@@ -167,6 +167,7 @@ void MainViewModel::SetSelectedChannel(ChannelRowViewModel* row) {
         selectedChannel_ = row;
         emit selectedChannelChanged();
     });
+    ReevaluateChannelCommands();
 }
 
 void MainViewModel::SetCurrent(MonitorViewModel* page) {
@@ -207,7 +208,21 @@ void MainViewModel::ToggleAssistant() {
 
 void MainViewModel::ReevaluateProjectCommands() {
     for (AsyncCommand* command : {closeProjectCommand_.get(), editProjectCommand_.get(), refreshCommand_.get(),
-                                  checkAllCommand_.get(), testProjectCommand_.get()}) {
+                                  checkAllCommand_.get(), testProjectCommand_.get(), forgetStorePasswordCommand_.get(),
+                                  previewStatusPageCommand_.get()}) {
+        if (command) command->notifyCanExecuteChanged();
+    }
+}
+
+void MainViewModel::ReevaluateChannelCommands() {
+    for (AsyncCommand* command : {saveSecretCommand_.get(), forgetSecretCommand_.get(), testAlertCommand_.get()}) {
+        if (command) command->notifyCanExecuteChanged();
+    }
+}
+
+void MainViewModel::ReevaluateMonitorCommands() {
+    for (AsyncCommand* command : {checkMonitorCommand_.get(), saveMonitorPasswordCommand_.get(),
+                                  forgetMonitorPasswordCommand_.get()}) {
         if (command) command->notifyCanExecuteChanged();
     }
 }
@@ -270,6 +285,40 @@ AsyncCommand* MainViewModel::EditProjectCommand() {
 AsyncCommand* MainViewModel::TestProjectCommand() {
     return CommandIn(testProjectCommand_, &MainViewModel::TestProjectAsync,
                      [this] { return HasProject() && !isBusy_; });
+}
+
+AsyncCommand* MainViewModel::SaveSecretCommand() {
+    return CommandIn(saveSecretCommand_, &MainViewModel::SaveSecretAsync,
+                     [this] { return selectedChannel_ != nullptr; });
+}
+
+AsyncCommand* MainViewModel::ForgetSecretCommand() {
+    return CommandIn(forgetSecretCommand_, &MainViewModel::ForgetSecretAsync,
+                     [this] { return selectedChannel_ != nullptr; });
+}
+
+AsyncCommand* MainViewModel::TestAlertCommand() {
+    return CommandIn(testAlertCommand_, &MainViewModel::TestAlertAsync, [this] { return selectedChannel_ != nullptr; });
+}
+
+AsyncCommand* MainViewModel::SaveMonitorPasswordCommand() {
+    return CommandIn(saveMonitorPasswordCommand_, &MainViewModel::SaveMonitorPasswordAsync,
+                     [this] { return selectedMonitor_ != nullptr; });
+}
+
+AsyncCommand* MainViewModel::ForgetMonitorPasswordCommand() {
+    return CommandIn(forgetMonitorPasswordCommand_, &MainViewModel::ForgetMonitorPasswordAsync,
+                     [this] { return selectedMonitor_ != nullptr; });
+}
+
+AsyncCommand* MainViewModel::ForgetStorePasswordCommand() {
+    return CommandIn(forgetStorePasswordCommand_, &MainViewModel::ForgetStorePasswordNowAsync,
+                     [this] { return HasProject(); });
+}
+
+AsyncCommand* MainViewModel::PreviewStatusPageCommand() {
+    return CommandIn(previewStatusPageCommand_, &MainViewModel::PreviewStatusPageAsync,
+                     [this] { return HasProject(); });
 }
 
 std::unique_ptr<SettingsViewModel> MainViewModel::CreateSettings() const {

@@ -97,6 +97,13 @@ class MainViewModel : public ViewModelBase {
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* closeProjectCommand READ CloseProjectCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* editProjectCommand READ EditProjectCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* testProjectCommand READ TestProjectCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* saveSecretCommand READ SaveSecretCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* forgetSecretCommand READ ForgetSecretCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* testAlertCommand READ TestAlertCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* saveMonitorPasswordCommand READ SaveMonitorPasswordCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* forgetMonitorPasswordCommand READ ForgetMonitorPasswordCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* forgetStorePasswordCommand READ ForgetStorePasswordCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* previewStatusPageCommand READ PreviewStatusPageCommand CONSTANT)
 
 public:
     using Time = std::chrono::system_clock::time_point;
@@ -160,6 +167,14 @@ public:
     [[nodiscard]] AsyncCommand* CloseProjectCommand();
     [[nodiscard]] AsyncCommand* EditProjectCommand();
     [[nodiscard]] AsyncCommand* TestProjectCommand();
+    [[nodiscard]] AsyncCommand* SaveSecretCommand();
+    [[nodiscard]] AsyncCommand* ForgetSecretCommand();
+    [[nodiscard]] AsyncCommand* TestAlertCommand();
+    [[nodiscard]] AsyncCommand* SaveMonitorPasswordCommand();
+    [[nodiscard]] AsyncCommand* ForgetMonitorPasswordCommand();
+    // A plain command: it ends at once.
+    [[nodiscard]] AsyncCommand* ForgetStorePasswordCommand();
+    [[nodiscard]] AsyncCommand* PreviewStatusPageCommand();
 
     // A new model for the settings window over the program's settings, without the rules file row.
     [[nodiscard]] std::unique_ptr<SettingsViewModel> CreateSettings() const;
@@ -221,6 +236,24 @@ public:
     // alert channel's secret, then says in one sentence whether the collector can run it.
     QCoro::Task<> TestProjectAsync();
 
+    // Asks for the selected channel's secret (a webhook address or an SMTP password) and saves it in
+    // the secret store; a channel that needs none is only told so.
+    QCoro::Task<> SaveSecretAsync();
+    // Removes the selected channel's secret from the secret store once the user agrees.
+    QCoro::Task<> ForgetSecretAsync();
+    // Sends the selected channel a test message through the alert sender and says how it went.
+    QCoro::Task<> TestAlertAsync();
+    // Runs the open page's "Save password", or says why its monitor needs none.
+    QCoro::Task<> SaveMonitorPasswordAsync();
+    // Runs the open page's "Forget password", or says why its monitor has none.
+    QCoro::Task<> ForgetMonitorPasswordAsync();
+    // Forgets the SQL login password of the selected project's history store, from memory and from
+    // the secret store.
+    void ForgetStorePassword();
+    // Builds the selected project's status page from its history store, writes it into the user's
+    // private preview folder and hands it to the system's browser.
+    QCoro::Task<> PreviewStatusPageAsync();
+
     // The new-project dialog's validator: the project to make of the fields, or why not.
     [[nodiscard]] ProjectFieldsCheck CheckProject(const ProjectFields& fields) const;
     // The history-store dialog's validator: the store server made of the fields, or why not.
@@ -262,6 +295,16 @@ private:
     void AnnounceProjectState();
     // Asks the commands whose rules read the selected project or the busy state to look again.
     void ReevaluateProjectCommands();
+    // Asks the commands whose rules read the selected channel to look again.
+    void ReevaluateChannelCommands();
+    // Asks the commands whose rules read the selected monitor to look again.
+    void ReevaluateMonitorCommands();
+    // Runs the open page's password command, or sets the message for a monitor without a user.
+    QCoro::Task<> RunPagePasswordAsync(AsyncCommand* (MonitorViewModel::*command)(), const char* noUser);
+    // ForgetStorePassword as the body of its command, so that a failure reaches the error line.
+    QCoro::Task<> ForgetStorePasswordNowAsync();
+    // Makes the page from the store, writes it and opens it.
+    QCoro::Task<> WritePreviewAsync(ondrel::OndrelProject project);
 
     // Shows the channels of the selected project with whether their secrets are saved.
     void ShowChannels(const ondrel::OndrelProject& project);
@@ -320,6 +363,13 @@ private:
     std::unique_ptr<AsyncCommand> closeProjectCommand_;
     std::unique_ptr<AsyncCommand> editProjectCommand_;
     std::unique_ptr<AsyncCommand> testProjectCommand_;
+    std::unique_ptr<AsyncCommand> saveSecretCommand_;
+    std::unique_ptr<AsyncCommand> forgetSecretCommand_;
+    std::unique_ptr<AsyncCommand> testAlertCommand_;
+    std::unique_ptr<AsyncCommand> saveMonitorPasswordCommand_;
+    std::unique_ptr<AsyncCommand> forgetMonitorPasswordCommand_;
+    std::unique_ptr<AsyncCommand> forgetStorePasswordCommand_;
+    std::unique_ptr<AsyncCommand> previewStatusPageCommand_;
 };
 
 }  // namespace wrenhold::desktop

@@ -90,6 +90,40 @@ ApplicationWindow {
                     gesture: "Ctrl+T"
                     command: root.viewModel.testProjectCommand
                 }
+                NativeMenuItem {
+                    header: "Preview status page"
+                    command: root.viewModel.previewStatusPageCommand
+                }
+                NativeMenuItemSeparator {}
+                NativeMenuItem {
+                    header: "Save monitor password..."
+                    command: root.viewModel.saveMonitorPasswordCommand
+                }
+                NativeMenuItem {
+                    header: "Forget monitor password"
+                    command: root.viewModel.forgetMonitorPasswordCommand
+                }
+                NativeMenuItem {
+                    header: "Forget history store password"
+                    command: root.viewModel.forgetStorePasswordCommand
+                }
+            }
+        }
+        NativeMenuItem {
+            header: "Alerts"
+            menu: NativeMenu {
+                NativeMenuItem {
+                    header: "Save channel secret..."
+                    command: root.viewModel.saveSecretCommand
+                }
+                NativeMenuItem {
+                    header: "Send test alert"
+                    command: root.viewModel.testAlertCommand
+                }
+                NativeMenuItem {
+                    header: "Forget channel secret"
+                    command: root.viewModel.forgetSecretCommand
+                }
             }
         }
         NativeMenuItem {

@@ -189,6 +189,10 @@ ColumnLayout {
                         command: root.viewModel.testProjectCommand
                     }
                     CommandMenuItem {
+                        text: "Preview status page"
+                        command: root.viewModel.previewStatusPageCommand
+                    }
+                    CommandMenuItem {
                         text: "Edit project file"
                         command: root.viewModel.editProjectCommand
                     }
@@ -263,6 +267,15 @@ ColumnLayout {
                         gesture: "Ctrl+R"
                         command: root.viewModel.checkMonitorCommand
                     }
+                    MenuSeparator {}
+                    CommandMenuItem {
+                        text: "Save password..."
+                        command: root.viewModel.saveMonitorPasswordCommand
+                    }
+                    CommandMenuItem {
+                        text: "Forget password"
+                        command: root.viewModel.forgetMonitorPasswordCommand
+                    }
                 }
             }
 
@@ -313,9 +326,29 @@ ColumnLayout {
                     id: channelRow
                     required property ChannelRowViewModel item
                     selected: root.viewModel.selectedChannel === item
+                    menu: channelMenu
                     onPicked: root.viewModel.selectedChannel = item
                     contentItem: ChannelRow {
                         item: channelRow.item
+                    }
+                }
+
+                FitMenu {
+                    id: channelMenu
+                    objectName: "ChannelMenu"
+
+                    CommandMenuItem {
+                        text: "Save secret..."
+                        command: root.viewModel.saveSecretCommand
+                    }
+                    CommandMenuItem {
+                        text: "Send test alert"
+                        command: root.viewModel.testAlertCommand
+                    }
+                    MenuSeparator {}
+                    CommandMenuItem {
+                        text: "Forget secret"
+                        command: root.viewModel.forgetSecretCommand
                     }
                 }
             }

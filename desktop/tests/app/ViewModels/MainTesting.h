@@ -14,6 +14,7 @@
 #include "core/runtime/Runtime.h"
 #include "engine/project/OndrelProject.h"
 #include "monitor/alerts/AlertSecrets.h"
+#include "monitor/alerts/AlertSender.h"
 #include "qtsupport/EventLoop.h"
 #include "qtsupport/Gate.h"
 #include "support/MemorySecretStore.h"
@@ -172,6 +173,7 @@ struct ProjectParts {
     std::optional<monitor::WatchedServer> Store{};
     std::int32_t AtATime = 8;
     monitor::alerts::AlertSettings Alerts{};
+    std::optional<ondrel::StatusPageSettings> StatusPage{};
 };
 
 // Holds the gated probe in a base of its own, made before the runtime and ended after it: the
@@ -199,6 +201,11 @@ protected:
         parts.Clock = [] { return Now; };
         parts.ProbeOverride = probe_.Function();
         parts.AccountModel = &account_;
+        // A test that sends alerts gives its own sender, which trusts its own certificate authority.
+        parts.AlertSenderOverride = [this] {
+            if (!alertSender_) ADD_FAILURE() << "An alert sender was asked for, and the test gave none.";
+            return alertSender_;
+        };
         return parts;
     }
 
@@ -209,7 +216,7 @@ protected:
         settings.AtATime = parts.AtATime;
         const std::string path = (folder_.Path() / fileName).string();
         std::ofstream(path, std::ios::binary)
-            << ondrel::OndrelProject::ToJson(name, parts.Store, monitors, settings, parts.Alerts);
+            << ondrel::OndrelProject::ToJson(name, parts.Store, monitors, settings, parts.Alerts, {}, parts.StatusPage);
         return path;
     }
     // Writes the project file and puts it on the project list.
@@ -255,6 +262,8 @@ protected:
 
     std::shared_ptr<FakeSignInService> signIn_ = std::make_shared<FakeSignInService>();
     AccountViewModel account_{runtime_, signIn_, settings_};
+    // What the hub hands out as the sender of test alerts.
+    std::shared_ptr<const monitor::alerts::AlertSender> alertSender_;
     // When set, an Entra store's credential is given only once the gate opens.
     wrenhold::testing::Gate* accountGate_ = nullptr;
     OndrelServices hub_{Parts()};

@@ -57,6 +57,21 @@ public:
         Picks.pop_front();
         co_return picked;
     }
+    // The secrets typed in order; none is a cancelled dialog.
+    std::deque<std::optional<std::string>> Secrets;
+    // Each secret dialog's heading and prompt.
+    std::vector<std::pair<std::string, std::string>> SecretQuestions;
+
+    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt) override {
+        SecretQuestions.emplace_back(std::move(heading), std::move(prompt));
+        if (Secrets.empty()) {
+            ADD_FAILURE() << "The secret dialog was opened once more than the test expected.";
+            co_return std::nullopt;
+        }
+        std::optional<std::string> typed = std::move(Secrets.front());
+        Secrets.pop_front();
+        co_return typed;
+    }
     QCoro::Task<> OpenFileAsync(std::string path) override {
         Opened.push_back(std::move(path));
         if (OpenFailure) std::rethrow_exception(OpenFailure);

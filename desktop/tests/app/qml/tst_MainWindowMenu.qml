@@ -75,6 +75,26 @@ TestCase {
         fail("no entry " + text + " in " + menuTitle)
     }
 
+    // The texts of a menu's entries in order, a separator as "-".
+    function texts(menu) {
+        const found = []
+        for (let j = 0; j < menu.count; ++j) {
+            const item = menu.itemAt(j)
+            found.push(item.text === undefined || item.text === "" ? "-" : item.text)
+        }
+        return found
+    }
+
+    // The menu bar's menu with that title.
+    function barMenu(title) {
+        const bar = part("MenuBar")
+        for (let i = 0; i < bar.count; ++i) {
+            if (bar.menuAt(i).title === title)
+                return bar.menuAt(i)
+        }
+        fail("no menu " + title)
+    }
+
     // Clicks the row at the index once its list has been laid out.
     function clickRow(listName, index) {
         const list = part(listName)
@@ -115,7 +135,7 @@ TestCase {
         const titles = []
         for (let i = 0; i < bar.count; ++i)
             titles.push(bar.menuAt(i).title)
-        compare(titles, ["File", "Ondrel", "View", "Help"])
+        compare(titles, ["File", "Ondrel", "Alerts", "View", "Help"])
         compare(entry("Ondrel", "Check all now").gesture, "F5")
         compare(entry("File", "New project...").gesture, "Ctrl+N")
         compare(entry("View", "AI Assistant").gesture, "Ctrl+Shift+A")
@@ -285,5 +305,111 @@ TestCase {
         wait(200)
         verify(!model.isBusy)
         compare(model.message, "")
+    }
+    function test_the_ondrel_and_alerts_menus_hold_their_entries_in_order() {
+        open([shop()])
+        const ondrel = texts(barMenu("Ondrel"))
+        compare(ondrel.slice(0, 11), ["Overview", "-", "Check all now", "Check now", "Refresh from the history store",
+                                     "Test project", "Preview status page", "-", "Save monitor password...",
+                                     "Forget monitor password", "Forget history store password"])
+        compare(texts(barMenu("Alerts")), ["Save channel secret...", "Send test alert", "Forget channel secret"])
+        for (const text of ["Preview status page", "Save monitor password...", "Forget monitor password",
+                            "Forget history store password"])
+            compare(entry("Ondrel", text).gesture, "", text + " has a gesture")
+    }
+
+    function test_the_alerts_entries_follow_the_selected_channel() {
+        const model = open([shop()])
+        MainWindowHarness.addChannel("crew")
+        for (const text of ["Save channel secret...", "Send test alert", "Forget channel secret"])
+            verify(!entry("Alerts", text).enabled, text + " is enabled with no channel selected")
+        clickRow("ChannelList", 0)
+        compare(model.selectedChannel.name, "crew")
+        for (const text of ["Save channel secret...", "Send test alert", "Forget channel secret"])
+            verify(entry("Alerts", text).enabled, text + " is disabled with a channel selected")
+
+        entry("Alerts", "Save channel secret...").triggered()
+        askedFor(["secret"])
+        entry("Alerts", "Forget channel secret").triggered()
+        askedFor(["secret", "confirm Forget the Teams webhook address for crew?"])
+        entry("Alerts", "Send test alert").triggered()
+        tryVerify(() => !model.isBusy && model.error.length > 0, 5000, "the test alert did not end")
+        verify(model.error.includes("wrenhold ondrel secret"), model.error)
+    }
+
+    function test_the_channel_lists_menu_runs_the_channel_commands() {
+        const model = open([shop()])
+        MainWindowHarness.addChannel("crew")
+        const list = part("ChannelList")
+        list.forceLayout()
+        tryVerify(() => list.height > 0 && list.itemAtIndex(0) !== null)
+        const row = list.itemAtIndex(0)
+        mouseClick(row, 10, 10, Qt.RightButton)
+        compare(model.selectedChannel.name, "crew")
+        const menu = row.menu
+        compare(menu.objectName, "ChannelMenu")
+        tryVerify(() => menu.opened)
+        compare(texts(menu), ["Save secret...", "Send test alert", "-", "Forget secret"])
+        for (const index of [0, 1, 3])
+            verify(menu.itemAt(index).enabled, menu.itemAt(index).text)
+        menu.itemAt(0).triggered()
+        menu.close()
+        askedFor(["secret"])
+    }
+
+    function test_the_monitor_lists_menu_has_the_password_entries() {
+        const model = open([shop()])
+        const list = part("MonitorList")
+        list.forceLayout()
+        tryVerify(() => list.height > 0 && list.itemAtIndex(0) !== null)
+        verify(!entry("Ondrel", "Save monitor password...").enabled)
+        verify(!entry("Ondrel", "Forget monitor password").enabled)
+        const row = list.itemAtIndex(0)
+        mouseClick(row, 10, 10, Qt.RightButton)
+        const menu = row.menu
+        compare(menu.objectName, "MonitorMenu")
+        tryVerify(() => menu.opened)
+        compare(texts(menu), ["Check now", "-", "Save password...", "Forget password"])
+        verify(menu.itemAt(2).enabled)
+        verify(menu.itemAt(3).enabled)
+        menu.itemAt(2).triggered()
+        menu.close()
+        // The harness's monitors sign in as no one, so the page has no password to ask for.
+        tryVerify(() => model.message.endsWith("has no user to sign in as, so it needs no password. "
+                                               + "Give it one in the project file first."), 5000, model.message)
+        verify(entry("Ondrel", "Forget monitor password").enabled)
+        entry("Ondrel", "Forget monitor password").triggered()
+        tryVerify(() => model.message.endsWith("has no user to sign in as, so it has no password."), 5000,
+                  model.message)
+    }
+
+    function test_the_project_lists_menu_and_the_ondrel_menu_preview_the_status_page() {
+        const model = open([shop()])
+        const list = part("ProjectList")
+        list.forceLayout()
+        tryVerify(() => list.height > 0 && list.itemAtIndex(0) !== null)
+        const row = list.itemAtIndex(0)
+        mouseClick(row, 10, 10, Qt.RightButton)
+        const menu = row.menu
+        tryVerify(() => menu.opened)
+        compare(texts(menu), ["Check all now", "Refresh from the history store", "Test project",
+                              "Preview status page", "Edit project file", "-", "Close project"])
+        verify(menu.itemAt(3).enabled)
+        menu.itemAt(3).triggered()
+        menu.close()
+        tryCompare(model, "message", 'Shop has no status page. Add "statusPage": { "path": "status.html" } to its '
+                   + "file, with a history store.")
+    }
+
+    function test_the_store_password_entry_needs_a_loaded_project() {
+        const model = open([shop()])
+        verify(entry("Ondrel", "Forget history store password").enabled)
+        verify(entry("Ondrel", "Preview status page").enabled)
+        entry("Ondrel", "Forget history store password").triggered()
+        tryCompare(model, "message", "Shop has no history store with a SQL login.")
+
+        open([{ file: "broken.ondrel.json", broken: true }])
+        verify(!entry("Ondrel", "Forget history store password").enabled)
+        verify(!entry("Ondrel", "Preview status page").enabled)
     }
 }
