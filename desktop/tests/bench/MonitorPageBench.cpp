@@ -18,6 +18,7 @@
 #include "program/ScriptedPages.h"
 
 #include <QElapsedTimer>
+#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <fmt/format.h>

@@ -1,5 +1,6 @@
 #include "program/ScriptedPages.h"
 
+#include "common/Commands/AsyncCommand.h"
 #include "engine/store/HostReportJsonContext.h"
 #include "program/RunningProgram.h"
 #include "sql/SqlReader.h"
@@ -70,9 +71,12 @@ const ondrel::OndrelMonitor& MonitorOf(const ondrel::OndrelProject& project, Scr
 
 Cell TimeCell(Time utc) { return std::chrono::floor<sql::SqlTicks>(utc); }
 
-// One day of checks, newest first, every one a response time that drifts over the day, a few slow
-// or down; a heartbeat's checks are calls, without a response time.
-sql::SqlReader Checks(Time now, int count, bool timed, bool locations) {
+// One day of checks, newest first, a few slow or down; a URL monitor's from two locations, each with
+// a response time that drifts over the day; a heartbeat's and a host's without one.
+sql::SqlReader Checks(Time now, int count, ondrel::OndrelKind kind) {
+    const bool timed = kind == ondrel::OndrelKind::Url;
+    const char* fine = timed ? "Answered 200 OK."
+                             : kind == ondrel::OndrelKind::Host ? "Reported 1 minute ago." : "Called on time.";
     std::vector<std::vector<Cell>> rows;
     const auto step = std::chrono::duration_cast<std::chrono::system_clock::duration>(24h) / std::max(count, 1);
     for (int i = 0; i < count; ++i) {
@@ -81,9 +85,9 @@ sql::SqlReader Checks(Time now, int count, bool timed, bool locations) {
         const double ms = 120 + 60 * std::sin(i / 9.0) + (slow ? 900 : 0);
         const auto state = down ? monitor::HealthState::Critical : slow ? monitor::HealthState::Warning
                                                                         : monitor::HealthState::Ok;
-        std::string summary = down ? "Answered 503 Service Unavailable." : timed ? "Answered 200 OK." : "Called.";
+        std::string summary = down ? (timed ? "Answered 503 Service Unavailable." : "Not heard from in time.") : fine;
         rows.push_back({std::int64_t{count - i}, TimeCell(now - 1min - step * i),
-                        locations ? Cell(std::string(i % 2 == 0 ? "Oslo" : "Frankfurt")) : Cell(),
+                        timed ? Cell(std::string(i % 2 == 0 ? "Oslo" : "Frankfurt")) : Cell(),
                         std::int64_t{static_cast<std::int32_t>(state)}, std::int64_t{down ? 0 : 1},
                         timed && !down ? Cell(std::round(ms)) : Cell(), Cell(), Cell(std::move(summary)), Cell(),
                         Cell(), Cell()});
@@ -177,8 +181,7 @@ ScriptedPages::~ScriptedPages() { window_.reset(); }
 
 void ScriptedPages::Script(const ondrel::OndrelMonitor& monitor, int checks) {
     const std::string key = ondrel::OndrelProject::KeyOf(project_, monitor);
-    const bool timed = monitor.Kind == ondrel::OndrelKind::Url;
-    fakes_.sql_->AnswerFor(HistoryRead, key, Checks(now_, checks, timed, timed));
+    fakes_.sql_->AnswerFor(HistoryRead, key, Checks(now_, checks, monitor.Kind));
     const std::int64_t down = checks / 97;
     fakes_.sql_->AnswerFor(FigureRead, key, {{"Checks", "UpChecks"}, {{std::int64_t{checks}, checks - down}}});
 }
