@@ -1,7 +1,8 @@
 // Pictures of the desktop program for a person to look at: the program started offscreen over a
 // project of loopback monitors, checked once, then the main window with the overview, a monitor's
-// page and each dialog, in the light and the dark theme, written as PNG files. Built with the
-// tests, run by hand:
+// page and each dialog, and the whole pages of a URL monitor, a host and a heartbeat over a history
+// store that answers from a script (every section with its data), in the light and the dark theme,
+// written as PNG files. Built with the tests, run by hand:
 //   build/desktop/tests/screens/ondrel_screens [folder]
 // The folder is build/screens unless given.
 #include "app/ViewModels/MainViewModel.h"
@@ -14,6 +15,7 @@
 #include "engine/project/OndrelMonitor.h"
 #include "program/ProgramEnvironment.h"
 #include "program/RunningProgram.h"
+#include "program/ScriptedPages.h"
 #include "screens/WindowShots.h"
 
 #include <QMetaObject>
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -86,6 +89,23 @@ void ShootTheme(RunningProgram& program, const WindowShots& shots, const QString
     });
 }
 
+// Each kind's page with its history read, in the window of its own that is as tall as the page.
+void ShootPages(ScriptedPages& pages, const WindowShots& shots, const QString& theme) {
+    const struct {
+        const char* Name;
+        ScriptedPages::Kind Kind;
+    } kinds[] = {{"page-url-", ScriptedPages::Kind::Url},
+                 {"page-host-", ScriptedPages::Kind::Host},
+                 {"page-heartbeat-", ScriptedPages::Kind::Heartbeat}};
+    for (const auto& kind : kinds) {
+        const std::unique_ptr<desktop::MonitorViewModel> page = pages.NewPage(kind.Kind);
+        pages.Open(page.get());
+        ScriptedPages::WaitUntilRead(*page);
+        shots.Shoot(pages.Window(), QString::fromLatin1(kind.Name) + theme);
+        pages.Open(nullptr);
+    }
+}
+
 int Run(const QString& folder) {
     ProgramEnvironment environment;
     const TestHttpServer answering(Answering(200, "OK", "Hello from the loopback."));
@@ -102,11 +122,14 @@ int Run(const QString& folder) {
     RunningProgram::WaitFor([&] { return !model.Message().isNull(); }, "the summary of Check all");
 
     const WindowShots shots(folder);
+    ScriptedPages pages(program.Engine(), 120, 60);
     desktop::AppTheme& theme = desktop::AppTheme::Instance();
     theme.SetVariant(desktop::ThemeVariant::Light);
     ShootTheme(program, shots, QStringLiteral("light"), environment.DataFolder());
+    ShootPages(pages, shots, QStringLiteral("light"));
     theme.SetVariant(desktop::ThemeVariant::Dark);
     ShootTheme(program, shots, QStringLiteral("dark"), environment.DataFolder());
+    ShootPages(pages, shots, QStringLiteral("dark"));
     std::printf("Wrote the pictures to %s\n", qPrintable(shots.Folder()));
     return 0;
 }

@@ -193,22 +193,58 @@ boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> ScriptedSqlService:
     co_return std::make_unique<ScriptedConnection>(*this, opened_);
 }
 
+void ScriptedSqlService::HoldNext(std::string fragment) {
+    const std::lock_guard lock(holdMutex_);
+    holdNext_ = std::move(fragment);
+    released_ = false;
+}
+
+void ScriptedSqlService::Release() {
+    const std::lock_guard lock(holdMutex_);
+    holdNext_.reset();
+    released_ = true;
+    holdChanged_.notify_all();
+}
+
+bool ScriptedSqlService::Holding() const {
+    const std::lock_guard lock(holdMutex_);
+    return holding_;
+}
+
+void ScriptedSqlService::WaitIfHeld(const sql::SqlCommand& command) {
+    std::unique_lock lock(holdMutex_);
+    if (!holdNext_ || command.Text.find(*holdNext_) == std::string::npos) return;
+    holdNext_.reset();
+    holding_ = true;
+    holdChanged_.wait(lock, [this] { return released_; });
+    holding_ = false;
+}
+
 sql::SqlReader ScriptedSqlService::Run(int connection, bool inTransaction, const sql::SqlCommand& command) {
     ExpectValuesOnlyAsParameters(command);
-    const std::lock_guard lock(mutex_);
-    Record({.What = SqlCall::Kind::Statement,
-            .Connection = connection,
-            .Text = command.Text,
-            .Parameters = command.Parameters,
-            .Timeout = command.Timeout,
-            .InTransaction = inTransaction});
-    const auto entry = std::find_if(script_.rbegin(), script_.rend(), [&](const Entry& candidate) {
-        return command.Text.find(candidate.Fragment) != std::string::npos &&
-               (!candidate.Parameter || HasText(command, *candidate.Parameter));
-    });
-    if (entry == script_.rend()) return {};
-    if (entry->Failure) std::rethrow_exception(entry->Failure);
-    return entry->Rows;
+    // A held statement answers as the script stood when it ran, however the script changed since.
+    sql::SqlReader rows;
+    std::exception_ptr failure;
+    {
+        const std::lock_guard lock(mutex_);
+        Record({.What = SqlCall::Kind::Statement,
+                .Connection = connection,
+                .Text = command.Text,
+                .Parameters = command.Parameters,
+                .Timeout = command.Timeout,
+                .InTransaction = inTransaction});
+        const auto entry = std::find_if(script_.rbegin(), script_.rend(), [&](const Entry& candidate) {
+            return command.Text.find(candidate.Fragment) != std::string::npos &&
+                   (!candidate.Parameter || HasText(command, *candidate.Parameter));
+        });
+        if (entry != script_.rend()) {
+            rows = entry->Rows;
+            failure = entry->Failure;
+        }
+    }
+    WaitIfHeld(command);
+    if (failure) std::rethrow_exception(failure);
+    return rows;
 }
 
 sql::SqlReader IntRows(std::vector<std::optional<std::int64_t>> values) {

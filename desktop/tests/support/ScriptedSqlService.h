@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -51,6 +52,13 @@ public:
     void Fail(std::string fragment, std::exception_ptr failure);
     // Beginning a transaction fails.
     void FailBegin(std::exception_ptr failure) { beginFailure_ = std::move(failure); }
+    // The next statement whose text holds `fragment` waits, on the thread that runs it, until Release:
+    // a slow read. The statements after it answer at once. Release before the runtime that runs the
+    // statement goes.
+    void HoldNext(std::string fragment);
+    void Release();
+    // Whether a held statement is waiting now.
+    [[nodiscard]] bool Holding() const;
 
     [[nodiscard]] const std::vector<SqlCall>& Calls() const noexcept { return calls_; }
     [[nodiscard]] std::vector<SqlCall> Statements() const;
@@ -74,6 +82,8 @@ private:
 
     // Records the statement and gives its scripted rows, or throws its scripted failure.
     sql::SqlReader Run(int connection, bool inTransaction, const sql::SqlCommand& command);
+    // Waits while the statement is the one held.
+    void WaitIfHeld(const sql::SqlCommand& command);
     void Record(SqlCall call) {
         const std::lock_guard lock(mutex_);
         calls_.push_back(std::move(call));
@@ -87,6 +97,13 @@ private:
     std::vector<SqlCall> calls_;
     int opened_ = 0;
     std::atomic<int> open_ = 0;
+
+    // The hold, apart from the script's lock so that other statements answer while one waits.
+    mutable std::mutex holdMutex_;
+    std::condition_variable holdChanged_;
+    std::optional<std::string> holdNext_;
+    bool holding_ = false;
+    bool released_ = false;
 };
 
 // A single-column result of integers (NULL when empty) for ScriptedSqlService::Answer.

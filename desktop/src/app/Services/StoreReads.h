@@ -28,18 +28,21 @@ inline constexpr int InvalidColumnName = 207;
 
 // Runs a store call (`read` gives its awaitable, and may be called twice) on the runtime and, when it
 // fails because a table or column of the store is missing, makes the store ready and runs it once
-// more. Any failure of the making or of the second call, and every other failure, passes on.
+// more. Any failure of the making or of the second call, and every other failure, passes on. The
+// token ends the await at once (see RunOnRuntimeAsync): then `read` must give work that keeps what it
+// uses alive (KeepingAlive), and the store must outlive the making.
 template <typename Read, typename T = typename std::invoke_result_t<Read&>::value_type>
-QCoro::Task<T> ReadMakingAsync(QObject& receiver, core::Runtime& runtime, const ondrel::OndrelStore& store, Read read) {
+QCoro::Task<T> ReadMakingAsync(QObject& receiver, core::Runtime& runtime, const ondrel::OndrelStore& store, Read read,
+                               core::CancelToken token = {}) {
     std::optional<T> result;
     try {
-        result.emplace(co_await RunOnRuntimeAsync(receiver, runtime, read(), {}));
+        result.emplace(co_await RunOnRuntimeAsync(receiver, runtime, read(), token));
     } catch (const ondrel::OndrelException& failure) {
         if (!IsSqlError(failure, {InvalidObjectName, InvalidColumnName})) throw;
     }
     if (result) co_return std::move(*result);
-    static_cast<void>(co_await RunOnRuntimeAsync(receiver, runtime, store.EnsureAsync({}), {}));
-    co_return co_await RunOnRuntimeAsync(receiver, runtime, read(), {});
+    static_cast<void>(co_await RunOnRuntimeAsync(receiver, runtime, store.EnsureAsync(token), token));
+    co_return co_await RunOnRuntimeAsync(receiver, runtime, read(), token);
 }
 
 }  // namespace wrenhold::desktop

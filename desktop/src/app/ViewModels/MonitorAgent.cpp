@@ -1,5 +1,6 @@
 // The monitor page's heartbeat and agent lines: the calls a scheduled job makes to a heartbeat, the
 // lines that install the agent of a host, and the agent tokens made here.
+#include "app/ViewModels/AgentLines.h"
 #include "app/ViewModels/MonitorViewModel.h"
 #include "common/Clipboard/ClipboardWriter.h"
 #include "common/Commands/AsyncCommand.h"
@@ -28,13 +29,19 @@ QString MonitorViewModel::HeartbeatAddress() const {
 }
 
 QString MonitorViewModel::ShellLine() const {
-    const QString address = HeartbeatAddress();
-    return address.isNull() ? QString() : QStringLiteral("curl -fsS ") + address;
+    const std::optional<std::string> address = ondrel::OndrelProject::HeartbeatAddress(project_, monitor_);
+    if (!address || AgentLines::AddressProblem(project_.ListenerAddress())) return {};
+    return Text(AgentLines::HeartbeatShellLine(*address));
 }
 
 QString MonitorViewModel::PowerShellLine() const {
-    const QString address = HeartbeatAddress();
-    return address.isNull() ? QString() : QStringLiteral("Invoke-RestMethod ") + address;
+    const std::optional<std::string> address = ondrel::OndrelProject::HeartbeatAddress(project_, monitor_);
+    if (!address || AgentLines::AddressProblem(project_.ListenerAddress())) return {};
+    return Text(AgentLines::HeartbeatPowerShellLine(*address));
+}
+
+QString MonitorViewModel::ListenerProblem() const {
+    return Text(AgentLines::AddressProblem(project_.ListenerAddress()).value_or(std::string()));
 }
 
 QString MonitorViewModel::FailLine() const {
@@ -70,15 +77,7 @@ std::pair<std::optional<std::string>, std::optional<std::string>> MonitorViewMod
 HostInstall MonitorViewModel::InstallOf(const ondrel::OndrelProject& project) {
     HostInstall install{.ListenerAddress = project.ListenerAddress()};
     std::tie(install.Fingerprint, install.FingerprintProblem) = FingerprintOf(project);
-    const std::string& address = install.ListenerAddress;
-    install.WindowsLine = ".\\install-agent.ps1 -Address " + address;
-    install.LinuxLine = "sudo TOKEN=<token> ./install-agent.sh " + address;
-    install.CommandLine = "wrenhold ondrel agent install --address " + address;
-    if (install.Fingerprint) {
-        install.WindowsLine += " -Fingerprint \"" + *install.Fingerprint + "\"";
-        install.LinuxLine += " " + *install.Fingerprint;
-        install.CommandLine += " --fingerprint " + *install.Fingerprint;
-    }
+    AgentLines::FillInstallLines(install);
     return install;
 }
 
@@ -92,7 +91,9 @@ void MonitorViewModel::ShowAgent() {
     Change(fingerprint_, TextOrNull(install.Fingerprint), &MonitorViewModel::fingerprintChanged,
            {QStringLiteral("fingerprint"), QStringLiteral("hasFingerprint")});
     QString note;
-    if (install.FingerprintProblem) {
+    if (install.AddressProblem) {
+        note = Text(*install.AddressProblem);
+    } else if (install.FingerprintProblem) {
         note = Text(*install.FingerprintProblem);
     } else if (install.Fingerprint) {
         note =

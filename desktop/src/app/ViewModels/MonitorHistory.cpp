@@ -5,6 +5,7 @@
 #include "app/ViewModels/MonitorViewModel.h"
 #include "app/ViewModels/Sparkline.h"
 #include "app/Views/OndrelWords.h"
+#include "core/runtime/OperationCanceledException.h"
 #include "core/text/Text.h"
 #include "monitor/HealthRules.h"
 
@@ -38,7 +39,31 @@ QCoro::Task<> MonitorViewModel::ReadHistoryAsync() {
 }
 
 QCoro::Task<> MonitorViewModel::ReadHistoryCoreAsync(ondrel::OndrelProject project) {
-    const std::shared_ptr<const ondrel::OndrelStore> store = co_await services_.StoreAsync(project, {});
+    // Named, not a temporary of the co_await: GCC 12 destroys such a temporary twice.
+    Read read = [this, project = std::move(project)](core::CancelToken token) {
+        return ReadHistoryWorkAsync(project, std::move(token));
+    };
+    co_await ReadNewestAsync(std::move(read));
+}
+
+QCoro::Task<> MonitorViewModel::ReadNewestAsync(Read read) {
+    if (newestRead_) newestRead_->Cancel();
+    newestRead_.emplace();
+    const core::CancelToken token = newestRead_->Token();
+    std::exception_ptr failure;
+    try {
+        co_await read(token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (newestRead_ && newestRead_->Token() == token) newestRead_.reset();
+    // An overtaken read says nothing, not even how it failed: the newer read speaks for the page.
+    if (failure && !token.IsCancellationRequested()) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> MonitorViewModel::ReadHistoryWorkAsync(ondrel::OndrelProject project, core::CancelToken token) {
+    const std::shared_ptr<const ondrel::OndrelStore> store = co_await services_.StoreAsync(project, token);
+    token.ThrowIfCancellationRequested();
     if (!store) co_return;
     core::Runtime& runtime = services_.Runtime();
     const Time now = Now();
@@ -46,30 +71,37 @@ QCoro::Task<> MonitorViewModel::ReadHistoryCoreAsync(ondrel::OndrelProject proje
     const std::string key = ondrel::OndrelProject::KeyOf(project, monitor_);
     const Time to = now + 1min;
 
+    // A cancelled await resumes here before the store's work has ended: the work keeps the store.
     const Time from = now - std::chrono::hours(hours);
-    const auto read = [&store, &key, from, to] { return store->HistoryAsync(key, from, to, MostChecks, {}); };
-    const std::vector<ondrel::StoredCheck> stored = co_await ReadMakingAsync(*this, runtime, *store, read);
-    const ondrel::OndrelFigure day =
-        co_await RunOnRuntimeAsync(*this, runtime, store->OndrelAsync(key, now - 24h, to, {}), {});
-    const ondrel::OndrelFigure month =
-        co_await RunOnRuntimeAsync(*this, runtime, store->OndrelAsync(key, now - 24h * 30, to, {}), {});
+    const auto read = [&store, &key, &token, from, to] {
+        return KeepingAlive(store, store->HistoryAsync(key, from, to, MostChecks, token));
+    };
+    const std::vector<ondrel::StoredCheck> stored = co_await ReadMakingAsync(*this, runtime, *store, read, token);
+    const ondrel::OndrelFigure day = co_await RunOnRuntimeAsync(
+        *this, runtime, KeepingAlive(store, store->OndrelAsync(key, now - 24h, to, token)), token);
+    const ondrel::OndrelFigure month = co_await RunOnRuntimeAsync(
+        *this, runtime, KeepingAlive(store, store->OndrelAsync(key, now - 24h * 30, to, token)), token);
+    // A result that arrived just before a newer read began is as stale as one that arrives after.
+    token.ThrowIfCancellationRequested();
 
     ShowHistory(stored, now, hours);
     SetOndrel(Text(OndrelWords::Percent(day)), Text(OndrelWords::Counted(day)), Text(OndrelWords::Percent(month)),
               Text(OndrelWords::Counted(month)));
 
-    const std::vector<ondrel::MaintenanceWindow> kept =
-        co_await RunOnRuntimeAsync(*this, runtime, store->MaintenanceAsync(project.Name, now, {}), {});
+    const std::vector<ondrel::MaintenanceWindow> kept = co_await RunOnRuntimeAsync(
+        *this, runtime, KeepingAlive(store, store->MaintenanceAsync(project.Name, now, token)), token);
+    token.ThrowIfCancellationRequested();
     std::vector<ondrel::MaintenanceWindow> windows(project.Maintenance.begin(), project.Maintenance.end());
     windows.insert(windows.end(), kept.begin(), kept.end());
     SetMaintenanceNote(Text(MaintenanceWords(monitor_, windows, now, true)));
     SetStartedWindow(StartedAmong(kept, now));
 
-    const std::vector<ondrel::OndrelIncident> incidents =
-        co_await RunOnRuntimeAsync(*this, runtime, store->IncidentsAsync(project.Name, now - 24h * 30, {}), {});
+    const std::vector<ondrel::OndrelIncident> incidents = co_await RunOnRuntimeAsync(
+        *this, runtime, KeepingAlive(store, store->IncidentsAsync(project.Name, now - 24h * 30, token)), token);
+    token.ThrowIfCancellationRequested();
     ShowIncidents(incidents, now);
 
-    if (IsHost()) co_await ReadReportsCoreAsync(std::move(project));
+    if (IsHost()) co_await ReadReportsCoreAsync(std::move(project), std::move(token));
 }
 
 void MonitorViewModel::ShowHistory(const std::vector<ondrel::StoredCheck>& stored, Time now, int hours) {

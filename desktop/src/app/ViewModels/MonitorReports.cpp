@@ -97,16 +97,21 @@ QCoro::Task<> MonitorViewModel::ReadReportsAsync() {
     if (!project_.Store) co_return;
     const bool known = co_await EnsureStorePasswordAsync();
     if (!known) co_return;
-    Work work = [this, project = project_] { return ReadReportsCoreAsync(project); };
+    Work work = [this, project = project_] {
+        return ReadNewestAsync([this, project](core::CancelToken token) {
+            return ReadReportsCoreAsync(project, std::move(token));
+        });
+    };
     co_await ChangeAsync(QStringLiteral("Reading the reports"), std::move(work));
 }
 
-QCoro::Task<> MonitorViewModel::ReadReportsCoreAsync(ondrel::OndrelProject project) {
+QCoro::Task<> MonitorViewModel::ReadReportsCoreAsync(ondrel::OndrelProject project, core::CancelToken token) {
     const Time now = Now();
     const auto hours = std::chrono::hours(SpanHours());
     std::string key = ondrel::OndrelProject::KeyOf(project, monitor_);
-    const std::vector<ondrel::StoredReport> reports =
-        co_await services_.ReportsAsync(std::move(project), std::move(key), now - hours, now + 1min, MostReports, {});
+    const std::vector<ondrel::StoredReport> reports = co_await services_.ReportsAsync(
+        std::move(project), std::move(key), now - hours, now + 1min, MostReports, token);
+    token.ThrowIfCancellationRequested();
     ShowReports(reports, now);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Services/OndrelServices.h"
 #include "app/Views/OndrelWords.h"
+#include "common/Async/DetachedTask.h"
 #include "common/Async/RuntimeBridge.h"
 #include "common/Async/UnobservedFailure.h"
 #include "common/Commands/AsyncCommand.h"
@@ -67,8 +68,8 @@ void MonitorViewModel::Show() {
     ShowAgent();
 
     for (const char* name : {"name", "kind", "where", "group", "schedule", "isHeartbeat", "heartbeatAddress",
-                             "shellLine", "powerShellLine", "failLine", "isHost", "listenerAddress", "agentAddress",
-                             "tokenHashText", "hasUser", "passwordText", "hasStore"}) {
+                             "shellLine", "powerShellLine", "failLine", "listenerProblem", "isHost", "listenerAddress",
+                             "agentAddress", "tokenHashText", "hasUser", "passwordText", "hasStore"}) {
         emit propertyChanged(QString::fromLatin1(name));
     }
     emit shown();
@@ -96,6 +97,7 @@ void MonitorViewModel::ShowCheck(const ondrel::OndrelCheck& check) {
 }
 
 QCoro::Task<> MonitorViewModel::ChangeAsync(QString doing, Work work) {
+    ++busyRuns_;
     SetIsBusy(true);
     SetDoing(std::move(doing));
     SetError({});
@@ -107,6 +109,8 @@ QCoro::Task<> MonitorViewModel::ChangeAsync(QString doing, Work work) {
         failure = std::current_exception();
     }
     if (failure) ShowFailure(failure);
+    // A read that overtook this run may still be running: the page stays busy until it ends.
+    if (--busyRuns_ > 0) co_return;
     SetIsBusy(false);
     SetDoing({});
 }
@@ -193,13 +197,20 @@ QCoro::Task<> MonitorViewModel::CheckNowWorkAsync() {
 }
 
 void MonitorViewModel::OnHistoryHoursChanged() {
-    if (!HasStore() || !ReadHistoryCommand()->canExecute()) return;
+    // A read of the old span that still runs is overtaken at once by a read of the new one.
+    const bool overtaking = newestRead_.has_value();
+    if (!HasStore() || !(overtaking || ReadHistoryCommand()->canExecute())) return;
     const monitor::WatchedServer& store = *project_.Store;
     if (store.SignIn == monitor::MonitorSignIn::SqlLogin &&
         !services_.SqlPasswords().Get(store.Target.Server, store.Target.UserName.value_or(std::string()))) {
         return;  // a change of span never asks for a password
     }
-    ReadHistoryCommand()->execute();
+    if (!overtaking) {
+        ReadHistoryCommand()->execute();
+        return;
+    }
+    Work work = [this, project = project_] { return ReadHistoryCoreAsync(project); };
+    RunDetached(ChangeAsync(QStringLiteral("Reading the history"), std::move(work)), "Reading a monitor's history");
 }
 
 QCoro::Task<bool> MonitorViewModel::EnsureStorePasswordAsync() {

@@ -8,6 +8,8 @@
 #include "app/ViewModels/HostInstall.h"
 #include "app/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/StateItemViewModel.h"
+#include "core/runtime/CancelSource.h"
+#include "core/runtime/CancelToken.h"
 #include "engine/project/OndrelCheck.h"
 #include "engine/project/OndrelProject.h"
 #include "engine/status/MaintenanceWindow.h"
@@ -134,6 +136,7 @@ class MonitorViewModel : public StateItemViewModel {
     Q_PROPERTY(QString shellLine READ ShellLine NOTIFY shown)
     Q_PROPERTY(QString powerShellLine READ PowerShellLine NOTIFY shown)
     Q_PROPERTY(QString failLine READ FailLine NOTIFY shown)
+    Q_PROPERTY(QString listenerProblem READ ListenerProblem NOTIFY shown)
     Q_PROPERTY(QString listenerAddress READ ListenerAddress NOTIFY shown)
     Q_PROPERTY(QString agentAddress READ AgentAddress NOTIFY shown)
     Q_PROPERTY(QString tokenHashText READ TokenHashText NOTIFY shown)
@@ -278,10 +281,13 @@ public:
     [[nodiscard]] bool IsHost() const noexcept { return monitor_.Kind == ondrel::OndrelKind::Host; }
     [[nodiscard]] bool HasStore() const noexcept { return project_.Store.has_value(); }
     [[nodiscard]] bool HasUser() const noexcept { return monitor_.User.has_value(); }
-    // The heartbeat's lines; null for a monitor that is no heartbeat or has no token.
+    // The heartbeat's lines; null for a monitor that is no heartbeat or has no token. The lines that
+    // call it are null too when the listener address cannot go on a command line.
     [[nodiscard]] QString HeartbeatAddress() const;
     [[nodiscard]] QString ShellLine() const;
     [[nodiscard]] QString PowerShellLine() const;
+    // Why the listener address cannot go on a command line, so that no line calls it; empty when it can.
+    [[nodiscard]] QString ListenerProblem() const;
     [[nodiscard]] QString FailLine() const;
     [[nodiscard]] QString ListenerAddress() const;
     // Null for a monitor that is no host.
@@ -305,12 +311,14 @@ public:
     // The command bodies.
     QCoro::Task<> CheckNowAsync();
     QCoro::Task<> ReadHistoryAsync();
-    // The history read itself, run inside the busy wrapper by the commands that change the store.
+    // The history read itself, run inside the busy wrapper by the commands that change the store. It
+    // is the page's newest read (see ReadNewestAsync).
     QCoro::Task<> ReadHistoryCoreAsync(ondrel::OndrelProject project);
 
     QCoro::Task<> ReadReportsAsync();
-    // The host-report read itself, run inside the busy wrapper.
-    QCoro::Task<> ReadReportsCoreAsync(ondrel::OndrelProject project);
+    // The host-report read itself, run inside the busy wrapper as part of a newest read; shows
+    // nothing once the token is cancelled.
+    QCoro::Task<> ReadReportsCoreAsync(ondrel::OndrelProject project, core::CancelToken token);
     // Shows the host reports read (newest first): charts, figure tiles, drives, services, processes and
     // the newest event-log lines.
     void ShowReports(const std::vector<ondrel::StoredReport>& reports, Time now);
@@ -459,6 +467,15 @@ private:
     // The work of "Check now", inside the busy wrapper.
     QCoro::Task<> CheckNowWorkAsync();
 
+    // A read of the store runs off the Qt thread; one that a span change or a newer read overtakes
+    // must not show. So each read is the page's newest: it cancels the read that runs (whose await
+    // ends at once, and whose results and failure then show nowhere) and runs with a token of its own.
+    using Read = std::function<QCoro::Task<>(core::CancelToken token)>;
+    QCoro::Task<> ReadNewestAsync(Read read);
+    // The work of a history read: the checks of the span, the availability, the maintenance, the
+    // incidents and, for a host, its reports; each shown only while the token is not cancelled.
+    QCoro::Task<> ReadHistoryWorkAsync(ondrel::OndrelProject project, core::CancelToken token);
+
     // Shows the checks of one history read: those made here that are newer than the store's, then the
     // stored ones; the latest check, the newest check of each location, and the chart.
     void ShowHistory(const std::vector<ondrel::StoredCheck>& stored, Time now, int hours);
@@ -524,6 +541,10 @@ private:
     QString incidentsNote_{"Incidents need the history store."};
     std::optional<ondrel::OndrelIncident> openIncident_;
     bool hasHistory_ = false;
+    // The busy wrapper's runs that have not ended: a newer read may start while an older one ends.
+    int busyRuns_ = 0;
+    // The cancellation of the page's newest read while it runs; none between reads.
+    std::optional<core::CancelSource> newestRead_;
 
     std::unique_ptr<AsyncCommand> checkNowCommand_;
     std::unique_ptr<AsyncCommand> readHistoryCommand_;

@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <chrono>
 #include <deque>
@@ -730,6 +731,48 @@ TEST_F(MonitorViewModelTest, AChangeOfSpanReadsAgainOnlyWhenItCanWithoutAsking) 
     EXPECT_TRUE(windows_.Asked.empty());
 }
 
+TEST_F(MonitorViewModelTest, ASpanChangeOvertakesTheReadThatRunsAndItsLateResultIsDropped) {
+    // The read of 24 hours is slow: it answers with its checks only after the read of 7 days has shown.
+    sql_->Answer(HistoryRead, CheckRows({Stored(1, Now - 2h, std::nullopt, HealthState::Critical, false, 900)}));
+    sql_->HoldNext(HistoryRead);
+    // Whatever the test's end, the held statement ends before the runtime does.
+    const std::shared_ptr<void> release(nullptr, [this](void*) { sql_->Release(); });
+    const auto page = Page(ProjectWith(StoreServer()));
+
+    page->ReadHistoryCommand()->execute();
+    ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return sql_->Holding(); }));
+    // The Qt thread is free while the store holds the read: a timer fires, and the page is busy.
+    bool fired = false;
+    QTimer::singleShot(5ms, [&fired] { fired = true; });
+    ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return fired; }));
+    EXPECT_TRUE(page->IsBusy());
+    EXPECT_EQ(page->Doing(), "Reading the history");
+
+    sql_->Answer(HistoryRead, CheckRows({Stored(2, Now - 3min, std::nullopt, HealthState::Ok, true, 120)}));
+    page->SetHistoryHours(3);
+    ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return !page->IsBusy(); }));
+    EXPECT_EQ(Summaries(*page), (std::vector<QString>{"Stored 2"}));
+    EXPECT_EQ(page->ChartNote(), "1 check over 7 days, from 120 ms to 120 ms, 120 ms last");
+    EXPECT_FALSE(page->ReadHistoryCommand()->isRunning());
+    EXPECT_TRUE(sql_->Holding());
+
+    // The slow read ends last; nothing of it shows, not even as an error.
+    sql_->Release();
+    ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return !sql_->Holding(); }));
+    wrenhold::testing::ProcessEventsUntil([] { return false; }, 100ms);
+    EXPECT_EQ(Summaries(*page), (std::vector<QString>{"Stored 2"}));
+    EXPECT_EQ(page->State(), HealthState::Ok);
+    EXPECT_EQ(page->ChartNote(), "1 check over 7 days, from 120 ms to 120 ms, 120 ms last");
+    EXPECT_TRUE(page->Error().isNull()) << page->Error().toStdString();
+    EXPECT_FALSE(page->IsBusy());
+
+    // Both spans were read, the older first.
+    const std::vector<SqlCall> reads = HistoryReads();
+    ASSERT_EQ(reads.size(), 2U);
+    EXPECT_EQ(std::get<sql::SqlDateTime>(reads[0].Parameters[2].Get()), floor<sql::SqlTicks>(Now - 24h));
+    EXPECT_EQ(std::get<sql::SqlDateTime>(reads[1].Parameters[2].Get()), floor<sql::SqlTicks>(Now - 168h));
+}
+
 TEST_F(MonitorViewModelTest, AReReadProjectIsShownByTheSamePage) {
     const auto page = Page(ProjectWith(std::nullopt));
     page->ShowCheck(CheckAt(Now, HealthState::Ok, true, 5));
@@ -1078,8 +1121,9 @@ TEST_F(MonitorViewModelTest, AHeartbeatWithATokenHasTheLinesThatCallIt) {
     const auto page = Page(project, beat);
 
     EXPECT_EQ(page->HeartbeatAddress(), "https://beats.example.test:8450/heartbeat/n1ghtly-backup");
-    EXPECT_EQ(page->ShellLine(), "curl -fsS https://beats.example.test:8450/heartbeat/n1ghtly-backup");
-    EXPECT_EQ(page->PowerShellLine(), "Invoke-RestMethod https://beats.example.test:8450/heartbeat/n1ghtly-backup");
+    EXPECT_EQ(page->ShellLine(), "curl -fsS 'https://beats.example.test:8450/heartbeat/n1ghtly-backup'");
+    EXPECT_EQ(page->PowerShellLine(), "Invoke-RestMethod 'https://beats.example.test:8450/heartbeat/n1ghtly-backup'");
+    EXPECT_EQ(page->ListenerProblem(), "");
     EXPECT_EQ(page->FailLine(),
               "https://beats.example.test:8450/heartbeat/n1ghtly-backup/fail, with what went wrong "
               "as the body or ?message=");
@@ -1116,14 +1160,14 @@ TEST_F(MonitorViewModelTest, TheAgentLinesNameTheListenerAndTrustItsCertificateB
         std::string Note;
     };
     const std::vector<Case> cases{
-        {"plain http", std::nullopt, R"(.\install-agent.ps1 -Address http://box.example.test:8450)",
+        {"plain http", std::nullopt, R"(.\install-agent.ps1 -Address 'http://box.example.test:8450')",
          "The listener serves plain http, so the agent needs no fingerprint. Give the project a certificate to serve "
          "https."},
         {"a certificate", certificate,
-         R"(.\install-agent.ps1 -Address https://box.example.test:8450 -Fingerprint ")" + fingerprint + "\"",
+         R"(.\install-agent.ps1 -Address 'https://box.example.test:8450' -Fingerprint ')" + fingerprint + "'",
          "The listener serves https with its certificate. The agent trusts it by this fingerprint."},
         {"a missing certificate", "/nowhere/listener.pem",
-         R"(.\install-agent.ps1 -Address https://box.example.test:8450)",
+         R"(.\install-agent.ps1 -Address 'https://box.example.test:8450')",
          "The listener certificate /nowhere/listener.pem could not be read: "},
     };
     for (const Case& c : cases) {
@@ -1138,14 +1182,42 @@ TEST_F(MonitorViewModelTest, TheAgentLinesNameTheListenerAndTrustItsCertificateB
         EXPECT_EQ(page->FingerprintNote().toStdString().substr(0, c.Note.size()), c.Note);
         EXPECT_EQ(page->HasFingerprint(), c.Name == std::string("a certificate"));
         const std::string address = project.Settings.ListenerAddress.value();
-        const std::string suffix = page->HasFingerprint() ? " " + fingerprint : "";
-        EXPECT_EQ(page->LinuxInstallLine().toStdString(), "sudo TOKEN=<token> ./install-agent.sh " + address + suffix);
+        const std::string suffix = page->HasFingerprint() ? " '" + fingerprint + "'" : "";
+        EXPECT_EQ(page->LinuxInstallLine().toStdString(), "sudo ./install-agent.sh '" + address + "'" + suffix);
         EXPECT_EQ(page->CommandInstallLine().toStdString(),
-                  "wrenhold ondrel agent install --address " + address +
-                      (page->HasFingerprint() ? " --fingerprint " + fingerprint : ""));
+                  "wrenhold ondrel agent install --address '" + address + "'" +
+                      (page->HasFingerprint() ? " --fingerprint '" + fingerprint + "'" : ""));
         EXPECT_EQ(page->AgentAddress().toStdString(), address + "/agent/<token>");
         EXPECT_EQ(page->ReportsNote(), "The reports need the history store.");
     }
+}
+
+TEST_F(MonitorViewModelTest, AListenerAddressThatCannotGoOnACommandLineGivesNoLinesAndSaysWhy) {
+    const std::string address = "https://box.example.test:8450$(touch pwned)";
+    const std::string problem = "The listener address \"" + address +
+                                "\" cannot go on a command line, so no line is offered. Give the project an http or "
+                                "https listener address without spaces, quotes or shell characters, such as "
+                                "http://monitor.example.com:8450.";
+    OndrelProject project = ProjectWith(std::nullopt, {Box()});
+    project.Settings.ListenerAddress = address;
+    const auto host = Page(project, Box());
+
+    EXPECT_EQ(host->WindowsInstallLine(), "");
+    EXPECT_EQ(host->LinuxInstallLine(), "");
+    EXPECT_EQ(host->CommandInstallLine(), "");
+    EXPECT_EQ(host->FingerprintNote().toStdString(), problem);
+    EXPECT_EQ(host->ListenerProblem().toStdString(), problem);
+
+    const OndrelMonitor beat{.Name = "backup", .Kind = ondrel::OndrelKind::Heartbeat, .Token = "n1ghtly-backup"};
+    const auto heartbeat = Page(project, beat);
+    QGuiApplication::clipboard()->setText(QStringLiteral("left alone"));
+    Run(*heartbeat->CopyAddressCommand());
+
+    EXPECT_EQ(heartbeat->HeartbeatAddress().toStdString(), address + "/heartbeat/n1ghtly-backup");
+    EXPECT_TRUE(heartbeat->ShellLine().isNull());
+    EXPECT_TRUE(heartbeat->PowerShellLine().isNull());
+    EXPECT_EQ(heartbeat->ListenerProblem().toStdString(), problem);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "left alone");
 }
 
 TEST_F(MonitorViewModelTest, MakingATokenCopiesItAndShowsOnlyItsHash) {
