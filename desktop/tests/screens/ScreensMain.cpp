@@ -8,6 +8,7 @@
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/Views/MainWindowActions.h"
 #include "app/Views/OndrelWindows.h"
+#include "common/Commands/AsyncCommand.h"
 #include "common/Themes/AppTheme.h"
 #include "core/http/TestHttpServer.h"
 #include "engine/probes/TcpTestServer.h"
@@ -84,6 +85,7 @@ void ShootTheme(RunningProgram& program, const WindowShots& shots, const QString
     shots.ShootDialog("history-store-" + theme, [&] {
         return dialogs.AskStoreAsync("History store for Shop", &desktop::MainViewModel::CheckStore);
     });
+    shots.ShootDialog("service-" + theme, [&] { return model.OpenServiceCommand()->ExecuteAsync(); });
 }
 
 int Run(const QString& folder) {

@@ -39,7 +39,9 @@ class MonitorRowViewModel;
 class MonitorViewModel;
 class OndrelServices;
 class ProjectItemViewModel;
+class ServiceViewModel;
 class SettingsViewModel;
+struct ServiceState;
 struct NewProject;
 struct ProjectFields;
 struct ServerFields;
@@ -97,6 +99,7 @@ class MainViewModel : public ViewModelBase {
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* closeProjectCommand READ CloseProjectCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* editProjectCommand READ EditProjectCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* testProjectCommand READ TestProjectCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* openServiceCommand READ OpenServiceCommand CONSTANT)
 
 public:
     using Time = std::chrono::system_clock::time_point;
@@ -160,6 +163,9 @@ public:
     [[nodiscard]] AsyncCommand* CloseProjectCommand();
     [[nodiscard]] AsyncCommand* EditProjectCommand();
     [[nodiscard]] AsyncCommand* TestProjectCommand();
+    [[nodiscard]] AsyncCommand* OpenServiceCommand();
+    // The service window's model, made by the first opening and kept; none before that.
+    [[nodiscard]] ServiceViewModel* Service() const noexcept { return service_.get(); }
 
     // A new model for the settings window over the program's settings, without the rules file row.
     [[nodiscard]] std::unique_ptr<SettingsViewModel> CreateSettings() const;
@@ -220,6 +226,9 @@ public:
     // Tries the selected project's history store, checks every monitor once and looks for every
     // alert channel's secret, then says in one sentence whether the collector can run it.
     QCoro::Task<> TestProjectAsync();
+    QCoro::Task<> OpenServiceAsync();
+    // The collector service's state in the service window's words.
+    QCoro::Task<ServiceState> ReadServiceStateAsync();
 
     // The new-project dialog's validator: the project to make of the fields, or why not.
     [[nodiscard]] ProjectFieldsCheck CheckProject(const ProjectFields& fields) const;
@@ -320,6 +329,9 @@ private:
     std::unique_ptr<AsyncCommand> closeProjectCommand_;
     std::unique_ptr<AsyncCommand> editProjectCommand_;
     std::unique_ptr<AsyncCommand> testProjectCommand_;
+    std::unique_ptr<AsyncCommand> openServiceCommand_;
+    // Kept for the program's life, so that a collector run here goes on between openings.
+    std::unique_ptr<ServiceViewModel> service_;
 };
 
 }  // namespace wrenhold::desktop

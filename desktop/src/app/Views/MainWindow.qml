@@ -90,6 +90,11 @@ ApplicationWindow {
                     gesture: "Ctrl+T"
                     command: root.viewModel.testProjectCommand
                 }
+                NativeMenuItemSeparator {}
+                NativeMenuItem {
+                    header: "Service..."
+                    command: root.viewModel.openServiceCommand
+                }
             }
         }
         NativeMenuItem {
