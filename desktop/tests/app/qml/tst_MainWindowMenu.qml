@@ -306,5 +306,7 @@ TestCase {
         verify(service.enabled, "Service... is disabled while the model is busy")
         service.triggered()
         askedFor(["service"])
+        MainWindowHarness.letGo()
+        tryVerify(() => !model.isBusy)
     }
 }

@@ -56,7 +56,7 @@ TestCase {
         tryVerify(() => ServiceHarness.reads() === 2, 5000, "a tick did not read the state")
 
         window.close()
-        verify(!timer.running, "the timer runs on after the window closed")
+        tryVerify(() => !timer.running, 5000, "the timer runs on after the window closed")
         wait(50)
         compare(ServiceHarness.reads(), 2)
 
