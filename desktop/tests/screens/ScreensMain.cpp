@@ -9,6 +9,7 @@
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/Views/MainWindowActions.h"
 #include "app/Views/OndrelWindows.h"
+#include "common/Commands/AsyncCommand.h"
 #include "common/Themes/AppTheme.h"
 #include "core/http/TestHttpServer.h"
 #include "engine/probes/TcpTestServer.h"
@@ -87,6 +88,7 @@ void ShootTheme(RunningProgram& program, const WindowShots& shots, const QString
     shots.ShootDialog("history-store-" + theme, [&] {
         return dialogs.AskStoreAsync("History store for Shop", &desktop::MainViewModel::CheckStore);
     });
+    shots.ShootDialog("service-" + theme, [&] { return model.OpenServiceCommand()->ExecuteAsync(); });
 }
 
 // Each kind's page with its history read, in the window of its own that is as tall as the page.

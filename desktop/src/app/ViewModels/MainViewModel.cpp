@@ -13,6 +13,7 @@
 #include "common/Commands/AsyncCommand.h"
 #include "common/Errors/ErrorText.h"
 #include "common/ViewModels/AccountViewModel.h"
+#include "common/ViewModels/ServiceViewModel.h"
 #include "common/ViewModels/SettingsViewModel.h"
 #include "core/io/FileNotFoundException.h"
 #include "core/text/Text.h"

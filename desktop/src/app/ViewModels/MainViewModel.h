@@ -39,7 +39,9 @@ class MonitorRowViewModel;
 class MonitorViewModel;
 class OndrelServices;
 class ProjectItemViewModel;
+class ServiceViewModel;
 class SettingsViewModel;
+struct ServiceState;
 struct NewProject;
 struct ProjectFields;
 struct ServerFields;
@@ -104,6 +106,7 @@ class MainViewModel : public ViewModelBase {
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* forgetMonitorPasswordCommand READ ForgetMonitorPasswordCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* forgetStorePasswordCommand READ ForgetStorePasswordCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* previewStatusPageCommand READ PreviewStatusPageCommand CONSTANT)
+    Q_PROPERTY(wrenhold::desktop::AsyncCommand* openServiceCommand READ OpenServiceCommand CONSTANT)
 
 public:
     using Time = std::chrono::system_clock::time_point;
@@ -175,6 +178,9 @@ public:
     // A plain command: it ends at once.
     [[nodiscard]] AsyncCommand* ForgetStorePasswordCommand();
     [[nodiscard]] AsyncCommand* PreviewStatusPageCommand();
+    [[nodiscard]] AsyncCommand* OpenServiceCommand();
+    // The service window's model, made by the first opening and kept; none before that.
+    [[nodiscard]] ServiceViewModel* Service() const noexcept { return service_.get(); }
 
     // A new model for the settings window over the program's settings, without the rules file row.
     [[nodiscard]] std::unique_ptr<SettingsViewModel> CreateSettings() const;
@@ -235,6 +241,9 @@ public:
     // Tries the selected project's history store, checks every monitor once and looks for every
     // alert channel's secret, then says in one sentence whether the collector can run it.
     QCoro::Task<> TestProjectAsync();
+    QCoro::Task<> OpenServiceAsync();
+    // The collector service's state in the service window's words.
+    QCoro::Task<ServiceState> ReadServiceStateAsync();
 
     // Asks for the selected channel's secret (a webhook address or an SMTP password) and saves it in
     // the secret store; a channel that needs none is only told so.
@@ -370,6 +379,9 @@ private:
     std::unique_ptr<AsyncCommand> forgetMonitorPasswordCommand_;
     std::unique_ptr<AsyncCommand> forgetStorePasswordCommand_;
     std::unique_ptr<AsyncCommand> previewStatusPageCommand_;
+    std::unique_ptr<AsyncCommand> openServiceCommand_;
+    // Kept for the program's life, so that a collector run here goes on between openings.
+    std::unique_ptr<ServiceViewModel> service_;
 };
 
 }  // namespace wrenhold::desktop

@@ -107,6 +107,11 @@ ApplicationWindow {
                     header: "Forget history store password"
                     command: root.viewModel.forgetStorePasswordCommand
                 }
+                NativeMenuItemSeparator {}
+                NativeMenuItem {
+                    header: "Service..."
+                    command: root.viewModel.openServiceCommand
+                }
             }
         }
         NativeMenuItem {

@@ -6,6 +6,8 @@
 #include "app/Views/ProjectWindowModel.h"
 #include "app/Views/SecretWindowModel.h"
 #include "app/Views/ServerWindowModel.h"
+#include "common/Clipboard/ClipboardWriter.h"
+#include "common/ViewModels/ServiceViewModel.h"
 #include "common/Views/ModalWindow.h"
 
 #include <QCoro/QCoroSignal>
@@ -120,9 +122,14 @@ QCoro::Task<> OndrelWindows::OpenFileAsync(std::string path) {
     (void)QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-QCoro::Task<> OndrelWindows::ShowServiceAsync(ServiceViewModel& /*service*/) {
-    if (owner_() == nullptr) co_return;
-    throw std::logic_error("The collector service window is not available in this version of the program.");
+QCoro::Task<> OndrelWindows::ShowServiceAsync(ServiceViewModel& service) {
+    QWindow* owner = owner_();
+    if (owner == nullptr) co_return;
+    service.SetCopy([](const std::string& text) { ClipboardWriter::SetText(text); });
+    const WindowPointer window =
+        ModalWindow::Make(engine_, QUrl(QStringLiteral("qrc:/Wrenhold/Common/Views/ServiceWindow.qml")),
+                          {{QStringLiteral("model"), QVariant::fromValue(&service)}});
+    co_await ModalWindow::ShowAsync(*window, *owner);
 }
 
 QCoro::Task<std::optional<std::string>> OndrelWindows::PickFileAsync(QString title, QStringList nameFilters,

@@ -41,7 +41,7 @@ public:
     QCoro::Task<std::optional<std::string>> PickKeyFileAsync() override;
     // Whether the system could open the file is not known here; either way this ends the same.
     QCoro::Task<> OpenFileAsync(std::string path) override;
-    // This build has no service window: with an owner window, fails with a sentence that says so.
+    // The service window, modal over the owner; the model copies through the system clipboard.
     QCoro::Task<> ShowServiceAsync(ServiceViewModel& service) override;
 
 private:

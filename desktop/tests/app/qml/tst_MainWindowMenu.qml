@@ -411,5 +411,28 @@ TestCase {
         open([{ file: "broken.ondrel.json", broken: true }])
         verify(!entry("Ondrel", "Forget history store password").enabled)
         verify(!entry("Ondrel", "Preview status page").enabled)
+
+
+    // "Service..." has no gesture and can always run: with no loaded project, and while a command runs.
+    function test_service_opens_the_service_window_without_a_loaded_project() {
+        open([{ file: "broken.ondrel.json", broken: true }])
+        const service = entry("Ondrel", "Service...")
+        compare(service.gesture, "")
+        verify(service.enabled, "Service... is disabled without a loaded project")
+        service.triggered()
+        askedFor(["service"])
+    }
+
+    function test_service_opens_the_service_window_while_a_command_runs() {
+        const model = open([shop()])
+        MainWindowHarness.hold()
+        keyClick(Qt.Key_F5)
+        verify(model.isBusy, "F5 did not start Check all")
+        const service = entry("Ondrel", "Service...")
+        verify(service.enabled, "Service... is disabled while the model is busy")
+        service.triggered()
+        askedFor(["service"])
+        MainWindowHarness.letGo()
+        tryVerify(() => !model.isBusy)
     }
 }

@@ -4,6 +4,7 @@
 #include "common/qml/AccountHarness.h"
 #include "common/qml/CommandHarness.h"
 #include "common/qml/SettingsHarness.h"
+#include "common/qml/ServiceHarness.h"
 #include "common/qml/ShellHarness.h"
 #include "common/qml/UpdateHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
@@ -25,6 +26,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* /*engine*/) {
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AccountHarness", &accounts_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "CommandHarness", &commands_);
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ServiceHarness", &services_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ShellHarness", &shell_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "SettingsHarness", &settings_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "UpdateHarness", &updates_);
@@ -36,6 +38,7 @@ public slots:
 private:
     wrenhold::testing::AccountHarness accounts_;
     wrenhold::testing::CommandHarness commands_;
+    wrenhold::testing::ServiceHarness services_;
     wrenhold::testing::ShellHarness shell_;
     wrenhold::testing::SettingsHarness settings_;
     wrenhold::testing::UpdateHarness updates_;
