@@ -47,6 +47,18 @@ ColumnLayout {
                 font.family: WrenholdStyles.value.fontFamily
                 font.pixelSize: 12
             }
+            // Why no line to call the address is offered: the listener's address is not one a shell
+            // line can hold safely.
+            Label {
+                objectName: "ListenerProblem"
+                width: stack.width
+                visible: text.length > 0
+                text: root.model ? root.model.listenerProblem : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: WrenholdStyles.error.foreground
+                font.pixelSize: 12
+            }
             Label {
                 width: stack.width
                 text: "Add one line to the end of the script, the cron job or the scheduled task, so it calls this address when it finishes:"

@@ -1,6 +1,6 @@
 #include "common/ServiceControl/ServiceCommandLine.h"
 
-#include "core/text/PosixShellQuote.h"
+#include "core/text/PowerShellWord.h"
 #include "core/text/Text.h"
 
 namespace wrenhold::desktop {
@@ -44,16 +44,10 @@ std::string ServiceCommandLine::QuoteWindows(std::string_view value) {
     return quoted;
 }
 
-std::string ServiceCommandLine::QuotePosix(std::string_view value) { return text::QuoteForPosixShell(value); }
-
-std::string ServiceCommandLine::QuotePowerShell(std::string_view value) {
-    std::string quoted = "'";
-    for (const char c : value) {
-        if (c == '\'') quoted += '\'';
-        quoted += c;
-    }
-    quoted += '\'';
-    return quoted;
+std::string ServiceCommandLine::QuotePosix(std::string_view value) {
+    return text::ShellWordAs(text::ShellStyle::Bare, value);
 }
+
+std::string ServiceCommandLine::QuotePowerShell(std::string_view value) { return text::PowerShellWord(value); }
 
 }  // namespace wrenhold::desktop

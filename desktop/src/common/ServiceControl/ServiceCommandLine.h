@@ -18,9 +18,9 @@ public:
     // with each double quote inside, and each run of backslashes before a double quote or the closing
     // quote, escaped the way Windows programs split their command line (so "C:\dir\" keeps its end).
     [[nodiscard]] static std::string QuoteWindows(std::string_view value);
-    // See QuoteForPosixShell.
+    // A bare word when the shell takes it as it is, else in single quotes (text::ShellWordAs).
     [[nodiscard]] static std::string QuotePosix(std::string_view value);
-    // Always in single quotes, each single quote inside doubled.
+    // Always in single quotes, each quote PowerShell reads as one inside doubled (text::PowerShellWord).
     [[nodiscard]] static std::string QuotePowerShell(std::string_view value);
 };
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <functional>
 
 namespace wrenhold::text {
@@ -133,6 +136,22 @@ TEST(TextTest, WritesAShellWordInTheAskedStyleOnlyWhenTheShellTakesItThereAsItIs
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ShellWordAs(c.style, c.text), c.word) << c.text;
+    }
+}
+
+// What the shell makes of the word is the text itself, in either form.
+TEST(TextTest, AShellReadsAShellWordBackAsTheText) {
+    for (const std::string text : {"it's", "a 'b' \"c\" $d `e` \\f", "new\nline", "", "-n", "plain-word"}) {
+        for (const std::string& word : {ShellWord(text), ShellWordAs(ShellStyle::Bare, text)}) {
+            const std::string command = "printf '%s' " + word;
+            FILE* shell = ::popen(command.c_str(), "r");
+            ASSERT_NE(shell, nullptr);
+            std::string read;
+            char buffer[256];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) read.append(buffer, n);
+            ASSERT_EQ(WEXITSTATUS(::pclose(shell)), 0) << word;
+            EXPECT_EQ(read, text) << word;
+        }
     }
 }
 
