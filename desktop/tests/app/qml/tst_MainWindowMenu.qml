@@ -411,7 +411,7 @@ TestCase {
         open([{ file: "broken.ondrel.json", broken: true }])
         verify(!entry("Ondrel", "Forget history store password").enabled)
         verify(!entry("Ondrel", "Preview status page").enabled)
-
+    }
 
     // "Service..." has no gesture and can always run: with no loaded project, and while a command runs.
     function test_service_opens_the_service_window_without_a_loaded_project() {

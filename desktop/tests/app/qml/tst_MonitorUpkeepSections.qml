@@ -36,10 +36,20 @@ Item {
             return page
         }
 
+        // Scrolls the page's body so the item is in view: sections above may push it below the
+        // window, where a click would land on nothing.
+        function reveal(item) {
+            const body = named("Body")
+            const y = item.mapToItem(body.contentItem, 0, 0).y
+            body.contentY = Math.max(0, Math.min(y - 20, body.contentHeight - body.height))
+            wait(0)
+        }
+
         // Runs a command of the page by its button and waits until the page is done.
         function click(page, button) {
             verify(named(button).visible, button + " shows")
             verify(named(button).enabled, button + " can be clicked")
+            reveal(named(button))
             mouseClick(named(button))
             tryVerify(() => !page.isBusy, 5000)
             waitForRendering(view)
