@@ -370,7 +370,11 @@ QCoro::Task<> MainViewModel::LoadAsync(ProjectItemViewModel& entry) {
     const bool had = HasProject();
     loaded->SetProject(std::move(project));
     loaded->SetError(failure ? LoadError(failure) : QString());
-    if (selected && had != HasProject()) AnnounceProjectState();
+    if (selected && had != HasProject()) {
+        AnnounceProjectState();
+        // Picked while its file was still being read: its lists were made empty then.
+        ShowProject();
+    }
 }
 
 QCoro::Task<> MainViewModel::AddProjectAsync(QString path) {

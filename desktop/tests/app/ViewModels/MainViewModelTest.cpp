@@ -60,6 +60,23 @@ TEST_F(MainViewModelTest, TheListIsMadeWithoutReadingAFileAndTheStartReadsEachAn
     EXPECT_FALSE(Entry(3).Project().has_value());
 }
 
+// A project picked while the files are still being read shows its monitors once its own file is read.
+TEST_F(MainViewModelTest, AProjectPickedBeforeItsFileIsReadShowsItsMonitorsOnceItIs) {
+    ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web")});
+    ListProject("lab.ondrel.json", "Lab", {UrlMonitor("Bench"), UrlMonitor("Rack")});
+    MainViewModel& model = Model();
+
+    QCoro::Task<> start = model.StartAsync();
+    ASSERT_FALSE(Entry(1).Project().has_value());
+    model.SetSelectedProject(&Entry(1));
+    EXPECT_EQ(RowNames(), std::vector<std::string>{});
+    Await(std::move(start));
+
+    EXPECT_EQ(model.SelectedProject(), &Entry(1));
+    EXPECT_TRUE(model.HasProject());
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"Bench", "Rack"}));
+}
+
 TEST_F(MainViewModelTest, TheStartRefreshesTheAccountAndShowsItsFailureOnIt) {
     ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web")});
     signIn_->Remember(core::signin::SignInAccount{.UserName = "jane.doe@example.com", .TenantId = "tenant-a"});
