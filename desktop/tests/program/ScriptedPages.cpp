@@ -62,7 +62,11 @@ ondrel::OndrelMonitor WebHost() {
 }
 
 ondrel::OndrelMonitor Backup() {
-    return {.Name = "Nightly backup", .Kind = ondrel::OndrelKind::Heartbeat, .Token = "n1ghtly-backup-7f3a"};
+    // A heartbeat's address is its schedule, as the project file's "schedule" gives it.
+    return {.Name = "Nightly backup",
+            .Kind = ondrel::OndrelKind::Heartbeat,
+            .Address = "0 2 * * *",
+            .Token = "n1ghtly-backup-7f3a"};
 }
 
 const ondrel::OndrelMonitor& MonitorOf(const ondrel::OndrelProject& project, ScriptedPages::Kind kind) {
