@@ -19,7 +19,9 @@ MenuItem {
             text: root.text
             textFormat: Text.PlainText
             font: root.font
-            color: root.enabled ? root.Universal.baseHighColor : root.Universal.baseLowColor
+            // A disabled entry lies on the style's low base colour, so its header takes the medium one:
+            // dimmed, yet readable in both themes.
+            color: root.enabled ? root.Universal.baseHighColor : root.Universal.baseMediumColor
             Layout.fillWidth: true
         }
         Label {
