@@ -12,8 +12,10 @@
 #include <boost/asio/awaitable.hpp>
 #pragma GCC diagnostic pop
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wrenhold::assistant {

@@ -29,7 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 // A provider in the test process that records what it is asked and answers, or fails, as told.
 class RecordingProvider final : public IAssistantProvider {
