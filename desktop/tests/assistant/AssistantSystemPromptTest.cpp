@@ -19,9 +19,9 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
     }
 }
 
-TEST(AssistantSystemPromptTest, ItIsFiveBlocksOfCrLfLinesWithNoFinalLineBreak) {
+TEST(AssistantSystemPromptTest, ItIsFourBlocksOfCrLfLinesWithNoFinalLineBreak) {
     const std::string_view prompt = AssistantSystemPrompt::Text;
-    EXPECT_EQ(prompt.size(), 7419u);
+    EXPECT_EQ(prompt.size(), 2616u);
     for (const char c : prompt) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "one byte a character";
     EXPECT_FALSE(prompt.ends_with("\n") || prompt.ends_with("\r"));
     for (std::size_t i = 0; i < prompt.size(); ++i) {
@@ -32,7 +32,7 @@ TEST(AssistantSystemPromptTest, ItIsFiveBlocksOfCrLfLinesWithNoFinalLineBreak) {
     }
 
     const std::vector<std::string> blocks = Split(prompt, "\r\n\r\n");
-    ASSERT_EQ(blocks.size(), 5u);
+    ASSERT_EQ(blocks.size(), 4u);
     const struct {
         std::size_t Lines;
         const char* First;
@@ -41,7 +41,6 @@ TEST(AssistantSystemPromptTest, ItIsFiveBlocksOfCrLfLinesWithNoFinalLineBreak) {
         {4, "Facts about your situation"},
         {9, "Rules"},
         {5, "Output format"},
-        {9, "Tool behaviour"},
     };
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         SCOPED_TRACE(i);
@@ -50,7 +49,6 @@ TEST(AssistantSystemPromptTest, ItIsFiveBlocksOfCrLfLinesWithNoFinalLineBreak) {
         EXPECT_EQ(lines.front(), shapes[i].First);
         for (const std::string& line : lines) EXPECT_FALSE(line.empty() || line.front() == ' ' || line.back() == ' ');
     }
-    EXPECT_EQ(blocks[4].size(), 4799u);
     EXPECT_EQ(Split(blocks[3], "\r\n").back(), "- No headings, no tables, no em dashes.");
     EXPECT_TRUE(Split(blocks[2], "\r\n").back().starts_with("8. You act only through the actions given to you as tools"));
 }
