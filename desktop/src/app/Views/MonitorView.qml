@@ -342,6 +342,9 @@ Item {
                 width: scroller.width
             }
 
+            // A column, not a layout: a layout the list makes as its footer is not arranged again
+            // when a section grows (the details' card filling in), so the page would end above the
+            // section's end; each section, a layout of its own, arranges itself.
             footer: Column {
                 width: scroller.width
                 topPadding: spacing
