@@ -4,9 +4,10 @@ import QtQuick.Layouts
 import Wrenhold.Common
 import Wrenhold.Desktop
 
-// The monitor page's "CHECKS" section, shown for every monitor: the checks of the chosen span,
-// newest first, as a table under column titles, with a note when the project has no history store
-// and one when the span holds no checks.
+// The head of the monitor page's "CHECKS" section, shown for every monitor: the heading, a note when
+// the project has no history store and one when the span holds no checks, and the column titles over
+// the checks of the chosen span. The checks themselves, newest first, are the rows of the page's
+// body, which makes only the rows in or near view.
 ColumnLayout {
     id: root
 
@@ -73,22 +74,6 @@ ColumnLayout {
             objectName: "FoundTitle"
             text: "FOUND"
             Layout.fillWidth: true
-        }
-    }
-    // A column, not a layout, with the rows' widths bound: the rows come and go with every read and
-    // every check made here (see the latest check's details on the page).
-    Column {
-        id: rows
-
-        objectName: "CheckRows"
-        Layout.fillWidth: true
-
-        Repeater {
-            model: root.page ? root.page.checks : null
-
-            delegate: CheckRow {
-                width: rows.width
-            }
         }
     }
 }

@@ -156,15 +156,18 @@ Item {
             }
         }
 
-        // The body.
-        Flickable {
+        // The body: a list whose rows are the checks, so that only the rows in or near view exist
+        // (a span can hold tens of thousands of checks). The sections down to the checks' column
+        // titles are its header and the sections after the checks its footer; each keeps, towards
+        // the rows, the spacing the sections have between one another.
+        ListView {
             id: scroller
             objectName: "Body"
             clip: true
             contentWidth: width
-            contentHeight: body.implicitHeight
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
+            model: root.model ? root.model.checks : null
             Layout.fillWidth: true
             Layout.fillHeight: true
             ScrollBar.vertical: ScrollBar {
@@ -172,166 +175,185 @@ Item {
                 policy: ScrollBar.AsNeeded
             }
 
-            ColumnLayout {
-                id: body
+            header: Item {
                 width: scroller.width
-                spacing: 12
+                height: sections.implicitHeight + sections.spacing
 
-                // Section 1: the latest check.
-                Label {
-                    objectName: "LatestHeading"
-                    text: "LATEST CHECK"
-                    textFormat: Text.PlainText
-                    color: WrenholdStyles.column.foreground
-                    font.pixelSize: WrenholdStyles.column.fontSize
-                    font.weight: WrenholdStyles.column.fontWeight
-                    Layout.leftMargin: 4
-                }
-                Label {
-                    objectName: "NotChecked"
-                    text: "Not checked yet. Check now checks it from this computer; the collector keeps every check when the project has a history store."
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: WrenholdStyles.muted.foreground
-                    font.pixelSize: 12
-                    visible: root.model ? !root.model.hasLatest : false
-                    Layout.leftMargin: 4
-                    Layout.fillWidth: true
-                }
-                StyledBorder {
-                    id: latestCard
-                    objectName: "LatestCard"
-                    styleClass: WrenholdStyles.card
-                    visible: root.model ? root.model.hasLatest : false
-                    Layout.fillWidth: true
+                ColumnLayout {
+                    id: sections
+                    width: parent.width
+                    spacing: 12
 
-                    ColumnLayout {
-                        // The width the card has once shown, not the card's own: a card hidden
-                        // until the first check has no width yet, and a stack whose width comes in
-                        // the same moment as its rows change is arranged by the layouts with the
-                        // rows' sizes from before (a squeezed state tag, figures over each other).
-                        width: body.width - latestCard.padding.left - latestCard.padding.right
-                        spacing: 6
+                    // Section 1: the latest check.
+                    Label {
+                        objectName: "LatestHeading"
+                        text: "LATEST CHECK"
+                        textFormat: Text.PlainText
+                        color: WrenholdStyles.column.foreground
+                        font.pixelSize: WrenholdStyles.column.fontSize
+                        font.weight: WrenholdStyles.column.fontWeight
+                        Layout.leftMargin: 4
+                    }
+                    Label {
+                        objectName: "NotChecked"
+                        text: "Not checked yet. Check now checks it from this computer; the collector keeps every check when the project has a history store."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: WrenholdStyles.muted.foreground
+                        font.pixelSize: 12
+                        visible: root.model ? !root.model.hasLatest : false
+                        Layout.leftMargin: 4
+                        Layout.fillWidth: true
+                    }
+                    StyledBorder {
+                        id: latestCard
+                        objectName: "LatestCard"
+                        styleClass: WrenholdStyles.card
+                        visible: root.model ? root.model.hasLatest : false
+                        Layout.fillWidth: true
 
-                        GridLayout {
-                            columns: 3
-                            columnSpacing: 10
-                            Layout.fillWidth: true
+                        ColumnLayout {
+                            // The width the card has once shown, not the card's own: a card hidden
+                            // until the first check has no width yet, and a stack whose width comes in
+                            // the same moment as its rows change is arranged by the layouts with the
+                            // rows' sizes from before (a squeezed state tag, figures over each other).
+                            width: sections.width - latestCard.padding.left - latestCard.padding.right
+                            spacing: 6
 
-                            StateTag {
-                                objectName: "LatestTag"
-                                text: root.latest ? root.latest.stateText : ""
-                                ok: root.latest ? root.latest.isOk : false
-                                warning: root.latest ? root.latest.isWarning : false
-                                critical: root.latest ? root.latest.isCritical : false
-                                broken: root.latest ? root.latest.isFailed : false
-                                Layout.alignment: Qt.AlignVCenter
+                            GridLayout {
+                                columns: 3
+                                columnSpacing: 10
+                                Layout.fillWidth: true
+
+                                StateTag {
+                                    objectName: "LatestTag"
+                                    text: root.latest ? root.latest.stateText : ""
+                                    ok: root.latest ? root.latest.isOk : false
+                                    warning: root.latest ? root.latest.isWarning : false
+                                    critical: root.latest ? root.latest.isCritical : false
+                                    broken: root.latest ? root.latest.isFailed : false
+                                    Layout.alignment: Qt.AlignVCenter
+                                }
+                                SelectableText {
+                                    objectName: "LatestSummary"
+                                    text: root.latest ? root.latest.summary : ""
+                                    font.weight: Font.DemiBold
+                                    Layout.fillWidth: true
+                                    Layout.alignment: Qt.AlignVCenter
+                                }
+                                Label {
+                                    objectName: "LatestWhen"
+                                    text: root.latest ? root.latest.when : ""
+                                    textFormat: Text.PlainText
+                                    color: WrenholdStyles.muted.foreground
+                                    font.pixelSize: 12
+                                    Layout.alignment: Qt.AlignVCenter
+                                }
+                            }
+                            RowLayout {
+                                spacing: 16
+                                Layout.fillWidth: true
+
+                                Label {
+                                    objectName: "LatestResponse"
+                                    text: root.latest ? root.latest.response : ""
+                                    textFormat: Text.PlainText
+                                    color: WrenholdStyles.muted.foreground
+                                    font.pixelSize: 12
+                                    visible: root.latest ? root.latest.response.length > 0 : false
+                                }
+                                Label {
+                                    objectName: "LatestExpiry"
+                                    text: root.latest ? root.latest.expiry : ""
+                                    textFormat: Text.PlainText
+                                    color: WrenholdStyles.muted.foreground
+                                    font.pixelSize: 12
+                                    visible: root.latest ? root.latest.expiry.length > 0 : false
+                                }
+                                Label {
+                                    objectName: "LatestFrom"
+                                    text: "Checked from " + (root.latest ? root.latest.from : "")
+                                    textFormat: Text.PlainText
+                                    color: WrenholdStyles.muted.foreground
+                                    font.pixelSize: 12
+                                }
+                                // Keeps the figures at the start of the row.
+                                Item {
+                                    Layout.fillWidth: true
+                                }
                             }
                             SelectableText {
-                                objectName: "LatestSummary"
-                                text: root.latest ? root.latest.summary : ""
-                                font.weight: Font.DemiBold
-                                Layout.fillWidth: true
-                                Layout.alignment: Qt.AlignVCenter
-                            }
-                            Label {
-                                objectName: "LatestWhen"
-                                text: root.latest ? root.latest.when : ""
-                                textFormat: Text.PlainText
-                                color: WrenholdStyles.muted.foreground
+                                objectName: "LatestError"
+                                text: root.latest ? root.latest.error : ""
+                                color: WrenholdStyles.error.foreground
                                 font.pixelSize: 12
-                                Layout.alignment: Qt.AlignVCenter
-                            }
-                        }
-                        RowLayout {
-                            spacing: 16
-                            Layout.fillWidth: true
-
-                            Label {
-                                objectName: "LatestResponse"
-                                text: root.latest ? root.latest.response : ""
-                                textFormat: Text.PlainText
-                                color: WrenholdStyles.muted.foreground
-                                font.pixelSize: 12
-                                visible: root.latest ? root.latest.response.length > 0 : false
-                            }
-                            Label {
-                                objectName: "LatestExpiry"
-                                text: root.latest ? root.latest.expiry : ""
-                                textFormat: Text.PlainText
-                                color: WrenholdStyles.muted.foreground
-                                font.pixelSize: 12
-                                visible: root.latest ? root.latest.expiry.length > 0 : false
-                            }
-                            Label {
-                                objectName: "LatestFrom"
-                                text: "Checked from " + (root.latest ? root.latest.from : "")
-                                textFormat: Text.PlainText
-                                color: WrenholdStyles.muted.foreground
-                                font.pixelSize: 12
-                            }
-                            // Keeps the figures at the start of the row.
-                            Item {
+                                visible: root.latest ? root.latest.hasError : false
                                 Layout.fillWidth: true
                             }
-                        }
-                        SelectableText {
-                            objectName: "LatestError"
-                            text: root.latest ? root.latest.error : ""
-                            color: WrenholdStyles.error.foreground
-                            font.pixelSize: 12
-                            visible: root.latest ? root.latest.hasError : false
-                            Layout.fillWidth: true
-                        }
-                        // A column, not a layout: its rows go and come with every check. A layout
-                        // keeps a removed row in its arrangement until its next polish, and a width
-                        // change of the card before that (the card showing, the window resized)
-                        // arranges it with the row already deleted.
-                        Column {
-                            id: latestDetails
-                            objectName: "LatestDetails"
-                            spacing: 0
-                            visible: root.latest ? root.latest.hasDetails : false
-                            Layout.topMargin: 4
-                            Layout.fillWidth: true
+                            // A column, not a layout: its rows go and come with every check. A layout
+                            // keeps a removed row in its arrangement until its next polish, and a width
+                            // change of the card before that (the card showing, the window resized)
+                            // arranges it with the row already deleted.
+                            Column {
+                                id: latestDetails
+                                objectName: "LatestDetails"
+                                spacing: 0
+                                visible: root.latest ? root.latest.hasDetails : false
+                                Layout.topMargin: 4
+                                Layout.fillWidth: true
 
-                            Repeater {
-                                model: root.latest ? root.latest.details : []
+                                Repeater {
+                                    model: root.latest ? root.latest.details : []
 
-                                delegate: DetailRow {
-                                    width: latestDetails.width
+                                    delegate: DetailRow {
+                                        width: latestDetails.width
+                                    }
                                 }
                             }
                         }
                     }
-                }
 
-                // Sections 2 to 7: the heartbeat's calls, the host's reports and its agent.
-                CalledAtSection { model: root.model; Layout.fillWidth: true }
-                LatestReportSection { model: root.model; Layout.fillWidth: true }
-                HostChartsSection { model: root.model; Layout.fillWidth: true }
-                HostListsSection { model: root.model; Layout.fillWidth: true }
-                EventLogSection { model: root.model; Layout.fillWidth: true }
-                AgentSection { model: root.model; Layout.fillWidth: true }
+                    // Sections 2 to 7: the heartbeat's calls, the host's reports and its agent.
+                    CalledAtSection { model: root.model; Layout.fillWidth: true }
+                    LatestReportSection { model: root.model; Layout.fillWidth: true }
+                    HostChartsSection { model: root.model; Layout.fillWidth: true }
+                    HostListsSection { model: root.model; Layout.fillWidth: true }
+                    EventLogSection { model: root.model; Layout.fillWidth: true }
+                    AgentSection { model: root.model; Layout.fillWidth: true }
 
-                // Sections 8 to 10: response times, availability, locations and checks.
-                ResponseTimeSection {
-                    page: root.model
-                    Layout.fillWidth: true
+                    // Sections 8 to 10: response times, availability, locations and the checks' heading; the
+                    // checks themselves are the list's rows.
+                    ResponseTimeSection {
+                        page: root.model
+                        Layout.fillWidth: true
+                    }
+                    LocationsSection {
+                        page: root.model
+                        Layout.fillWidth: true
+                    }
+                    ChecksSection {
+                        page: root.model
+                        Layout.fillWidth: true
+                    }
                 }
-                LocationsSection {
-                    page: root.model
-                    Layout.fillWidth: true
-                }
-                ChecksSection {
-                    page: root.model
-                    Layout.fillWidth: true
-                }
+            }
+
+            delegate: CheckRow {
+                width: scroller.width
+            }
+
+            // A column, not a layout: a layout the list makes as its footer is not arranged again
+            // when a section grows (the details' card filling in), so the page would end above the
+            // section's end; each section, a layout of its own, arranges itself.
+            footer: Column {
+                width: scroller.width
+                topPadding: spacing
+                spacing: 12
 
                 // Sections 11 to 13: maintenance, incidents and the monitor's details.
-                MaintenanceSection { model: root.model; Layout.fillWidth: true }
-                IncidentsSection { model: root.model; Layout.fillWidth: true }
-                DetailsSection { model: root.model; Layout.fillWidth: true }
+                MaintenanceSection { model: root.model; width: parent.width }
+                IncidentsSection { model: root.model; width: parent.width }
+                DetailsSection { model: root.model; width: parent.width }
             }
         }
     }

@@ -39,6 +39,28 @@ Item {
             return rows
         }
 
+        // The check rows the page's body has made, top to bottom: the body makes only the rows in or
+        // near view, so a test scrolls the rows it wants into view first.
+        function checkRows() {
+            const body = named("Body")
+            const rows = []
+            for (let i = 0; i < body.contentItem.children.length; ++i) {
+                const child = body.contentItem.children[i]
+                if (child.item !== undefined && findChild(child, "When")) rows.push(child)
+            }
+            return rows.sort((a, b) => a.y - b.y)
+        }
+
+        // Scrolls the page's body so the item is near its top: the sections above push the checks
+        // below the window. The body's content starts above zero, where its sections before the
+        // rows are.
+        function reveal(item) {
+            const body = named("Body")
+            const y = item.mapToItem(body.contentItem, 0, 0).y
+            body.contentY = Math.max(body.originY, Math.min(y - 20, body.originY + body.contentHeight - body.height))
+            wait(0)
+        }
+
         function xOf(item) { return item.mapToItem(view, 0, 0).x }
         function yOf(item) { return item.mapToItem(view, 0, 0).y }
 
@@ -147,7 +169,8 @@ Item {
             compare(named("NoChecksNote").visible, data.noChecks)
             compare(named("NoChecksNote").text, "No checks over these hours.")
             compare(named("CheckTitles").visible, data.rows > 0)
-            compare(rowsOf("CheckRows").length, data.rows)
+            reveal(named("ChecksHeading"))
+            compare(checkRows().length, data.rows)
         }
 
         function test_sections_follow_the_latest_check_in_the_pages_order() {
@@ -156,10 +179,15 @@ Item {
                 { minutesAgo: 3, location: "Bergen", state: "ok", summary: "Up.", responseMs: 220 }
             ], null)
             const order = ["LatestHeading", "ResponseHeading", "ResponseCard", "LocationsHeading", "LocationsNote",
-                           "LocationRows", "ChecksHeading", "CheckTitles", "CheckRows"]
+                           "LocationRows", "ChecksHeading", "CheckTitles"]
             for (let i = 1; i < order.length; ++i) {
                 verify(yOf(named(order[i - 1])) < yOf(named(order[i])), order[i - 1] + " before " + order[i])
             }
+            reveal(named("CheckTitles"))
+            const rows = checkRows()
+            compare(rows.length, 2)
+            verify(yOf(named("CheckTitles")) < yOf(rows[0]), "CheckTitles before the checks")
+            verify(yOf(rows[0]) < yOf(rows[1]), "the newest check first")
         }
 
         function test_check_titles_stand_over_their_columns_data() {
@@ -175,7 +203,8 @@ Item {
                 { minutesAgo: 2, location: "Oslo", state: "ok", summary: "Answered 200 OK.", responseMs: 210 },
                 { minutesAgo: 3, state: "critical", summary: "No answer at all from the server over a long time." }
             ], null)
-            const rows = rowsOf("CheckRows")
+            reveal(named("CheckTitles"))
+            const rows = checkRows()
             compare(rows.length, 2)
             const columns = [["WhenTitle", "When"], ["TookTitle", "Response"], ["FromTitle", "From"], ["FoundTitle", "Tag"]]
             for (const row of rows) {
@@ -197,12 +226,38 @@ Item {
             compare(findChild(rows[1], "Response").text, "")
             // The rows fill the section; the availability cards keep their width, and the cards of
             // the figures row are as tall as each other.
-            compare(rows[0].width, named("CheckRows").width)
+            compare(rows[0].width, named("Body").width)
             compare(named("LastDay").width, 150)
             compare(named("LastMonth").width, 150)
             verify(named("ResponseCard").width > 0)
             compare(named("LastDay").height, named("ResponseCard").height)
             compare(named("LastMonth").height, named("ResponseCard").height)
+        }
+
+        // A long span makes rows only for the checks in or near view, and scrolling to the end of the
+        // table shows its last (oldest) check.
+        function test_a_long_span_makes_only_the_rows_in_view() {
+            const stored = []
+            for (let i = 0; i < 2000; ++i) {
+                stored.push({ minutesAgo: 2 + Math.floor(i / 2), state: "ok", summary: "Check " + i, responseMs: 200 })
+            }
+            show(true, stored, null)
+            const body = named("Body")
+            compare(body.count, 2000)
+            reveal(named("CheckTitles"))
+            const first = checkRows()
+            verify(first.length > 0, "rows show under the titles")
+            verify(first.length < 100, first.length + " rows made for 2,000 checks")
+            compare(findChild(first[0], "Summary").text, "Check 0")
+
+            body.positionViewAtIndex(body.count - 1, ListView.End)
+            wait(0)
+            const rows = checkRows()
+            verify(rows.length < 100, rows.length + " rows made at the end of 2,000 checks")
+            const last = rows[rows.length - 1]
+            compare(findChild(last, "Summary").text, "Check 1999")
+            const top = last.mapToItem(body, 0, 0).y
+            verify(top >= 0 && top + last.height <= body.height, "the last check is in view")
         }
 
         function test_the_span_choice_goes_both_ways() {

@@ -37,11 +37,12 @@ Item {
         }
 
         // Scrolls the page's body so the item is in view: sections above may push it below the
-        // window, where a click would land on nothing.
+        // window, where a click would land on nothing. The body's content starts above zero, where
+        // its sections before the checks are.
         function reveal(item) {
             const body = named("Body")
             const y = item.mapToItem(body.contentItem, 0, 0).y
-            body.contentY = Math.max(0, Math.min(y - 20, body.contentHeight - body.height))
+            body.contentY = Math.max(body.originY, Math.min(y - 20, body.originY + body.contentHeight - body.height))
             wait(0)
         }
 
