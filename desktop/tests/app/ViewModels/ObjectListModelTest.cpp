@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace wrenhold::desktop {
@@ -182,10 +183,18 @@ std::chrono::nanoseconds TimeToReportEveryRow(int count) {
 
 TEST(ObjectListModelTest, ARowsChangeCostsAsMuchInALongListAsInAShortOne) {
     // 32 times the rows take about 32 times as long when a change costs the same whatever the
-    // list's length, and about a thousand times as long when its cost grows with the length.
-    const auto few = TimeToReportEveryRow(500);
-    const auto many = TimeToReportEveryRow(16'000);
-    EXPECT_LT(many, few * 128) << "500 rows: " << few.count() << " ns, 16,000 rows: " << many.count() << " ns";
+    // list's length, and about a thousand times as long when its cost grows with the length. A busy
+    // machine may spoil one try (the short list's run lasts well under a millisecond); a cost that
+    // grows with the length fails every try.
+    std::string tries;
+    bool linear = false;
+    for (int attempt = 0; attempt < 3 && !linear; ++attempt) {
+        const auto few = TimeToReportEveryRow(500);
+        const auto many = TimeToReportEveryRow(16'000);
+        linear = many < few * 128;
+        tries += "\n  500 rows: " + std::to_string(few.count()) + " ns, 16,000 rows: " + std::to_string(many.count()) + " ns";
+    }
+    EXPECT_TRUE(linear) << "a row's change costs more in a longer list:" << tries;
 }
 
 TEST(ObjectListModelTest, TheItemRoleGivesTheRow) {
