@@ -14,6 +14,10 @@ bool IsTalk(const AssistantMessage& message) {
     return message.Role == AssistantRole::User || message.Role == AssistantRole::Assistant;
 }
 
+bool IsQuestion(const AssistantMessage& message) {
+    return message.Role == AssistantRole::User && !text::IsBlank(message.Text);
+}
+
 // The message as it may leave the process: texts scrubbed, and no images (those of earlier turns
 // are never sent again).
 AssistantMessage Outgoing(const AssistantMessage& message) {
@@ -27,9 +31,20 @@ AssistantMessage Outgoing(const AssistantMessage& message) {
 
 std::vector<AssistantMessage> AssistantService::Messages(const AssistantRequest& request) {
     const std::vector<AssistantMessage>& history = request.History;
-    const auto recent = history.begin() + static_cast<std::ptrdiff_t>(history.size() - std::min(history.size(), MaxHistory));
+    auto recent = history.begin() + static_cast<std::ptrdiff_t>(history.size() - std::min(history.size(), MaxHistory));
 
     std::vector<AssistantMessage> messages;
+    // A question answered through many actions outgrows the window with its calls and results alone.
+    // Without its question the window would be cut away whole below (a conversation starts with the
+    // user), and the model would carry on with nothing; so the question takes the window's first
+    // place instead of its oldest message.
+    if (std::none_of(recent, history.end(), IsQuestion)) {
+        const auto question = std::find_if(std::make_reverse_iterator(recent), history.rend(), IsQuestion);
+        if (question != history.rend()) {
+            messages.push_back(Outgoing(*question));
+            ++recent;
+        }
+    }
     for (auto it = recent; it != history.end(); ++it) {
         if (IsTalk(*it) && text::IsBlank(it->Text)) continue;
         messages.push_back(Outgoing(*it));

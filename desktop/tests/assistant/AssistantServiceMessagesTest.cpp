@@ -107,6 +107,25 @@ TEST(AssistantServiceMessagesTest, TheWindowOfTwentyIsTakenBeforeBlankMessagesAr
     EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST(AssistantServiceMessagesTest, AQuestionWhoseActionsOutgrowTheWindowKeepsItsQuestion) {
+    std::vector<AssistantMessage> history = {UserMessage("earlier"), AssistantText("earlier answer"),
+                                             UserMessage("q")};
+    for (int i = 0; i < 12; ++i) {
+        const std::string id = "c" + std::to_string(i);
+        history.push_back(ActionCall("", id, "list_monitors", "{}"));
+        history.push_back(ActionResult(id, "r" + std::to_string(i)));
+    }
+    const std::vector<AssistantMessage> sent = AssistantService::Messages(Request(history, ""));
+    // The question, then the newest nine whole calls with their results (the window's oldest result
+    // lost its call), then the new turn, which carries on with them.
+    ASSERT_EQ(sent.size(), 20u);
+    EXPECT_EQ(Short(sent.front()), "U:q");
+    EXPECT_EQ(sent[1].Role, AssistantRole::Action);
+    EXPECT_EQ(sent[1].CallId, "c3");
+    EXPECT_EQ(Short(sent[18]), "R:r11");
+    EXPECT_NE(sent.back().Text.find(AssistantService::CarryOnTask), std::string::npos);
+}
+
 TEST(AssistantServiceMessagesTest, TextsAreScrubbedAndEarlierImagesAreNotSentAgain) {
     const std::string address = "http://127.0.0.1:8080/heartbeat/abcdefghijklmnopqrstuvwxyz012345";
     const AssistantImage image{"image/png", "iVBORw0KGgo="};
