@@ -375,10 +375,10 @@ TEST_F(AssistantViewModelTest, AFailedQuestionLeavesTheConversationAsItWasWithIt
 }
 
 TEST_F(AssistantViewModelTest, StoppingDuringARequestRestoresTheConversationAndSaysStopped) {
-    provider->Then(Step{.Pieces = {"Part of"}, .Reply = {}, .Failure = std::nullopt, .Hang = true});
+    provider->Then(Step{.Pieces = {"Half of"}, .Reply = {}, .Failure = std::nullopt, .Hang = true});
     Send("Explain.");
     AssistantMessageViewModel* answer = Entry(1);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return answer->Text() == "Part of"; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answer->Text() == "Half of"; }));
     ASSERT_TRUE(model->AskCancelCommand()->canExecute());
 
     model->AskCancelCommand()->execute();
