@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -207,8 +210,8 @@ TEST_F(OndrelActionTextsTest, ARowLineLosesTrailingDotsAndAddsOnlyThePartsItHas)
 TEST_F(OndrelActionTextsTest, TheMonitorLineNamesKindTargetGroupScheduleAndState) {
     const auto plain = Page(ProjectWith(std::nullopt), Web());
     EXPECT_EQ(OndrelActions::MonitorLine(*plain).toStdString(),
-              "the monitor web: URL https://shop.example.test/; checked every minute, 30 seconds timeout, slow past 2,000 "
-              "ms; not checked yet");
+              "the monitor web: URL https://shop.example.test/; checked every minute, 30 seconds timeout, slow past "
+              "2,000 ms; not checked yet");
 
     const auto grouped = Page(ProjectWith(std::nullopt, {Web("Front")}), Web("Front"));
     grouped->ShowCheck(CheckAt(Now, HealthState::Warning, "Slow."));
@@ -225,13 +228,14 @@ TEST_F(OndrelActionTextsTest, TheMonitorTextListsSettingsLatestCheckAndOndrel) {
 
     const QString text = OndrelActions::MonitorText(*page);
 
-    EXPECT_EQ(text.toStdString(), (Lines({"Details of web:", "  Kind: URL", "  Watches: https://shop.example.test/", "  Group: None",
-                           "  Checked: every minute", "  Timeout: 30 seconds", "  Slow past: 2,000 ms", "  Method: GET",
-                           "  Status expected: Any 2xx", "  Keyword: None", "  Redirects: Followed"}) +
-                        QStringLiteral("\nLatest check, ") + Local(Now - 1min) +
-                        QStringLiteral(" from here: fine, Answered 200 OK.\n  Status: 200 OK\n") +
-                        QStringLiteral("Ondrel: 100% over the last day (1 check, 0 down here), - over 30 days (no "
-                                       "history store)")).toStdString());
+    const QString expected =
+        Lines({"Details of web:", "  Kind: URL", "  Watches: https://shop.example.test/", "  Group: None",
+               "  Checked: every minute", "  Timeout: 30 seconds", "  Slow past: 2,000 ms", "  Method: GET",
+               "  Status expected: Any 2xx", "  Keyword: None", "  Redirects: Followed"}) +
+        QStringLiteral("\nLatest check, ") + Local(Now - 1min) +
+        QStringLiteral(" from here: fine, Answered 200 OK.\n  Status: 200 OK\n") +
+        QStringLiteral("Ondrel: 100% over the last day (1 check, 0 down here), - over 30 days (no history store)");
+    EXPECT_EQ(text.toStdString(), expected.toStdString());
     EXPECT_FALSE(text.contains(QStringLiteral("Password")));
     EXPECT_FALSE(text.contains(QStringLiteral("Called at")));
 }
@@ -323,7 +327,8 @@ TEST_F(OndrelActionTextsTest, ACheckLineAddsResponseAndExpiryOnlyWhenKnown) {
          " from the collector: warning, Certificate expires soon."},
         {"both", facts(250, 12, QStringLiteral("Oslo"), false),
          " from Oslo: warning, 250 ms, expires in 12 days, Certificate expires soon."},
-        {"a response only", facts(250, std::nullopt, {}, true), " from here: warning, 250 ms, Certificate expires soon."},
+        {"a response only", facts(250, std::nullopt, {}, true),
+         " from here: warning, 250 ms, Certificate expires soon."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -361,7 +366,10 @@ TEST_F(OndrelActionTextsTest, AHostReportListsItsRowsAndTheRangesOverTheSpan) {
     report.Report.Processes = ondrel::SharedList<std::optional<ondrel::ProcessReport>>{
         ondrel::ProcessReport{.Name = "nginx", .Count = 2}};
     report.Report.Events = ondrel::SharedList<std::optional<ondrel::EventReport>>{ondrel::EventReport{
-        .AtUtc = *ondrel::MarkedTime::Parse("2026-12-17T08:57:00Z"), .Source = "kernel", .Id = 41, .Message = "Disk full."}};
+        .AtUtc = *ondrel::MarkedTime::Parse("2026-12-17T08:57:00Z"),
+        .Source = "kernel",
+        .Id = 41,
+        .Message = "Disk full."}};
     const auto page = Page(ProjectWith(StoreServer(), {Box()}), Box());
     page->ShowReports({report}, Now);
 
