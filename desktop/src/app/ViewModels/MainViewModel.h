@@ -4,6 +4,7 @@
 #include "app/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/OverviewViewModel.h"
 #include "app/ViewModels/StoredLines.h"
+#include "assistant/AssistantRecords.h"
 #include "common/ViewModels/ViewModelBase.h"
 
 #include <QCoro/QCoroTask>
@@ -244,6 +245,10 @@ public:
     QCoro::Task<> OpenServiceAsync();
     // The collector service's state in the service window's words.
     QCoro::Task<ServiceState> ReadServiceStateAsync();
+    // What the assistant is told of what the user looks at, made afresh for every question: the tool
+    // and the signed-in user, and with a project open its rows, the page on show (or the overview),
+    // that page's details and newest checks, and the open alerts.
+    [[nodiscard]] assistant::AssistantContext AssistantContext();
 
     // Asks for the selected channel's secret (a webhook address or an SMTP password) and saves it in
     // the secret store; a channel that needs none is only told so.
