@@ -120,10 +120,16 @@ FocusScope {
                         editable: true
                         model: scope.model.models
                         onActivated: index => scope.model.model = textAt(index)
-                        // The drop-down puts its first item in the box when its list changes;
-                        // the model's text wins, once the change (or the user's typing) is done.
+                        // The drop-down puts its first item in the box when its list changes; the
+                        // model's text wins at once, and again once any later change (or the
+                        // user's typing) is done.
+                        onModelChanged: modelBox.showModel()
+                        onCountChanged: modelBox.showModel()
                         onEditTextChanged: Qt.callLater(modelBox.showModel)
                         Component.onCompleted: modelBox.showModel()
+                        // Enter saves here too, rather than taking the typed text as a pick.
+                        Keys.onReturnPressed: scope.save()
+                        Keys.onEnterPressed: scope.save()
 
                         function showModel() {
                             if (editText !== scope.model.model)

@@ -93,11 +93,22 @@ Item {
             compare(AssistantSettingsHarness.storedText(), "");
         }
 
-        function test_enter_saves_and_closes() {
+        function test_enter_saves_and_closes_data() {
+            return [
+                { tag: "Return in the key box", box: "KeyBox", key: Qt.Key_Return },
+                { tag: "Enter in the key box", box: "KeyBox", key: Qt.Key_Enter },
+                { tag: "Return in the model box", box: "ModelBox", key: Qt.Key_Return },
+                { tag: "Return in the endpoint box", box: "EndpointBox", key: Qt.Key_Return }
+            ];
+        }
+
+        function test_enter_saves_and_closes(data) {
             const window = openWindow();
             tryVerify(() => item(window, "KeyBox").activeFocus);
             typeText("sk-new");
-            keyClick(Qt.Key_Return);
+            const box = item(window, data.box);
+            (data.box === "ModelBox" ? box.contentItem : box).forceActiveFocus();
+            keyClick(data.key);
             compare(saves.count, 1);
             tryVerify(() => !window.visible);
             verify(window.saved);
