@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,9 @@ std::string Trimmed(const QString& field) {
 
 // The model a provider starts with: Anthropic's default, none for OpenAI.
 QString DefaultModelOf(AssistantProvider provider) {
-    return provider == AssistantProvider::OpenAI ? QString() : QString::fromLatin1(AssistantSettingsViewModel::DefaultAnthropicModel);
+    if (provider == AssistantProvider::OpenAI) return {};
+    const std::string_view model = AssistantSettings::DefaultAnthropicModel;
+    return QString::fromUtf8(model.data(), static_cast<qsizetype>(model.size()));
 }
 
 AssistantProvider ProviderAt(int index) {
