@@ -133,6 +133,10 @@ bool OndrelServices::HoldsPassword(const monitor::WatchedServer& server) const {
     return parts_.SqlPasswords.Get(target.Server, *target.UserName).has_value();
 }
 
+std::optional<SqlLogin> OndrelServices::PasswordToAsk(const std::vector<monitor::WatchedServer>& servers) const {
+    return prompts_->FirstUnknown(servers);
+}
+
 QCoro::Task<bool> OndrelServices::EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,
                                                        std::optional<std::string> reason) {
     return prompts_->EnsureAsync(std::move(servers), std::move(reason));

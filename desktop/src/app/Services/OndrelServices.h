@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Services/EntraCredentialSource.h"
+#include "app/Services/SqlLogin.h"
 #include "app/Services/StoreSqlServices.h"
 #include "core/identity/ITokenCredential.h"
 #include "core/runtime/CancelToken.h"
@@ -168,6 +169,10 @@ public:
 
     // A new sender of alerts with its default webhook client and mailer (see AlertSenderOverride).
     [[nodiscard]] std::shared_ptr<const monitor::alerts::AlertSender> NewAlertSender() const;
+
+    // See SqlPasswordPrompts::FirstUnknown: the login whose password a read of the servers would ask
+    // the user for; none when it would ask nothing.
+    [[nodiscard]] std::optional<SqlLogin> PasswordToAsk(const std::vector<monitor::WatchedServer>& servers) const;
 
     // See SqlPasswordPrompts::EnsureAsync.
     [[nodiscard]] QCoro::Task<bool> EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,
