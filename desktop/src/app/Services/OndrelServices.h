@@ -34,7 +34,6 @@ class Runtime;
 }  // namespace wrenhold::core
 
 namespace wrenhold::assistant {
-// The assistant's service; the assistant is not part of this build yet.
 class AssistantService;
 }  // namespace wrenhold::assistant
 
@@ -94,7 +93,8 @@ struct OndrelServicesParts {
     UtcClock Clock{};
     // When set, the check function of every project, and no prober is made; the program sets none.
     CheckFunction ProbeOverride{};
-    // None: this build has no assistant yet.
+    // The assistant; none for the hub's own (see OndrelServices::Assistant). Tests give one over
+    // their own folder and secrets.
     std::shared_ptr<assistant::AssistantService> Assistant{};
     // When set, gives every host-report read instead of the store; the program sets none.
     ReportsFunction ReportsOverride{};
@@ -135,8 +135,11 @@ public:
     [[nodiscard]] AccountViewModel* AccountModel() const noexcept { return parts_.AccountModel; }
     // What the view models run their store work on.
     [[nodiscard]] core::Runtime& Runtime() const noexcept { return parts_.Runtime; }
-    // None while the assistant is not part of the build.
-    [[nodiscard]] assistant::AssistantService* Assistant() const noexcept { return parts_.Assistant.get(); }
+    // The assistant given, or else the hub's own: its settings in "assistant.json" of the per-user
+    // data folder and its keys in the system's secret store, through a store object of its own.
+    [[nodiscard]] const std::shared_ptr<assistant::AssistantService>& Assistant() const noexcept {
+        return parts_.Assistant;
+    }
 
     // The project's check function: the probe override when set, else its file's prober, found (and
     // made, the first time) when a check starts. It may be called while the hub lives.
