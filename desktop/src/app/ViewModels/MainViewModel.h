@@ -34,6 +34,7 @@ struct StoredMonitor;
 namespace wrenhold::desktop {
 
 class AccountViewModel;
+class AssistantViewModel;
 class AsyncCommand;
 class ChannelRowViewModel;
 class MonitorRowViewModel;
@@ -69,6 +70,8 @@ class MainViewModel : public ViewModelBase {
     Q_MOC_INCLUDE("app/ViewModels/MonitorViewModel.h")
     Q_MOC_INCLUDE("app/ViewModels/ProjectItemViewModel.h")
     Q_MOC_INCLUDE("common/Commands/AsyncCommand.h")
+    Q_MOC_INCLUDE("common/ViewModels/AssistantMessageViewModel.h")
+    Q_MOC_INCLUDE("common/ViewModels/AssistantViewModel.h")
     Q_PROPERTY(wrenhold::desktop::AccountViewModel* account READ Account CONSTANT)
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* projects READ Projects CONSTANT)
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* monitors READ Monitors CONSTANT)
@@ -90,6 +93,7 @@ class MainViewModel : public ViewModelBase {
     Q_PROPERTY(QString error READ Error NOTIFY errorChanged)
     Q_PROPERTY(QString message READ Message NOTIFY messageChanged)
     Q_PROPERTY(bool showAssistant READ ShowAssistant NOTIFY showAssistantChanged)
+    Q_PROPERTY(wrenhold::desktop::AssistantViewModel* assistant READ Assistant CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* toggleAssistantCommand READ ToggleAssistantCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* showOverviewCommand READ ShowOverviewCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* refreshCommand READ RefreshCommand CONSTANT)
@@ -159,6 +163,9 @@ public:
     // The window's status note; null when there is none.
     [[nodiscard]] QString Message() const { return message_; }
     [[nodiscard]] bool ShowAssistant() const noexcept { return showAssistant_; }
+    // The assistant dock's conversation, made once over the hub's assistant, with this model's
+    // context and actions.
+    [[nodiscard]] AssistantViewModel* Assistant() const noexcept { return assistant_.get(); }
 
     // The commands, each made on first use.
     [[nodiscard]] AsyncCommand* ToggleAssistantCommand();
@@ -387,6 +394,8 @@ private:
     std::unique_ptr<AsyncCommand> openServiceCommand_;
     // Kept for the program's life, so that a collector run here goes on between openings.
     std::unique_ptr<ServiceViewModel> service_;
+    // Last, so that it goes first: its actions read everything above.
+    std::unique_ptr<AssistantViewModel> assistant_;
 };
 
 }  // namespace wrenhold::desktop

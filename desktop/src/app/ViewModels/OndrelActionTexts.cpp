@@ -25,9 +25,9 @@ namespace wrenhold::desktop {
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Plain(const std::string& text) { return QString::fromStdString(text); }
 
-QString StateWord(std::optional<monitor::HealthState> state) { return Text(OndrelWords::State(state)); }
+QString StateWord(std::optional<monitor::HealthState> state) { return Plain(OndrelWords::State(state)); }
 
 // ", " and the text, or nothing for an empty one: no rendering shows an empty piece.
 QString Part(const QString& text) { return text.isEmpty() ? QString() : QStringLiteral(", ") + text; }
@@ -49,11 +49,11 @@ QList<const Row*> RowsOf(const ObjectListModel& list) {
 std::optional<QString> ShownHeartbeatAddress(const ondrel::OndrelProject& project,
                                              const ondrel::OndrelMonitor& monitor) {
     if (!ondrel::OndrelProject::HeartbeatAddress(project, monitor)) return std::nullopt;
-    return Text(project.ListenerAddress()) + QStringLiteral("/heartbeat/<token>");
+    return Plain(project.ListenerAddress()) + QStringLiteral("/heartbeat/<token>");
 }
 
 QString Grace(const ondrel::OndrelMonitor& monitor) {
-    return Text(monitor::HealthRules::Plural(monitor.GraceMinutes, "minute"));
+    return Plain(monitor::HealthRules::Plural(monitor.GraceMinutes, "minute"));
 }
 
 }  // namespace
@@ -68,12 +68,12 @@ QString OndrelActions::DetailLine(const DetailRowViewModel& detail) {
 }
 
 QString OndrelActions::ProjectText(const ondrel::OndrelProject& project, const ObjectListModel& rows) {
-    const QString name = QStringLiteral("the project ") + Text(project.Name);
+    const QString name = QStringLiteral("the project ") + Plain(project.Name);
     const QList<const MonitorRowViewModel*> monitors = RowsOf<MonitorRowViewModel>(rows);
     if (monitors.isEmpty()) return name + QStringLiteral(", with no monitors yet");
     const QString store = project.Store ? QStringLiteral(", with its history in ") +
-                                              Text(project.Store->Target.Database) + QStringLiteral(" on ") +
-                                              Text(project.Store->Target.Server)
+                                              Plain(project.Store->Target.Database) + QStringLiteral(" on ") +
+                                              Plain(project.Store->Target.Server)
                                         : QStringLiteral(", with no history store");
     QStringList lines;
     for (const MonitorRowViewModel* row : monitors) lines.append(MonitorRowLine(*row));
@@ -81,7 +81,7 @@ QString OndrelActions::ProjectText(const ondrel::OndrelProject& project, const O
 }
 
 QString OndrelActions::MonitorRowLine(const MonitorRowViewModel& row) {
-    const QString group = Text(row.Monitor().Group.value_or(std::string()));
+    const QString group = Plain(row.Monitor().Group.value_or(std::string()));
     return row.Name() + QStringLiteral(" (") + row.Kind() + QStringLiteral(" ") + row.Where() + Part(group) +
            QStringLiteral("): ") + StateWord(row.State()) + QStringLiteral(", ") + WithoutFullStops(row.Line()) +
            Part(row.When().toLower()) + Part(row.Ondrel().toLower());
@@ -186,9 +186,9 @@ std::optional<QString> OndrelActions::AlertLines(const ObjectListModel& alerts) 
 
 QString OndrelActions::HeartbeatLines(const ondrel::OndrelProject& project, const ondrel::OndrelMonitor& monitor) {
     const QString address = ShownHeartbeatAddress(project, monitor).value_or(QString());
-    const QString due = monitor.Schedule ? Text(monitor.Schedule->Words) : QString();
+    const QString due = monitor.Schedule ? Plain(monitor.Schedule->Words) : QString();
     const QStringList lines{
-        Text(monitor.Name) + QStringLiteral(" is due ") + due + QStringLiteral(", with ") + Grace(monitor) +
+        Plain(monitor.Name) + QStringLiteral(" is due ") + due + QStringLiteral(", with ") + Grace(monitor) +
             QStringLiteral(" grace."),
         QStringLiteral("Call it at: ") + address,
         QStringLiteral("From a shell: curl -fsS ") + address,
@@ -205,30 +205,30 @@ QString OndrelActions::InstallLines(const ondrel::OndrelProject& project, const 
     const HostInstall install = MonitorViewModel::InstallOf(project);
     QString fingerprint;
     if (install.FingerprintProblem) {
-        fingerprint = Text(*install.FingerprintProblem);
+        fingerprint = Plain(*install.FingerprintProblem);
     } else if (install.Fingerprint) {
-        fingerprint = QStringLiteral("Fingerprint, for the agent to trust: ") + Text(*install.Fingerprint);
+        fingerprint = QStringLiteral("Fingerprint, for the agent to trust: ") + Plain(*install.Fingerprint);
     } else {
         fingerprint = QStringLiteral("Fingerprint: none, as the listener serves plain http.");
     }
     const QString tokenHash =
-        monitor.TokenHash ? Text(*monitor.TokenHash)
+        monitor.TokenHash ? Plain(*monitor.TokenHash)
                           : QStringLiteral(
                                 "none yet; Make token on the host's page makes one, copies the token for the agent "
                                 "and shows the hash for the project file");
     // The agent's address names the token's place as "<token>", and no install line holds the token.
     const QStringList lines{
-        Text(monitor.Name) + QStringLiteral(" is the host ") + Text(monitor.Address) +
+        Plain(monitor.Name) + QStringLiteral(" is the host ") + Plain(monitor.Address) +
             QStringLiteral(", which reports every minute through the Wrenhold Ondrel agent, with ") + Grace(monitor) +
             QStringLiteral(" grace."),
         QStringLiteral("The agent reports to: ") +
-            Text(ondrel::OndrelProject::AgentAddress(project, monitor).value_or(std::string())),
-        QStringLiteral("Listener: ") + Text(install.ListenerAddress),
+            Plain(ondrel::OndrelProject::AgentAddress(project, monitor).value_or(std::string())),
+        QStringLiteral("Listener: ") + Plain(install.ListenerAddress),
         fingerprint,
         QStringLiteral("Token hash in the project file: ") + tokenHash,
-        QStringLiteral("Windows, PowerShell as administrator beside install-agent.ps1: ") + Text(install.WindowsLine),
-        QStringLiteral("Linux, beside install-agent.sh: ") + Text(install.LinuxLine),
-        QStringLiteral("Without the scripts: ") + Text(install.CommandLine),
+        QStringLiteral("Windows, PowerShell as administrator beside install-agent.ps1: ") + Plain(install.WindowsLine),
+        QStringLiteral("Linux, beside install-agent.sh: ") + Plain(install.LinuxLine),
+        QStringLiteral("Without the scripts: ") + Plain(install.CommandLine),
         QStringLiteral("Each asks for the token, or takes it piped in; it never goes on a command line, and the "
                        "project file keeps only its hash."),
     };

@@ -1,8 +1,20 @@
 #pragma once
 
+#include "assistant/AssistantRecords.h"
+#include "common/ViewModels/AssistantActions.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 
+#include <boost/json/fwd.hpp>
+
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace wrenhold::ondrel {
 struct OndrelMonitor;
@@ -12,6 +24,7 @@ struct OndrelProject;
 namespace wrenhold::desktop {
 
 class CheckRowViewModel;
+class MainViewModel;
 class MonitorRowViewModel;
 class MonitorViewModel;
 class ObjectListModel;
@@ -77,6 +90,67 @@ public:
 
     // The most checks ChecksText gives.
     static constexpr int MostContextChecks = 30;
+
+    // The actions. Each answers in plain text for the model, never with an error: what the model can
+    // cause or meet (no project, no page on show, a name that matches nothing, a busy page, a failed
+    // read) is a sentence that tells it what to do next. None changes anything that is stored, and
+    // none ever asks the user anything: a read that would need a SQL login's password answers that
+    // the user must give it.
+
+    // The longest answer, in UTF-16 units, before it is cut and ends with CutNote.
+    static constexpr std::size_t MostAnswerLength = 16384;
+    static constexpr std::string_view CutNote = "\n(cut here, as it was too long)";
+    // The most checks read_history gives.
+    static constexpr std::int32_t MostHistoryChecks = 30;
+
+    // The nine actions in the order they are offered; made once and shared.
+    [[nodiscard]] static const std::vector<assistant::AssistantAction>& Actions();
+
+    // The actions bound to the main window's model, which outlives what it is handed to. The runner
+    // does not use its cancellation token: an action and the page command it starts run to their end.
+    [[nodiscard]] static AssistantActions Create(MainViewModel& main);
+
+    // Runs one call against the main window's model as it is when the call starts, on the Qt thread.
+    // Fails only when the arguments are not valid JSON (a JsonReadError naming the place).
+    [[nodiscard]] static QCoro::Task<QString> RunAsync(MainViewModel& main, assistant::AssistantCall call);
+
+    // select_monitor: selects the first monitor row whose name is the trimmed name, ignoring case, so
+    // that its page is on show, and says what was picked.
+    [[nodiscard]] static QString Select(MainViewModel& main, const std::string& name);
+
+    // heartbeat_address: the heartbeat lines of the named monitor, or of the page on show without a
+    // name.
+    [[nodiscard]] static QString HeartbeatAddress(MainViewModel& main, const ondrel::OndrelProject& project,
+                                                  const std::optional<std::string>& name);
+
+    // host_install: the install lines of the named host, or of the page on show without a name.
+    [[nodiscard]] static QString HostInstallText(MainViewModel& main, const ondrel::OndrelProject& project,
+                                                 const std::optional<std::string>& name);
+
+    // check_monitor: runs the page's "Check now" and answers with the check it made. The page is
+    // guarded: one that goes while the check runs is answered for with a sentence.
+    [[nodiscard]] static QCoro::Task<QString> CheckAsync(QPointer<MonitorViewModel> page);
+
+    // read_history: reads the page's chosen span again (when it can without asking for a password)
+    // and answers with its newest `count` checks.
+    [[nodiscard]] static QCoro::Task<QString> HistoryAsync(QPointer<MonitorViewModel> page, std::int32_t count);
+
+    // read_host: reads the host's reports unless the page holds them already, and answers with them.
+    [[nodiscard]] static QCoro::Task<QString> HostAsync(QPointer<MonitorViewModel> page);
+
+    // The text of the argument of that exact name, trimmed; none when it is missing, not a JSON string
+    // or blank.
+    [[nodiscard]] static std::optional<std::string> Text(const boost::json::value& arguments, std::string_view name);
+
+    // The argument of that exact name as a 32-bit integer: a JSON number written as a whole number in
+    // range, or a JSON string holding one (white space around it and a leading sign allowed); none
+    // in every other case.
+    [[nodiscard]] static std::optional<std::int32_t> Number(const boost::json::value& arguments,
+                                                            std::string_view name);
+
+    // The text as it is when it holds at most MostAnswerLength UTF-16 units; else its start of that
+    // length (no character split) followed by CutNote.
+    [[nodiscard]] static QString Cut(const QString& text);
 };
 
 }  // namespace wrenhold::desktop
