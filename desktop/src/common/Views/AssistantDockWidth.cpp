@@ -82,14 +82,12 @@ double AssistantDockWidth::Clamp(double width, double windowWidth) noexcept {
     return std::clamp(width, Minimum, std::max(Minimum, widest));
 }
 
-double AssistantDockWidth::load(double windowWidth) {
-    double stored = Default;
+double AssistantDockWidth::load() {
     try {
-        stored = LoadWidth(File());
+        return LoadWidth(File());
     } catch (const std::exception&) {
-        // No home folder: nothing is stored.
+        return Default;
     }
-    return Clamp(stored, windowWidth);
 }
 
 void AssistantDockWidth::save(double width) {

@@ -15,6 +15,7 @@ class AssistantDockWidth : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(double defaultWidth READ DefaultWidth CONSTANT)
 
 public:
     // The width with no usable stored one.
@@ -43,8 +44,10 @@ public:
     // A window width of zero or less stands for no window, and sets no upper bound.
     [[nodiscard]] static double Clamp(double width, double windowWidth) noexcept;
 
-    // The stored width as the dock uses it when it is made in a window that wide (0: no window yet).
-    Q_INVOKABLE static double load(double windowWidth);
+    [[nodiscard]] double DefaultWidth() const noexcept { return Default; }
+
+    // The stored width from File(); Default when there is no home folder.
+    Q_INVOKABLE static double load();
     Q_INVOKABLE static void save(double width);
     Q_INVOKABLE static double clamp(double width, double windowWidth);
 };
