@@ -14,7 +14,7 @@ Item {
     id: root
 
     // The chat model the panel shows. A pop-out window that is already open keeps the one it was given.
-    property QtObject assistant: null
+    property AssistantViewModel assistant: null
 
     // The open pop-out window, or null while the strip is docked.
     readonly property AssistantWindow popOutWindow: held.window

@@ -21,7 +21,7 @@ TestCase {
 
             property alias dock: dock
             property alias content: content
-            property QtObject assistant: null
+            property AssistantViewModel assistant: null
             property bool showDock: true
 
             width: 1600
@@ -46,12 +46,6 @@ TestCase {
         }
     }
 
-    Component {
-        id: modelComponent
-
-        QtObject {}
-    }
-
     function init() {
         DockHarness.forget()
     }
@@ -59,7 +53,7 @@ TestCase {
     // A shown window of that width holding a dock over a model.
     function open(width) {
         const host = createTemporaryObject(hostComponent, null,
-                                           { width: width || 1600, assistant: createTemporaryObject(modelComponent, test) })
+                                           { width: width || 1600, assistant: DockHarness.newAssistant() })
         host.show()
         tryVerify(() => host.visible && host.dock.width > 0)
         waitForRendering(host.contentItem)
@@ -281,7 +275,7 @@ TestCase {
         host.dock.popOut()
         const window = host.dock.popOutWindow
         tryVerify(() => window.visible)
-        const second = createTemporaryObject(modelComponent, test)
+        const second = DockHarness.newAssistant()
         host.assistant = second
         verify(part(host.dock, "Panel").assistant === second)
         verify(findChild(window.contentItem, "Panel").assistant === first)
