@@ -2,6 +2,7 @@
 // offscreen window in the Universal style, with the Wrenhold.Common module and the test harnesses,
 // over a data folder of its own.
 #include "common/qml/AccountHarness.h"
+#include "common/qml/AssistantSettingsHarness.h"
 #include "common/qml/CommandHarness.h"
 #include "common/qml/DockHarness.h"
 #include "common/qml/SettingsHarness.h"
@@ -26,6 +27,7 @@ public slots:
     // Called by Qt Quick Test before each test file's engine loads it.
     void qmlEngineAvailable(QQmlEngine* /*engine*/) {
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AccountHarness", &accounts_);
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AssistantSettingsHarness", &assistantSettings_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "CommandHarness", &commands_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "DockHarness", &docks_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ServiceHarness", &services_);
@@ -39,6 +41,7 @@ public slots:
 
 private:
     wrenhold::testing::AccountHarness accounts_;
+    wrenhold::testing::AssistantSettingsHarness assistantSettings_;
     wrenhold::testing::CommandHarness commands_;
     wrenhold::testing::DockHarness docks_;
     wrenhold::testing::ServiceHarness services_;
