@@ -88,10 +88,6 @@ bool FakeProvider::WaitForRequest(std::size_t count, std::chrono::milliseconds l
     return server_->WaitForRequest(count, limit);
 }
 
-bool FakeProvider::WaitForClientCloses(int count, std::chrono::milliseconds limit) const {
-    return server_->WaitForClientCloses(count, limit);
-}
-
 FakeProvider::BodyTimes FakeProvider::LastBodyTimes() const {
     const std::lock_guard lock(scripts_->Mutex);
     return scripts_->Times;

@@ -60,8 +60,6 @@ public:
     [[nodiscard]] std::string BaseAddress() const;
     [[nodiscard]] std::vector<core::http::testing::ServerRequest> Requests() const;
     [[nodiscard]] bool WaitForRequest(std::size_t count, std::chrono::milliseconds limit) const;
-    // Waits until the client has ended `count` connections (a dropped request ends its own).
-    [[nodiscard]] bool WaitForClientCloses(int count, std::chrono::milliseconds limit) const;
 
     // When the last answer's first and last body bytes were written.
     struct BodyTimes {

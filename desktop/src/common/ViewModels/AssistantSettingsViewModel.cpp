@@ -210,6 +210,11 @@ QCoro::Task<> AssistantSettingsViewModel::ListModelsAsync() {
         const std::vector<AssistantModel> listed = co_await RunOnRuntimeAsync(
             *this, runtime_, ListAsync(service_, provider, Trimmed(endpoint_), Trimmed(key_), closing_.Token()),
             closing_.Token());
+        // A list that ends after the user picked another provider is not that provider's.
+        if (Provider() != provider) {
+            LeaveBusy();
+            co_return;
+        }
         QStringList ids;
         ids.reserve(static_cast<qsizetype>(listed.size()));
         for (const AssistantModel& model : listed) ids.append(Text(model.Id));

@@ -6,6 +6,7 @@
 #include "assistant/AssistantSecrets.h"
 #include "assistant/AssistantService.h"
 #include "assistant/AssistantSettingsStore.h"
+#include "assistant/IAssistantProvider.h"
 #include "common/Commands/AsyncCommand.h"
 #include "common/Dialogs/IDialogService.h"
 #include "core/io/FileIo.h"
@@ -15,16 +16,26 @@
 #include "support/MemorySecretStore.h"
 #include "support/TempFolder.h"
 
+// GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#pragma GCC diagnostic pop
+
 #include <QSignalSpy>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Failures print the texts, not their UTF-16 units.
@@ -449,6 +460,19 @@ TEST_F(AssistantSettingsViewModelTest, AListThatIsNotJsonIsShownAsOneLine) {
     EXPECT_FALSE(model->Error().contains(QStringLiteral("sk-typed")));
 }
 
+TEST_F(AssistantSettingsViewModelTest, AListThatEndsAfterTheProviderChangedIsDropped) {
+    provider_.Script("GET", "/v1/models", Delayed(JsonAnswer(200, R"({"data":[{"id":"claude-a"}]})"), 300ms));
+    const auto model = OpenAtFake();
+    model->SetKey(QStringLiteral("sk-typed"));
+    const auto list = wrenhold::testing::Start(model->ListModelsCommand()->ExecuteAsync());
+    model->SetProviderIndex(1);
+    wrenhold::testing::Finish(list);
+    EXPECT_TRUE(model->Models().isEmpty());
+    EXPECT_EQ(model->ModelsNote(), QString());
+    EXPECT_EQ(model->Model(), QString()) << "OpenAI's empty model is not filled with an Anthropic model";
+    EXPECT_FALSE(model->IsBusy());
+}
+
 TEST_F(AssistantSettingsViewModelTest, TestSavesFirstThenSaysWhichModelAnswered) {
     provider_.Script("POST", "/v1/messages", OkStream());
     const auto model = OpenAtFake();
@@ -514,19 +538,60 @@ TEST_F(AssistantSettingsViewModelTest, AnOverlappingListAndTestKeepTheModelBusyU
     EXPECT_EQ(busy.count(), 2) << "busy once on, once off";
 }
 
-TEST_F(AssistantSettingsViewModelTest, ClosingTheWindowStopsARunningTest) {
-    ScriptedAnswer hang = OkStream();
-    hang.Pieces.pop_back();
-    hang.Hang = true;
-    provider_.Script("POST", "/v1/messages", hang);
-    auto model = OpenAtFake();
+// A provider that answers nothing until its request is cancelled, and counts both.
+class WaitingProvider final : public assistant::IAssistantProvider {
+public:
+    boost::asio::awaitable<assistant::AssistantReply> AskAsync(AssistantSettings, std::string, std::string,
+                                                               std::vector<assistant::AssistantMessage>,
+                                                               std::vector<assistant::AssistantAction>,
+                                                               assistant::AssistantTextSink, core::CancelToken token) override {
+        co_await UntilCancelledAsync(std::move(token));
+        co_return assistant::AssistantReply{};
+    }
+
+    boost::asio::awaitable<std::vector<assistant::AssistantModel>> ListModelsAsync(AssistantSettings, std::string,
+                                                                                   core::CancelToken token) override {
+        co_await UntilCancelledAsync(std::move(token));
+        co_return std::vector<assistant::AssistantModel>{};
+    }
+
+    std::atomic<int> started{0};
+    std::atomic<int> cancelled{0};
+
+private:
+    boost::asio::awaitable<void> UntilCancelledAsync(core::CancelToken token) {
+        ++started;
+        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor);
+        while (!token.IsCancellationRequested()) {
+            timer.expires_after(5ms);
+            co_await timer.async_wait(boost::asio::use_awaitable);
+        }
+        ++cancelled;
+    }
+};
+
+// Polls without processing the Qt thread's events: the provider runs on the runtime.
+bool WaitFor(const std::atomic<int>& count, int value) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (count.load() < value) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST_F(AssistantSettingsViewModelTest, ClosingTheWindowCancelsARunningListAndTest) {
+    const auto waiting = std::make_shared<WaitingProvider>();
+    AssistantService service(waiting, AssistantSettingsStore(folder_.Path() / "assistant.json"), AssistantSecrets(store_));
+    auto model = std::make_unique<AssistantSettingsViewModel>(service, runtime_, dialogs_);
     model->SetKey(QStringLiteral("sk-typed"));
+    model->ListModelsCommand()->execute();
     model->TestCommand()->execute();
-    ASSERT_TRUE(provider_.WaitForRequest(1, 5s));
+    ASSERT_TRUE(WaitFor(waiting->started, 2));
     ASSERT_TRUE(model->IsBusy());
+    EXPECT_EQ(waiting->cancelled.load(), 0);
     model.reset();
-    // The request is dropped at once, long before the client's own time limit of 20 seconds.
-    EXPECT_TRUE(provider_.WaitForClientCloses(1, 5s));
+    EXPECT_TRUE(WaitFor(waiting->cancelled, 2));
 }
 
 }  // namespace
