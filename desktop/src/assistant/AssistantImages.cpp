@@ -29,13 +29,6 @@ bool IsAccepted(std::string_view mediaType) {
                        [&](std::string_view accepted) { return text::EqualsIgnoreCase(accepted, mediaType); });
 }
 
-// The size in megabytes with at most one decimal, rounded half away from zero, without a trailing zero.
-std::string Megabytes(std::int64_t bytes) {
-    const std::int64_t tenths = (bytes + 50'000) / 100'000;
-    if (tenths % 10 == 0) return fmt::format("{}", tenths / 10);
-    return fmt::format("{}.{}", tenths / 10, tenths % 10);
-}
-
 void CheckOne(const AssistantImage& image) {
     if (!IsAccepted(image.MediaType)) {
         throw AssistantException("An image must be a PNG, JPEG, GIF or WebP, not " + image.MediaType + ".");
@@ -46,7 +39,7 @@ void CheckOne(const AssistantImage& image) {
     const std::int64_t size = AssistantImages::BytesOf(image.Data);
     if (size > AssistantImages::MaxBytes) {
         throw AssistantException(fmt::format("An image can be up to {} MB; this one is {} MB.",
-                                             AssistantImages::MaxBytes / 1'000'000, Megabytes(size)));
+                                             AssistantImages::MaxBytes / 1'000'000, AssistantImages::Megabytes(size)));
     }
 }
 
@@ -76,6 +69,12 @@ std::int32_t AssistantImages::BytesOf(std::string_view base64) noexcept {
     const std::int64_t cut = count > 1 && padding >= 2 ? 2 : (padding >= 1 ? 1 : 0);
     const auto whole = static_cast<std::int64_t>(count / 4 * 3 + count % 4 * 3 / 4);
     return static_cast<std::int32_t>(std::min<std::int64_t>(whole - cut, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string AssistantImages::Megabytes(std::int64_t bytes) {
+    const std::int64_t tenths = (bytes + 50'000) / 100'000;
+    if (tenths % 10 == 0) return fmt::format("{}", tenths / 10);
+    return fmt::format("{}.{}", tenths / 10, tenths % 10);
 }
 
 }  // namespace wrenhold::assistant

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     // the characters that are not white space count, so line-wrapped base64 measures as its bytes.
     // A text too long for the result gives the largest 32-bit value.
     [[nodiscard]] static std::int32_t BytesOf(std::string_view base64) noexcept;
+
+    // A number of bytes in megabytes (decimal) with at most one decimal, rounded half away from
+    // zero, without a trailing zero: "4", "4.2".
+    [[nodiscard]] static std::string Megabytes(std::int64_t bytes);
 };
 
 }  // namespace wrenhold::assistant

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wrenhold::desktop {
+
+// One block of an entry's text: prose, or a fenced code block with its language word.
+struct AssistantBlock {
+    bool IsCode = false;
+    std::string Language;
+    std::string Text;
+
+    friend bool operator==(const AssistantBlock&, const AssistantBlock&) = default;
+};
+
+// One run of a line of prose: plain text, or the text between two backticks.
+struct AssistantSpan {
+    bool IsCode = false;
+    std::string Text;
+
+    friend bool operator==(const AssistantSpan&, const AssistantSpan&) = default;
+};
+
+// Cuts the assistant's text into what the chat shows: blocks at code fences, inline code spans in
+// prose, and an action's JSON arguments as readable lines and as the script they carry. Texts are
+// UTF-8; every cut is plain text, so nothing the model writes is ever read as markup.
+class AssistantBlocks {
+public:
+    // Blocks at fences of three backticks: a line that begins with a fence opens a code block (the
+    // rest of the line is its language word); inside one, a line that is only a fence closes it. A
+    // block still open at the end is a code block, so a streaming answer shows its code at once.
+    // Code is kept as written; prose is trimmed and white-space-only prose gives no block.
+    [[nodiscard]] static std::vector<AssistantBlock> Split(std::string_view text);
+
+    // The prose step of Split: the lines joined by line feeds and trimmed become a prose block when
+    // anything is left; the lines are emptied either way.
+    static void AddProse(std::vector<AssistantBlock>& blocks, std::vector<std::string>& lines);
+
+    // Plain and code spans of a line of prose; two adjacent backticks stay plain text, as does an
+    // unpaired one.
+    [[nodiscard]] static std::vector<AssistantSpan> Spans(std::string_view text);
+
+    // One "name: value" line per member of a JSON object, in the document's order: strings without
+    // their quotes, other values as written. Blank text reads as an empty object; text that is not
+    // a JSON object comes back unchanged.
+    [[nodiscard]] static std::string ArgumentLines(std::string_view json);
+
+    // The longest string member of a JSON object (the first of equally long ones), when it holds a
+    // space or a line feed, as a script worth copying; none otherwise.
+    [[nodiscard]] static std::optional<std::string> ScriptOf(std::string_view json);
+};
+
+}  // namespace wrenhold::desktop

@@ -1,0 +1,139 @@
+#include "common/ViewModels/AssistantBlocks.h"
+#include "common/ViewModels/AssistantImageViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wrenhold::desktop {
+namespace {
+
+AssistantBlock Prose(std::string text) { return {.IsCode = false, .Language = {}, .Text = std::move(text)}; }
+AssistantBlock Code(std::string language, std::string text) {
+    return {.IsCode = true, .Language = std::move(language), .Text = std::move(text)};
+}
+AssistantSpan Plain(std::string text) { return {.IsCode = false, .Text = std::move(text)}; }
+AssistantSpan InlineCode(std::string text) { return {.IsCode = true, .Text = std::move(text)}; }
+
+struct SplitCase {
+    const char* Name;
+    std::string Text;
+    std::vector<AssistantBlock> Blocks;
+};
+
+class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTest, CutsAtFences) { EXPECT_EQ(AssistantBlocks::Split(GetParam().Text), GetParam().Blocks); }
+
+INSTANTIATE_TEST_SUITE_P(
+    AssistantBlocks, SplitTest,
+    ::testing::Values(
+        SplitCase{"ProseThenSql", "Counts the rows.\n```sql\nSELECT 1;\nSELECT 2;\n```",
+                  {Prose("Counts the rows."), Code("sql", "SELECT 1;\nSELECT 2;")}},
+        SplitCase{"CarriageReturnPairs", "Run this:\r\n```bash\r\nls\r\n```\r\nDone.",
+                  {Prose("Run this:"), Code("bash", "ls"), Prose("Done.")}},
+        SplitCase{"LoneCarriageReturnStays", "a\rb", {Prose("a\rb")}},
+        SplitCase{"OpenFenceWhileStreaming", "Here:\n```json\n{ \"a\": 1", {Prose("Here:"), Code("json", "{ \"a\": 1")}},
+        SplitCase{"IndentedFenceIsProse", "  ```sql\nSELECT 1;", {Prose("```sql\nSELECT 1;")}},
+        SplitCase{"FenceWithWordInsideCodeStaysCode", "```\na\n```sql\nb\n```", {Code("", "a\n```sql\nb")}},
+        SplitCase{"ClosingFenceMayBeIndented", "```\n  code  \n   ```  \nafter", {Code("", "  code  "), Prose("after")}},
+        SplitCase{"BlankProseBetweenBlocksGivesNoBlock", "```\na\n```\n  \n\t\n```\nb\n```", {Code("", "a"), Code("", "b")}},
+        SplitCase{"LanguageWordIsTrimmed", "```  python  \nx = 1\n```", {Code("python", "x = 1")}},
+        SplitCase{"EmptyCodeBlock", "```\n```", {Code("", "")}},
+        SplitCase{"ProseIsTrimmedButKeepsInnerLines", "\n\n  one\n\ntwo  \n\n", {Prose("one\n\ntwo")}},
+        SplitCase{"EmptyTextGivesNoBlock", "", {}},
+        SplitCase{"TwoBackticksAreNoFence", "``not a fence``", {Prose("``not a fence``")}}),
+    [](const ::testing::TestParamInfo<SplitCase>& row) { return std::string(row.param.Name); });
+
+TEST(AssistantBlocksTest, AddProseEmptiesTheLinesEvenWhenNothingIsLeft) {
+    std::vector<AssistantBlock> blocks;
+    std::vector<std::string> lines{"  ", ""};
+    AssistantBlocks::AddProse(blocks, lines);
+    EXPECT_TRUE(blocks.empty());
+    EXPECT_TRUE(lines.empty());
+
+    lines = {"", " a", "b "};
+    AssistantBlocks::AddProse(blocks, lines);
+    EXPECT_EQ(blocks, std::vector<AssistantBlock>{Prose("a\nb")});
+    EXPECT_TRUE(lines.empty());
+}
+
+struct SpansCase {
+    const char* Name;
+    std::string Text;
+    std::vector<AssistantSpan> Spans;
+};
+
+class SpansTest : public ::testing::TestWithParam<SpansCase> {};
+
+TEST_P(SpansTest, FindsInlineCode) { EXPECT_EQ(AssistantBlocks::Spans(GetParam().Text), GetParam().Spans); }
+
+INSTANTIATE_TEST_SUITE_P(
+    AssistantBlocks, SpansTest,
+    ::testing::Values(SpansCase{"WordInTheMiddle", "run `ls` now", {Plain("run "), InlineCode("ls"), Plain(" now")}},
+                      SpansCase{"AdjacentBackticks", "a``b", {Plain("a"), Plain("``"), Plain("b")}},
+                      SpansCase{"Empty", "", {}},
+                      SpansCase{"NoBackticks", "plain text", {Plain("plain text")}},
+                      SpansCase{"UnpairedBacktickStaysPlain", "a `b `c` d", {Plain("a "), InlineCode("b "), Plain("c` d")}},
+                      SpansCase{"CodeAtBothEnds", "`a`-`b`", {InlineCode("a"), Plain("-"), InlineCode("b")}},
+                      SpansCase{"MarkupStaysText", "<a href=\"x\">`<img src=x>`</a>",
+                                {Plain("<a href=\"x\">"), InlineCode("<img src=x>"), Plain("</a>")}}),
+    [](const ::testing::TestParamInfo<SpansCase>& row) { return std::string(row.param.Name); });
+
+struct ArgumentsCase {
+    const char* Name;
+    std::string Json;
+    std::string Lines;
+    std::optional<std::string> Script;
+};
+
+class ArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(ArgumentsTest, ReadsTheArgumentsAsLinesAndAScript) {
+    EXPECT_EQ(AssistantBlocks::ArgumentLines(GetParam().Json), GetParam().Lines);
+    EXPECT_EQ(AssistantBlocks::ScriptOf(GetParam().Json), GetParam().Script);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssistantBlocks, ArgumentsTest,
+    ::testing::Values(
+        ArgumentsCase{"NumberAndString", R"({"limit": 30, "monitor": "web"})", "limit: 30\nmonitor: web", std::nullopt},
+        ArgumentsCase{"ValuesAsWritten", R"({"n": 1.50, "list": [1, 2], "on": true, "none": null, "o": {"a": "b"}})",
+                      "n: 1.50\nlist: [1, 2]\non: true\nnone: null\no: {\"a\": \"b\"}", std::nullopt},
+        ArgumentsCase{"EscapesResolved", R"({"say": "a\"b\\c\u00e9"})", "say: a\"b\\c\xC3\xA9", std::nullopt},
+        ArgumentsCase{"NotJson", "not json {", "not json {", std::nullopt},
+        ArgumentsCase{"RootNotAnObject", "[1, 2]", "[1, 2]", std::nullopt},
+        ArgumentsCase{"Blank", "  ", "", std::nullopt},
+        ArgumentsCase{"Empty", "", "", std::nullopt},
+        ArgumentsCase{"LongestStringIsTheScript", R"({"name": "short", "sql": "SELECT 1;\nSELECT 2;"})",
+                      "name: short\nsql: SELECT 1;\nSELECT 2;", "SELECT 1;\nSELECT 2;"},
+        ArgumentsCase{"LongestOneWordIsNoScript", R"({"a": "x y", "b": "abcdefghij"})", "a: x y\nb: abcdefghij",
+                      std::nullopt},
+        ArgumentsCase{"FirstOfEquallyLongWins", R"({"a": "x y", "b": "z w"})", "a: x y\nb: z w", "x y"},
+        ArgumentsCase{"LengthCountsCharactersNotBytes", "{\"a\": \"\xC3\xA9\xC3\xA9\xC3\xA9\", \"b\": \"a b c\"}",
+                      "a: \xC3\xA9\xC3\xA9\xC3\xA9\nb: a b c", "a b c"},
+        ArgumentsCase{"NameGivenTwiceShowsTwice", R"({"a": 1, "a": 2})", "a: 1\na: 2", std::nullopt}),
+    [](const ::testing::TestParamInfo<ArgumentsCase>& row) { return std::string(row.param.Name); });
+
+struct SizeCase {
+    std::int64_t Bytes;
+    const char* Text;
+};
+
+class SizeTextTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeTextTest, ShowsKilobytesOrMegabytes) {
+    EXPECT_EQ(AssistantImageViewModel::SizeTextOf(GetParam().Bytes).toStdString(), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(AssistantImages, SizeTextTest,
+                         ::testing::Values(SizeCase{0, "0 KB"}, SizeCase{999, "0 KB"}, SizeCase{1'999, "1 KB"},
+                                           SizeCase{999'999, "999 KB"}, SizeCase{1'000'000, "1 MB"},
+                                           SizeCase{1'234'567, "1.2 MB"}, SizeCase{1'250'000, "1.3 MB"},
+                                           SizeCase{4'000'000, "4 MB"}));
+
+}  // namespace
+}  // namespace wrenhold::desktop
