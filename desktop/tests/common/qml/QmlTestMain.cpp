@@ -2,6 +2,7 @@
 // offscreen window in the Universal style, with the Wrenhold.Common module and the test harnesses,
 // over a data folder of its own.
 #include "common/qml/AccountHarness.h"
+#include "common/qml/AssistantHarness.h"
 #include "common/qml/CommandHarness.h"
 #include "common/qml/SettingsHarness.h"
 #include "common/qml/ServiceHarness.h"
@@ -25,6 +26,7 @@ public slots:
     // Called by Qt Quick Test before each test file's engine loads it.
     void qmlEngineAvailable(QQmlEngine* /*engine*/) {
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AccountHarness", &accounts_);
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AssistantHarness", &assistants_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "CommandHarness", &commands_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ServiceHarness", &services_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ShellHarness", &shell_);
@@ -37,6 +39,7 @@ public slots:
 
 private:
     wrenhold::testing::AccountHarness accounts_;
+    wrenhold::testing::AssistantHarness assistants_;
     wrenhold::testing::CommandHarness commands_;
     wrenhold::testing::ServiceHarness services_;
     wrenhold::testing::ShellHarness shell_;
