@@ -3,6 +3,7 @@
 // over a data folder of its own.
 #include "common/qml/AccountHarness.h"
 #include "common/qml/AssistantSettingsHarness.h"
+#include "common/qml/AssistantHarness.h"
 #include "common/qml/CommandHarness.h"
 #include "common/qml/DockHarness.h"
 #include "common/qml/SettingsHarness.h"
@@ -28,6 +29,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* /*engine*/) {
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AccountHarness", &accounts_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AssistantSettingsHarness", &assistantSettings_);
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AssistantHarness", &assistants_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "CommandHarness", &commands_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "DockHarness", &docks_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ServiceHarness", &services_);
@@ -42,6 +44,7 @@ public slots:
 private:
     wrenhold::testing::AccountHarness accounts_;
     wrenhold::testing::AssistantSettingsHarness assistantSettings_;
+    wrenhold::testing::AssistantHarness assistants_;
     wrenhold::testing::CommandHarness commands_;
     wrenhold::testing::DockHarness docks_;
     wrenhold::testing::ServiceHarness services_;
