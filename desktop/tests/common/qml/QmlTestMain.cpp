@@ -2,8 +2,8 @@
 // offscreen window in the Universal style, with the Wrenhold.Common module and the test harnesses,
 // over a data folder of its own.
 #include "common/qml/AccountHarness.h"
-#include "common/qml/AssistantSettingsHarness.h"
 #include "common/qml/AssistantHarness.h"
+#include "common/qml/AssistantSettingsHarness.h"
 #include "common/qml/CommandHarness.h"
 #include "common/qml/DockHarness.h"
 #include "common/qml/SettingsHarness.h"
