@@ -3,9 +3,12 @@
 #include "app/Services/ProberCache.h"
 #include "app/Services/SqlPasswordPrompts.h"
 #include "app/Services/StoreReads.h"
+#include "assistant/AssistantService.h"
 #include "common/Async/RuntimeBridge.h"
+#include "core/paths/WrenholdPaths.h"
 #include "core/runtime/Async.h"
 #include "core/runtime/Runtime.h"
+#include "core/secrets/OsSecretStore.h"
 #include "core/text/Text.h"
 #include "engine/probes/OndrelProber.h"
 #include "engine/project/OndrelException.h"
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 namespace wrenhold::desktop {
@@ -32,6 +36,17 @@ struct OwnedStore {
     OndrelServices::SqlChooser Sql;
     ondrel::OndrelStore Store;
 };
+
+// The parts with the hub's own assistant when none was given: no provider override, the settings
+// on "assistant.json" in the per-user data folder, and the keys in the system's secret store.
+OndrelServicesParts WithAssistant(OndrelServicesParts parts) {
+    if (parts.Assistant) return parts;
+    const std::filesystem::path folder = core::WrenholdPaths::AppDataFolder();
+    parts.Assistant = std::make_shared<assistant::AssistantService>(
+        nullptr, assistant::AssistantSettingsStore(folder / assistant::AssistantSettingsStore::FileName),
+        assistant::AssistantSecrets(std::make_shared<core::OsSecretStore>(folder)));
+    return parts;
+}
 
 ondrel::OndrelProberOptions ProberOptions(const OndrelServicesParts& parts) {
     ondrel::OndrelProberOptions options;
@@ -54,7 +69,7 @@ boost::asio::awaitable<ondrel::OndrelCheck> CheckWithProberAsync(ProberCache& pr
 }  // namespace
 
 OndrelServices::OndrelServices(OndrelServicesParts parts)
-    : parts_(std::move(parts)),
+    : parts_(WithAssistant(std::move(parts))),
       probers_(std::make_unique<ProberCache>(parts_.Runtime, ProberOptions(parts_))),
       prompts_(std::make_unique<SqlPasswordPrompts>(parts_.SqlPasswords, parts_.Windows)) {}
 
@@ -131,6 +146,10 @@ bool OndrelServices::HoldsPassword(const monitor::WatchedServer& server) const {
     const sql::SqlTarget& target = server.Target;
     if (text::IsBlank(target.UserName) || text::IsBlank(target.Server)) return false;
     return parts_.SqlPasswords.Get(target.Server, *target.UserName).has_value();
+}
+
+std::optional<SqlLogin> OndrelServices::PasswordToAsk(const std::vector<monitor::WatchedServer>& servers) const {
+    return prompts_->FirstUnknown(servers);
 }
 
 QCoro::Task<bool> OndrelServices::EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Services/EntraCredentialSource.h"
+#include "app/Services/SqlLogin.h"
 #include "app/Services/StoreSqlServices.h"
 #include "core/identity/ITokenCredential.h"
 #include "core/runtime/CancelToken.h"
@@ -33,7 +34,6 @@ class Runtime;
 }  // namespace wrenhold::core
 
 namespace wrenhold::assistant {
-// The assistant's service; the assistant is not part of this build yet.
 class AssistantService;
 }  // namespace wrenhold::assistant
 
@@ -93,7 +93,8 @@ struct OndrelServicesParts {
     UtcClock Clock{};
     // When set, the check function of every project, and no prober is made; the program sets none.
     CheckFunction ProbeOverride{};
-    // None: this build has no assistant yet.
+    // The assistant; none for the hub's own (see OndrelServices::Assistant). Tests give one over
+    // their own folder and secrets.
     std::shared_ptr<assistant::AssistantService> Assistant{};
     // When set, gives every host-report read instead of the store; the program sets none.
     ReportsFunction ReportsOverride{};
@@ -134,8 +135,11 @@ public:
     [[nodiscard]] AccountViewModel* AccountModel() const noexcept { return parts_.AccountModel; }
     // What the view models run their store work on.
     [[nodiscard]] core::Runtime& Runtime() const noexcept { return parts_.Runtime; }
-    // None while the assistant is not part of the build.
-    [[nodiscard]] assistant::AssistantService* Assistant() const noexcept { return parts_.Assistant.get(); }
+    // The assistant given, or else the hub's own: its settings in "assistant.json" of the per-user
+    // data folder and its keys in the system's secret store, through a store object of its own.
+    [[nodiscard]] const std::shared_ptr<assistant::AssistantService>& Assistant() const noexcept {
+        return parts_.Assistant;
+    }
 
     // The project's check function: the probe override when set, else its file's prober, found (and
     // made, the first time) when a check starts. It may be called while the hub lives.
@@ -168,6 +172,10 @@ public:
 
     // A new sender of alerts with its default webhook client and mailer (see AlertSenderOverride).
     [[nodiscard]] std::shared_ptr<const monitor::alerts::AlertSender> NewAlertSender() const;
+
+    // See SqlPasswordPrompts::FirstUnknown: the login whose password a read of the servers would ask
+    // the user for; none when it would ask nothing.
+    [[nodiscard]] std::optional<SqlLogin> PasswordToAsk(const std::vector<monitor::WatchedServer>& servers) const;
 
     // See SqlPasswordPrompts::EnsureAsync.
     [[nodiscard]] QCoro::Task<bool> EnsurePasswordsAsync(std::vector<monitor::WatchedServer> servers,

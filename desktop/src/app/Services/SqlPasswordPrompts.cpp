@@ -98,6 +98,15 @@ QCoro::Task<bool> SqlPasswordPrompts::AskAsync(std::string key, std::string serv
     co_return true;
 }
 
+std::optional<SqlLogin> SqlPasswordPrompts::FirstUnknown(const std::vector<monitor::WatchedServer>& servers) const {
+    for (Login& login : LoginsOf(servers)) {
+        if (!passwords_.Get(login.Server, login.UserName)) {
+            return SqlLogin{.Server = std::move(login.Server), .UserName = std::move(login.UserName)};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> SqlPasswordPrompts::Remember(std::string_view server, std::string_view userName,
                                                         std::string_view password, bool remember) {
     try {

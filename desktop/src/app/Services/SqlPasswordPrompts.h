@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Services/IOndrelWindows.h"
+#include "app/Services/SqlLogin.h"
 #include "monitor/SqlPasswords.h"
 #include "monitor/WatchedServer.h"
 
@@ -31,6 +32,11 @@ public:
     // after it are not asked, and the passwords given before it stay kept.
     [[nodiscard]] QCoro::Task<bool> EnsureAsync(std::vector<monitor::WatchedServer> servers,
                                                 std::optional<std::string> reason);
+
+    // The first login of the servers whose password is not known: the one EnsureAsync would ask for
+    // first. None when EnsureAsync would ask nothing, so that work which must not ask can say instead
+    // which password it needs.
+    [[nodiscard]] std::optional<SqlLogin> FirstUnknown(const std::vector<monitor::WatchedServer>& servers) const;
 
     // Keeps the password for this run and, when `remember` is set, in the system's secret store.
     // None when it was kept as asked; else the sentence that says why it was not remembered (it is

@@ -6,6 +6,7 @@
 #include "app/ViewModels/ChannelRowViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/MonitorViewModel.h"
+#include "app/ViewModels/OndrelActions.h"
 #include "app/ViewModels/OpenCommand.h"
 #include "app/ViewModels/ProjectItemViewModel.h"
 #include "common/Async/DetachedTask.h"
@@ -13,6 +14,8 @@
 #include "common/Commands/AsyncCommand.h"
 #include "common/Errors/ErrorText.h"
 #include "common/ViewModels/AccountViewModel.h"
+#include "common/ViewModels/AssistantMessageViewModel.h"
+#include "common/ViewModels/AssistantViewModel.h"
 #include "common/ViewModels/ServiceViewModel.h"
 #include "common/ViewModels/SettingsViewModel.h"
 #include "core/io/FileNotFoundException.h"
@@ -106,7 +109,10 @@ MainViewModel::MainViewModel(OndrelServices& services, Clock clock, QObject* par
       monitors_(this),
       channels_(this),
       alerts_(this),
-      overview_(this) {
+      overview_(this),
+      assistant_(std::make_unique<AssistantViewModel>(
+          services_.Runtime(), services_.Assistant(), [this] { return AssistantContext(); },
+          AssistantViewModel::CopyFunction(), OndrelActions::Create(*this))) {
     for (const std::string& path : services_.Projects().Projects()) {
         projects_.Append(std::make_unique<ProjectItemViewModel>(Text(path)));
     }

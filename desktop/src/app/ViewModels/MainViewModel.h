@@ -4,6 +4,7 @@
 #include "app/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/OverviewViewModel.h"
 #include "app/ViewModels/StoredLines.h"
+#include "assistant/AssistantRecords.h"
 #include "common/ViewModels/ViewModelBase.h"
 
 #include <QCoro/QCoroTask>
@@ -33,6 +34,7 @@ struct StoredMonitor;
 namespace wrenhold::desktop {
 
 class AccountViewModel;
+class AssistantViewModel;
 class AsyncCommand;
 class ChannelRowViewModel;
 class MonitorRowViewModel;
@@ -68,6 +70,8 @@ class MainViewModel : public ViewModelBase {
     Q_MOC_INCLUDE("app/ViewModels/MonitorViewModel.h")
     Q_MOC_INCLUDE("app/ViewModels/ProjectItemViewModel.h")
     Q_MOC_INCLUDE("common/Commands/AsyncCommand.h")
+    Q_MOC_INCLUDE("common/ViewModels/AssistantMessageViewModel.h")
+    Q_MOC_INCLUDE("common/ViewModels/AssistantViewModel.h")
     Q_PROPERTY(wrenhold::desktop::AccountViewModel* account READ Account CONSTANT)
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* projects READ Projects CONSTANT)
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* monitors READ Monitors CONSTANT)
@@ -89,6 +93,7 @@ class MainViewModel : public ViewModelBase {
     Q_PROPERTY(QString error READ Error NOTIFY errorChanged)
     Q_PROPERTY(QString message READ Message NOTIFY messageChanged)
     Q_PROPERTY(bool showAssistant READ ShowAssistant NOTIFY showAssistantChanged)
+    Q_PROPERTY(wrenhold::desktop::AssistantViewModel* assistant READ Assistant CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* toggleAssistantCommand READ ToggleAssistantCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* showOverviewCommand READ ShowOverviewCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* refreshCommand READ RefreshCommand CONSTANT)
@@ -158,6 +163,9 @@ public:
     // The window's status note; null when there is none.
     [[nodiscard]] QString Message() const { return message_; }
     [[nodiscard]] bool ShowAssistant() const noexcept { return showAssistant_; }
+    // The assistant dock's conversation, made once over the hub's assistant, with this model's
+    // context and actions.
+    [[nodiscard]] AssistantViewModel* Assistant() const noexcept { return assistant_.get(); }
 
     // The commands, each made on first use.
     [[nodiscard]] AsyncCommand* ToggleAssistantCommand();
@@ -244,6 +252,10 @@ public:
     QCoro::Task<> OpenServiceAsync();
     // The collector service's state in the service window's words.
     QCoro::Task<ServiceState> ReadServiceStateAsync();
+    // What the assistant is told of what the user looks at, made afresh for every question: the tool
+    // and the signed-in user, and with a project open its rows, the page on show (or the overview),
+    // that page's details and newest checks, and the open alerts.
+    [[nodiscard]] assistant::AssistantContext AssistantContext();
 
     // Asks for the selected channel's secret (a webhook address or an SMTP password) and saves it in
     // the secret store; a channel that needs none is only told so.
@@ -382,6 +394,8 @@ private:
     std::unique_ptr<AsyncCommand> openServiceCommand_;
     // Kept for the program's life, so that a collector run here goes on between openings.
     std::unique_ptr<ServiceViewModel> service_;
+    // Last, so that it goes first: its actions read everything above.
+    std::unique_ptr<AssistantViewModel> assistant_;
 };
 
 }  // namespace wrenhold::desktop

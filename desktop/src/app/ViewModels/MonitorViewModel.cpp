@@ -218,6 +218,11 @@ QCoro::Task<bool> MonitorViewModel::EnsureStorePasswordAsync() {
     return services_.EnsurePasswordsAsync(std::move(servers), std::nullopt);
 }
 
+std::optional<SqlLogin> MonitorViewModel::StorePasswordToAsk() const {
+    if (!project_.Store) return std::nullopt;
+    return services_.PasswordToAsk({*project_.Store});
+}
+
 // What comes from the project and the monitor.
 
 QString MonitorViewModel::Name() const { return Text(monitor_.Name); }

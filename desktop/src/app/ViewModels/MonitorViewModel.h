@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Services/DialogRecords.h"
+#include "app/Services/SqlLogin.h"
 #include "common/ViewModels/AnnouncedChange.h"
 #include "app/ViewModels/CheckRowViewModel.h"
 #include "app/ViewModels/DetailRowViewModel.h"
@@ -281,6 +282,9 @@ public:
     [[nodiscard]] bool IsHost() const noexcept { return monitor_.Kind == ondrel::OndrelKind::Host; }
     [[nodiscard]] bool HasStore() const noexcept { return project_.Store.has_value(); }
     [[nodiscard]] bool HasUser() const noexcept { return monitor_.User.has_value(); }
+    // The SQL login of the history store whose password a read would ask the user for; none when a
+    // read would ask nothing (no store, a sign-in without a password, or the password is known).
+    [[nodiscard]] std::optional<SqlLogin> StorePasswordToAsk() const;
     // The heartbeat's lines; null for a monitor that is no heartbeat or has no token. The lines that
     // call it are null too when the listener address cannot go on a command line.
     [[nodiscard]] QString HeartbeatAddress() const;

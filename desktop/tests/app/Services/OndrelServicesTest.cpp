@@ -1,6 +1,7 @@
 #include "app/Services/OndrelServices.h"
 
 #include "app/Services/ServicesTesting.h"
+#include "assistant/AssistantService.h"
 #include "common/Dialogs/IDialogService.h"
 #include "core/http/TestHttpServer.h"
 #include "core/runtime/CancelSource.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -417,6 +419,67 @@ TEST_F(OndrelServicesTest, ThePasswordsAreAskedThroughTheWindowsAndKeptInTheHubs
 
 TEST_F(OndrelServicesTest, AServiceNameNoServiceMayHaveFailsOffTheUiThreadAndReachesTheCaller) {
     EXPECT_THROW(static_cast<void>(Await(hub_.ServiceStatusAsync("../shop", {}))), monitor::MonitorException);
+}
+
+// The login a read would ask for, as the password prompts tell logins apart; none when it would ask
+// nothing.
+TEST_F(OndrelServicesTest, ThePasswordToAskIsTheFirstLoginWithoutOne) {
+    WatchedServer padded = StoreServer(MonitorSignIn::SqlLogin);
+    padded.Target.Server = " sql02 ";
+    padded.Target.UserName = " ops ";
+    WatchedServer nameless = StoreServer(MonitorSignIn::SqlLogin);
+    nameless.Target.UserName = "  ";
+    const SqlLogin sql01{.Server = "sql01", .UserName = "ops"};
+
+    EXPECT_EQ(hub_.PasswordToAsk({}), std::nullopt);
+    EXPECT_EQ(hub_.PasswordToAsk({StoreServer(MonitorSignIn::Windows), StoreServer(MonitorSignIn::Entra)}), std::nullopt);
+    EXPECT_EQ(hub_.PasswordToAsk({nameless}), std::nullopt);
+    EXPECT_EQ(hub_.PasswordToAsk({StoreServer(MonitorSignIn::Windows), StoreServer(MonitorSignIn::SqlLogin)}), sql01);
+    EXPECT_EQ(hub_.PasswordToAsk({padded, StoreServer(MonitorSignIn::SqlLogin)}),
+              (SqlLogin{.Server = "sql02", .UserName = "ops"}));
+    passwords_.Set("sql01", "ops", "secret", false);
+    EXPECT_EQ(hub_.PasswordToAsk({StoreServer(MonitorSignIn::SqlLogin)}), std::nullopt);
+    EXPECT_TRUE(windows_.Asked.empty());
+}
+
+// Sets an environment variable for as long as it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    ~ScopedVariable() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(OndrelServicesTest, AHubGivenNoAssistantMakesItsOwnOverTheUsersDataFolder) {
+    const std::filesystem::path data = folder_.Path() / "data";
+    std::shared_ptr<assistant::AssistantService> own;
+    {
+        const ScopedVariable dataHome("XDG_DATA_HOME", data.string());
+        OndrelServicesParts parts = Parts();
+        parts.Assistant = nullptr;
+        const OndrelServices hub(std::move(parts));
+        own = hub.Assistant();
+    }
+
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Settings().Path(), data / "Wrenhold" / "assistant.json");
+    EXPECT_FALSE(std::filesystem::exists(data)) << "making the assistant wrote into the data folder";
+    // A hub given an assistant keeps it.
+    EXPECT_EQ(hub_.Assistant(), assistant_);
 }
 
 }  // namespace

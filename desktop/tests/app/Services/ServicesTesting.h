@@ -3,6 +3,7 @@
 #include "app/Services/IOndrelWindows.h"
 #include "app/Services/OndrelServices.h"
 #include "app/Services/ProjectStore.h"
+#include "assistant/AssistantService.h"
 #include "common/Dialogs/IDialogService.h"
 #include "common/Settings/SettingsStore.h"
 #include "core/identity/ITokenCredential.h"
@@ -158,7 +159,8 @@ struct ServicesFakes {
                 .OndrelSecrets = ondrelSecrets_,
                 .Secrets = *secrets_,
                 .Runtime = runtime_,
-                .RdapBase = "http://127.0.0.1:9/domain/"};
+                .RdapBase = "http://127.0.0.1:9/domain/",
+                .Assistant = assistant_};
     }
 
     wrenhold::testing::TempFolder folder_;
@@ -174,6 +176,10 @@ struct ServicesFakes {
     ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
     std::shared_ptr<monitor::testing::ScriptedSqlService> sql_ =
         std::make_shared<monitor::testing::ScriptedSqlService>();
+    // The assistant's settings in the test's folder and its keys in the test's secrets, never the user's.
+    std::shared_ptr<assistant::AssistantService> assistant_ = std::make_shared<assistant::AssistantService>(
+        nullptr, assistant::AssistantSettingsStore(folder_.Path() / "assistant.json"),
+        assistant::AssistantSecrets(secrets_));
 };
 
 }  // namespace wrenhold::desktop::testing

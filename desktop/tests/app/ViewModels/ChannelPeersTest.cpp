@@ -73,6 +73,7 @@ protected:
                 .Secrets = *secrets_,
                 .Runtime = runtime_,
                 .RdapBase = "http://127.0.0.1:9/domain/",
+                .Assistant = assistant_,
                 .AlertSenderOverride = [this] {
                     return std::make_shared<const monitor::alerts::AlertSender>(
                         std::make_shared<monitor::alerts::SmtpAlertMailer>(runtime_, Env("WRENHOLD_SMTP_CA")));

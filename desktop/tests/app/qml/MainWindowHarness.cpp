@@ -8,6 +8,7 @@
 #include "app/ViewModels/MainViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/ProjectItemViewModel.h"
+#include "assistant/AssistantService.h"
 #include "common/Dialogs/IDialogService.h"
 #include "common/Settings/SettingsStore.h"
 #include "common/ViewModels/AccountFakes.h"
@@ -173,6 +174,7 @@ struct MainSession {
               .RdapBase = "http://127.0.0.1:9/domain/",
               .Clock = [] { return Now; },
               .ProbeOverride = probe.Function(),
+              .Assistant = assistant,
               .AccountModel = &account}) {}
 
     [[nodiscard]] std::string PathOf(const QString& file) const { return (folder.Path() / file.toStdString()).string(); }
@@ -219,6 +221,10 @@ struct MainSession {
     monitor::SqlPasswords passwords{secrets};
     monitor::alerts::AlertSecrets alertSecrets{secrets};
     ondrel::OndrelSecrets ondrelSecrets{*secrets};
+    // The assistant's settings and keys stay in the session's folder and secrets.
+    std::shared_ptr<assistant::AssistantService> assistant = std::make_shared<assistant::AssistantService>(
+        nullptr, assistant::AssistantSettingsStore(folder.Path() / "assistant.json"),
+        assistant::AssistantSecrets(secrets));
     std::shared_ptr<desktop::testing::FakeSignInService> signIn =
         std::make_shared<desktop::testing::FakeSignInService>();
     desktop::AccountViewModel account;
