@@ -178,7 +178,7 @@ TestCase {
         drag(host.dock, -50)
         compare(settled(host), 450)
         DockHarness.forget()
-        mouseClick(part(part(host.dock, "Panel"), "PopOutButton"))
+        mouseClick(part(part(host.dock, "Panel"), "PopOut"))
         const window = host.dock.popOutWindow
         verify(window !== null, "no window popped out")
         tryVerify(() => window.visible)
@@ -202,7 +202,7 @@ TestCase {
 
     function test_docking_back_restores_the_width_data() {
         return [
-            { tag: "the Dock button", dock: window => mouseClick(findChild(window.contentItem, "DockButton")) },
+            { tag: "the Dock button", dock: window => mouseClick(findChild(window.contentItem, "Dock")) },
             { tag: "the close box", dock: window => window.close() }
         ]
     }
