@@ -1,8 +1,9 @@
 // Pictures of the desktop program for a person to look at: the program started offscreen over a
 // project of loopback monitors, checked once, then the main window with the overview, a monitor's
-// page and each dialog, and the whole pages of a URL monitor, a host and a heartbeat over a history
-// store that answers from a script (every section with its data), in the light and the dark theme,
-// written as PNG files. Built with the tests, run by hand:
+// page and each dialog, the main window with the assistant's dock on a conversation and the
+// assistant's settings window, and the whole pages of a URL monitor, a host and a heartbeat over a
+// history store that answers from a script (every section with its data), in the light and the
+// dark theme, written as PNG files. Built with the tests, run by hand:
 //   build/desktop/tests/screens/ondrel_screens [folder]
 // The folder is build/screens unless given.
 #include "app/ViewModels/MainViewModel.h"
@@ -11,18 +12,23 @@
 #include "app/Views/OndrelWindows.h"
 #include "common/Commands/AsyncCommand.h"
 #include "common/Themes/AppTheme.h"
+#include "common/ViewModels/AssistantMessageViewModel.h"
+#include "common/ViewModels/AssistantViewModel.h"
+#include "common/Views/AssistantSettingsDialog.h"
 #include "core/http/TestHttpServer.h"
 #include "engine/probes/TcpTestServer.h"
 #include "engine/project/OndrelMonitor.h"
 #include "program/ProgramEnvironment.h"
 #include "program/RunningProgram.h"
 #include "program/ScriptedPages.h"
+#include "screens/ScriptedAssistant.h"
 #include "screens/WindowShots.h"
 
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QVariant>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
@@ -91,6 +97,26 @@ void ShootTheme(RunningProgram& program, const WindowShots& shots, const QString
     shots.ShootDialog("service-" + theme, [&] { return model.OpenServiceCommand()->ExecuteAsync(); });
 }
 
+// The main window with the assistant's dock open on a conversation that waits for a decision, and the
+// assistant's settings window over the same set-up. The dock shows the scripted chat in place of the
+// program's own, whose provider would be asked over the network.
+void ShootAssistant(RunningProgram& program, ScriptedAssistant& chat, const WindowShots& shots, const QString& theme) {
+    desktop::MainViewModel& model = program.Model();
+    QQuickWindow& window = program.Window();
+    QQuickItem& dock = program.Item("AssistantDock");
+    if (!dock.setProperty("assistant", QVariant::fromValue(&chat.Model()))) {
+        throw std::runtime_error("The main window's assistant dock takes no chat model.");
+    }
+    if (!model.ShowAssistant()) model.ToggleAssistantCommand()->execute();
+    RunningProgram::WaitFor([&] { return dock.isVisible() && dock.width() > 0; }, "the assistant's dock to show");
+    shots.Shoot(window, "main-assistant-" + theme);
+    shots.ShootDialog("assistant-settings-" + theme, [&] {
+        return desktop::AssistantSettingsDialog::OpenAsync(program.Engine(), window, chat.Service(), chat.Runtime());
+    });
+    model.ToggleAssistantCommand()->execute();
+    RunningProgram::WaitFor([&] { return !model.ShowAssistant(); }, "the assistant's dock to hide");
+}
+
 // Each kind's page with its history read, in the window of its own that is as tall as the page.
 void ShootPages(ScriptedPages& pages, const WindowShots& shots, const QString& theme) {
     const struct {
@@ -125,12 +151,16 @@ int Run(const QString& folder) {
 
     const WindowShots shots(folder);
     ScriptedPages pages(program.Engine(), 120, 60);
+    ScriptedAssistant chat;
+    chat.AskUntilDecision();
     desktop::AppTheme& theme = desktop::AppTheme::Instance();
     theme.SetVariant(desktop::ThemeVariant::Light);
     ShootTheme(program, shots, QStringLiteral("light"), environment.DataFolder());
+    ShootAssistant(program, chat, shots, QStringLiteral("light"));
     ShootPages(pages, shots, QStringLiteral("light"));
     theme.SetVariant(desktop::ThemeVariant::Dark);
     ShootTheme(program, shots, QStringLiteral("dark"), environment.DataFolder());
+    ShootAssistant(program, chat, shots, QStringLiteral("dark"));
     ShootPages(pages, shots, QStringLiteral("dark"));
     std::printf("Wrote the pictures to %s\n", qPrintable(shots.Folder()));
     return 0;

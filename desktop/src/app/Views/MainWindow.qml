@@ -365,9 +365,10 @@ ApplicationWindow {
             }
         }
 
-        // The assistant's place, docked right between the header and the status bar.
-        Item {
+        // The assistant, docked right between the header and the status bar.
+        AssistantDock {
             objectName: "AssistantDock"
+            assistant: root.viewModel.assistant
             visible: root.viewModel.showAssistant
             Layout.fillHeight: true
         }

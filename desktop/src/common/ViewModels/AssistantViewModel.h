@@ -98,6 +98,8 @@ public:
     [[nodiscard]] AssistantMessageViewModel* Pending() const noexcept { return pending_; }
     // Null when there is none.
     [[nodiscard]] QString Error() const { return error_; }
+    // The panel shows here why a picture it was given could not be attached.
+    void SetError(const QString& error);
     [[nodiscard]] bool IsSetUp() const noexcept { return isSetUp_; }
     // "Anthropic, <model>" or "OpenAI, <model>"; empty when nothing is set up.
     [[nodiscard]] QString Using() const { return using_; }
@@ -153,7 +155,6 @@ private:
     bool CanAsk() const;
     bool CanSend() const;
     void SetBusy(bool busy);
-    void SetError(const QString& error);
     void SetPending(AssistantMessageViewModel* pending);
     // Raises hasAttached and re-evaluates the commands that read the attached images.
     void AttachedChanged();

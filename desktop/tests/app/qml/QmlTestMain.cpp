@@ -1,12 +1,13 @@
 // The Qt Quick Test program of the desktop application: runs the tst_*.qml files beside it on an
 // offscreen window in the Universal style, with the Wrenhold.Desktop and Wrenhold.Common modules
-// and the test harnesses.
+// and the test harnesses, over a data folder of its own.
 #include "app/qml/DialogHarness.h"
 #include "app/qml/FormsHarness.h"
 #include "app/qml/MainWindowHarness.h"
 #include "app/qml/MonitorPageHarness.h"
 #include "app/qml/OverviewHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
+#include "support/TempFolder.h"
 
 #include <QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -49,6 +50,9 @@ private:
 
 int main(int argc, char** argv) {
     const wrenhold::testing::OffscreenEnvironment environment;
+    // The main window's assistant dock reads and writes its width there, never in the user's folder.
+    const wrenhold::testing::TempFolder data;
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path().string()));
     qputenv("QT_QUICK_CONTROLS_STYLE", "Universal");
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "app_qml_tests", QUICK_TEST_SOURCE_DIR, &setup);

@@ -320,6 +320,29 @@ TestCase {
         verify(!shown("AssistantDock"))
     }
 
+    function test_the_dock_shows_the_models_assistant_and_hiding_it_closes_its_window() {
+        const model = open([shop()])
+        const dock = part("AssistantDock")
+        mouseClick(part("AssistantToggle"))
+        verify(dock.visible)
+        verify(dock.assistant === model.assistant, "the dock shows another chat")
+        tryCompare(dock, "width", 400)
+        dock.popOut()
+        const popped = dock.popOutWindow
+        verify(popped !== null, "the conversation did not pop out")
+        tryVerify(() => popped.visible)
+        compare(popped.transientParent, window)
+        tryCompare(dock, "width", 0)
+        mouseClick(part("AssistantToggle"))
+        verify(!model.showAssistant)
+        tryCompare(dock, "popOutWindow", null)
+        verify(!popped.visible)
+        model.toggleAssistantCommand.execute()
+        verify(dock.visible)
+        verify(findChild(dock, "Frame").visible)
+        tryCompare(dock, "width", 400)
+    }
+
     function test_a_right_click_picks_the_row_and_opens_the_lists_menu() {
         const model = open([shop(), { file: "mail.ondrel.json", name: "Mail", monitors: ["Smtp"] }])
         const list = part("ProjectList")

@@ -2,8 +2,10 @@
 // offscreen window in the Universal style, with the Wrenhold.Common module and the test harnesses,
 // over a data folder of its own.
 #include "common/qml/AccountHarness.h"
+#include "common/qml/AssistantHarness.h"
 #include "common/qml/AssistantSettingsHarness.h"
 #include "common/qml/CommandHarness.h"
+#include "common/qml/DockHarness.h"
 #include "common/qml/SettingsHarness.h"
 #include "common/qml/ServiceHarness.h"
 #include "common/qml/ShellHarness.h"
@@ -27,7 +29,9 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* /*engine*/) {
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AccountHarness", &accounts_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AssistantSettingsHarness", &assistantSettings_);
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "AssistantHarness", &assistants_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "CommandHarness", &commands_);
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "DockHarness", &docks_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ServiceHarness", &services_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "ShellHarness", &shell_);
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "SettingsHarness", &settings_);
@@ -40,7 +44,9 @@ public slots:
 private:
     wrenhold::testing::AccountHarness accounts_;
     wrenhold::testing::AssistantSettingsHarness assistantSettings_;
+    wrenhold::testing::AssistantHarness assistants_;
     wrenhold::testing::CommandHarness commands_;
+    wrenhold::testing::DockHarness docks_;
     wrenhold::testing::ServiceHarness services_;
     wrenhold::testing::ShellHarness shell_;
     wrenhold::testing::SettingsHarness settings_;

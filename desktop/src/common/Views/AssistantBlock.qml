@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wrenhold.Common
+
+// One block of an entry's text: prose, where the spans between backticks show as code, or a fenced
+// code block with its language word and a Copy button. The answer's text is never markup: prose
+// without code is plain text, and prose with code is the escaped rich text that InlineCode writes.
+Item {
+    id: root
+
+    // The AssistantBlockViewModel shown.
+    required property AssistantBlockViewModel block
+    required property AsyncCommand copyTextCommand
+
+    readonly property bool hasCode: !root.block.isCode && InlineCode.hasCode(root.block.text)
+
+    implicitHeight: (root.block.isCode ? code.implicitHeight : (root.hasCode ? richProse.implicitHeight
+                                                                             : prose.implicitHeight)) + 6
+
+    SelectableText {
+        id: prose
+
+        objectName: "Prose"
+        visible: !root.block.isCode && !root.hasCode
+        width: root.width
+        text: visible ? root.block.text : ""
+    }
+
+    // Its text is only ever what InlineCode writes, so no text of the model is read as markup here.
+    SelectableText {
+        id: richProse
+
+        objectName: "RichProse"
+        visible: root.hasCode
+        width: root.width
+        textFormat: TextEdit.RichText
+        text: root.hasCode ? InlineCode.richText(root.block.text, WrenholdStyles.chromeMediumLow) : ""
+    }
+
+    Rectangle {
+        id: code
+
+        objectName: "CodeBlock"
+        visible: root.block.isCode
+        width: root.width
+        implicitHeight: codeColumn.implicitHeight + 12
+        radius: 4
+        color: WrenholdStyles.chromeMediumLow
+
+        ColumnLayout {
+            id: codeColumn
+
+            anchors { fill: parent; leftMargin: 8; rightMargin: 8; topMargin: 6; bottomMargin: 6 }
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Label {
+                    objectName: "Language"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    text: root.block.language
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: WrenholdStyles.column.foreground
+                    font.pixelSize: WrenholdStyles.column.fontSize
+                    font.weight: WrenholdStyles.column.fontWeight
+                }
+                AssistantIconButton {
+                    objectName: "CopyCode"
+                    iconName: "IconCopy"
+                    tip: "Copy the code"
+                    accessibleName: "Copy"
+                    enabled: root.copyTextCommand.canExecute
+                    onClicked: root.copyTextCommand.execute(root.block.text)
+                }
+            }
+            SelectableText {
+                objectName: "Code"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                text: root.block.isCode ? root.block.text : ""
+                font.family: WrenholdStyles.monoFamily
+                font.pixelSize: 12
+            }
+        }
+    }
+}

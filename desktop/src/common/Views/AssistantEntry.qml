@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wrenhold.Common
+
+// One entry of the conversation: the user's question on the right, the assistant's answer or an
+// action the model called on the left. An action shows its arguments, its result and, while it waits
+// for the user, Run and Skip. Everything the model wrote is shown as plain text (see AssistantBlock).
+Item {
+    id: root
+
+    // The AssistantMessageViewModel shown, and the chat it belongs to (for its commands).
+    required property AssistantMessageViewModel entry
+    required property AssistantViewModel assistant
+
+    implicitHeight: bubble.height + 8
+
+    Rectangle {
+        id: bubble
+
+        objectName: "Message"
+        readonly property real side: 40
+
+        width: Math.min(720, root.width - side)
+        height: column.implicitHeight + 16
+        x: root.entry.isUser ? root.width - width : 0
+        radius: 6
+        color: root.entry.isAnswer ? "transparent" : WrenholdStyles.chromeMediumLow
+        border.width: root.entry.isUser ? 0 : 1
+        border.color: WrenholdStyles.baseLow
+
+        ColumnLayout {
+            id: column
+
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            anchors { leftMargin: 10; rightMargin: 10; topMargin: 8 }
+            spacing: 4
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                Label {
+                    objectName: "Who"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    text: root.entry.who
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: WrenholdStyles.column.foreground
+                    font.pixelSize: WrenholdStyles.column.fontSize
+                    font.weight: WrenholdStyles.column.fontWeight
+                }
+                AssistantIconButton {
+                    objectName: "CopyEntry"
+                    visible: root.entry.canCopy
+                    iconName: "IconCopy"
+                    tip: "Copy"
+                    enabled: root.assistant.copyCommand.canExecute
+                    onClicked: root.assistant.copyCommand.execute(root.entry)
+                }
+            }
+
+            Flow {
+                objectName: "EntryImages"
+                Layout.fillWidth: true
+                visible: root.entry.hasImages
+
+                Repeater {
+                    model: root.entry.images
+
+                    AssistantThumbnail {
+                        required property QtObject item
+                        image: item
+                    }
+                }
+            }
+
+            Label {
+                objectName: "Thinking"
+                visible: root.entry.isAnswer && root.entry.text.length === 0
+                text: "Thinking..."
+                color: WrenholdStyles.muted.foreground
+            }
+
+            RowLayout {
+                objectName: "ActionArguments"
+                Layout.fillWidth: true
+                visible: root.entry.isAction
+
+                SelectableText {
+                    objectName: "Arguments"
+                    Layout.fillWidth: true
+                    text: root.entry.arguments
+                    font.family: WrenholdStyles.monoFamily
+                    font.pixelSize: 12
+                    color: WrenholdStyles.muted.foreground
+                }
+                AssistantIconButton {
+                    objectName: "CopyScript"
+                    Layout.alignment: Qt.AlignTop
+                    visible: root.entry.canCopyScript
+                    iconName: "IconCopy"
+                    tip: "Copy the command"
+                    enabled: root.assistant.copyTextCommand.canExecute
+                    onClicked: root.assistant.copyTextCommand.execute(root.entry.script)
+                }
+            }
+
+            ColumnLayout {
+                objectName: "Decision"
+                Layout.fillWidth: true
+                visible: root.entry.isPending
+                spacing: 6
+
+                RowLayout {
+                    spacing: 8
+
+                    CommandButton {
+                        objectName: "Run"
+                        text: "Run"
+                        highlighted: true
+                        command: root.entry.runCommand
+                    }
+                    CommandButton {
+                        objectName: "Skip"
+                        text: "Skip"
+                        command: root.entry.skipCommand
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: "This changes something. Run it, skip it, or type what to do instead."
+                    color: WrenholdStyles.muted.foreground
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            ScrollView {
+                objectName: "ActionResult"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(140, result.implicitHeight)
+                visible: root.entry.isAction
+                contentWidth: availableWidth
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                SelectableText {
+                    id: result
+
+                    objectName: "Result"
+                    width: parent ? parent.width : 0
+                    text: root.entry.result
+                    font.pixelSize: 12
+                }
+            }
+
+            Repeater {
+                model: root.entry.blocks
+
+                AssistantBlock {
+                    required property QtObject item
+                    Layout.fillWidth: true
+                    block: item
+                    copyTextCommand: root.assistant.copyTextCommand
+                }
+            }
+
+            Label {
+                objectName: "Note"
+                Layout.fillWidth: true
+                visible: root.entry.note.length > 0
+                text: root.entry.note
+                textFormat: Text.PlainText
+                color: WrenholdStyles.muted.foreground
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

@@ -1,0 +1,326 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Wrenhold.Common
+import Wrenhold.Testing
+
+// The assistant panel over a real chat model whose provider is scripted: the set-up card, the keys
+// of the question box, pictures by paste, drop and picker with their thumbnails, the buttons for the
+// hosts, and an answer full of markup that must show as the characters it is.
+Item {
+    id: root
+
+    width: 520
+    height: 700
+
+    Component {
+        id: panelComponent
+
+        AssistantPanel {
+            anchors.fill: parent
+        }
+    }
+
+    SignalSpy {
+        id: popOuts
+
+        signalName: "popOutRequested"
+    }
+
+    SignalSpy {
+        id: docks
+
+        signalName: "dockRequested"
+    }
+
+    TestCase {
+        name: "AssistantPanel"
+        when: windowShown
+
+        function makePanel(setUp, properties) {
+            const model = AssistantHarness.open(setUp);
+            const panel = createTemporaryObject(panelComponent, root, Object.assign({ assistant: model }, properties || {}));
+            popOuts.clear();
+            popOuts.target = panel;
+            docks.clear();
+            docks.target = panel;
+            ShellHarness.clear();
+            waitForRendering(panel);
+            return panel;
+        }
+
+        function link(panel) {
+            return findChild(panel, "Attachments");
+        }
+
+        // Every item of that name under the item, in the order of the item tree.
+        function findAll(item, name) {
+            let found = [];
+            const children = item.children;
+            for (let i = 0; children && i < children.length; ++i) {
+                const child = children[i];
+                if (!child)
+                    continue;
+                if (child.objectName === name)
+                    found.push(child);
+                found = found.concat(findAll(child, name));
+            }
+            return found;
+        }
+
+        // The items of that name in the conversation's last entry.
+        function inLastEntry(panel, name) {
+            const view = findChild(panel, "Conversation");
+            view.positionViewAtEnd();
+            view.forceLayout();
+            waitForRendering(view);
+            const entry = view.itemAtIndex(view.count - 1);
+            verify(entry !== null);
+            return findAll(entry, name);
+        }
+
+        // Waits until every picture given to the panel was read and attached or refused.
+        function settle(panel) {
+            tryVerify(() => link(panel).idle, 5000);
+            waitForRendering(panel);
+        }
+
+        function question(panel) {
+            const box = findChild(panel, "Question");
+            box.forceActiveFocus();
+            return box;
+        }
+
+        function entries(panel) {
+            return findChild(panel, "Conversation").count;
+        }
+
+        function dropOn(panel, data) {
+            return AssistantHarness.drop(panel, data);
+        }
+
+        function test_setUpCard() {
+            const panel = makePanel(false);
+            verify(findChild(panel, "SetUpCard").visible);
+            verify(!findChild(panel, "EmptyLine").visible);
+            verify(!findChild(panel, "Using").visible);
+            verify(!findChild(panel, "Question").enabled);
+            verify(!findChild(panel, "AddImage").enabled);
+
+            const ready = makePanel(true);
+            verify(!findChild(ready, "SetUpCard").visible);
+            verify(findChild(ready, "EmptyLine").visible);
+            compare(findChild(ready, "Using").text, "Anthropic, model-1");
+            verify(findChild(ready, "Using").visible);
+            verify(findChild(ready, "Question").enabled);
+        }
+
+        function test_hostButtons_data() {
+            return [
+                { tag: "neither", popOut: false, dock: false },
+                { tag: "in the dock", popOut: true, dock: false },
+                { tag: "in its window", popOut: false, dock: true },
+            ];
+        }
+
+        function test_hostButtons(data) {
+            const panel = makePanel(true, { canPopOut: data.popOut, canDock: data.dock });
+            const popOut = findChild(panel, "PopOut");
+            const dock = findChild(panel, "Dock");
+            compare(popOut.visible, data.popOut);
+            compare(dock.visible, data.dock);
+            compare(popOut.Accessible.name, "Pop out");
+            compare(dock.Accessible.name, "Dock");
+            if (data.popOut)
+                mouseClick(popOut);
+            if (data.dock)
+                mouseClick(dock);
+            compare(popOuts.count, data.popOut ? 1 : 0);
+            compare(docks.count, data.dock ? 1 : 0);
+        }
+
+        function test_ctrlEnterSendsAndEnterStartsALine() {
+            const panel = makePanel(true);
+            const box = question(panel);
+
+            const asked = AssistantHarness.asked;
+            keyClick(Qt.Key_Return, Qt.ControlModifier);
+            compare(box.text, "", "an empty question sends nothing and gets no line break");
+            compare(AssistantHarness.asked, asked);
+
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_Return);
+            keyClick(Qt.Key_B);
+            keyClick(Qt.Key_Return, Qt.ShiftModifier);
+            keyClick(Qt.Key_C);
+            compare(box.text, "a\nb\nc");
+            compare(panel.assistant.input, "a\nb\nc");
+
+            AssistantHarness.answer(["Fine, ", "thanks."]);
+            const before = AssistantHarness.asked;
+            keyClick(Qt.Key_Return, Qt.ControlModifier);
+            tryCompare(panel.assistant, "isBusy", false, 5000);
+            compare(AssistantHarness.asked, before + 1);
+            compare(box.text, "");
+            compare(entries(panel), 2);
+            verify(!findChild(panel, "EmptyLine").visible);
+        }
+
+        function test_pasteOfABitmap() {
+            const panel = makePanel(true);
+            const box = question(panel);
+            AssistantHarness.copyBitmap();
+            keyClick(Qt.Key_V, Qt.ControlModifier);
+            settle(panel);
+            compare(panel.assistant.attached.count, 1);
+            compare(box.text, "", "the picture is not pasted as text as well");
+            verify(findChild(panel, "Attached").visible);
+            compare(findChild(panel, "Thumbnail").width, 98);
+        }
+
+        function test_pasteOfFiles() {
+            const panel = makePanel(true);
+            const box = question(panel);
+            AssistantHarness.copyFiles([AssistantHarness.file("notes.txt", 10), AssistantHarness.picture("SHOT.PNG"),
+                                        AssistantHarness.picture("photo.jpg", "JPEG")]);
+            keyClick(Qt.Key_V, Qt.ControlModifier);
+            settle(panel);
+            compare(panel.assistant.attached.count, 2, "the text file is passed over");
+            compare(panel.assistant.error, "");
+            compare(box.text, "");
+        }
+
+        function test_pasteOfTextAndOfAFileThatIsNoPicture() {
+            const panel = makePanel(true);
+            const box = question(panel);
+            AssistantHarness.copyFiles([AssistantHarness.file("notes.txt", 10)]);
+            keyClick(Qt.Key_V, Qt.ControlModifier);
+            settle(panel);
+            compare(panel.assistant.attached.count, 0);
+            compare(panel.assistant.error, "");
+            // The box pasted the files' addresses as text, as it does without the panel.
+            verify(box.text.indexOf("notes.txt") >= 0);
+
+            panel.assistant.input = "";
+            AssistantHarness.copyText("what is <b>this</b>?");
+            keyClick(Qt.Key_V, Qt.ControlModifier);
+            settle(panel);
+            compare(box.text, "what is <b>this</b>?");
+            compare(panel.assistant.attached.count, 0);
+        }
+
+        function test_dropOfFilesStopsAtTheFirstRefusal() {
+            const panel = makePanel(true);
+            const files = [AssistantHarness.picture("one.png"), AssistantHarness.file("notes.txt", 10),
+                           AssistantHarness.picture("two.png")];
+            compare(dropOn(panel, { "text/uri-list": files.map(String) }), Qt.CopyAction);
+            settle(panel);
+            compare(panel.assistant.attached.count, 1);
+            compare(panel.assistant.error, "notes.txt is not a PNG, JPEG, GIF or WebP.");
+            const line = findChild(panel, "Error");
+            verify(line.visible);
+            compare(line.text, "notes.txt is not a PNG, JPEG, GIF or WebP.");
+        }
+
+        function test_dropOfAFolderOrABigFileIsASentence_data() {
+            return [
+                { tag: "folder", url: () => AssistantHarness.folder("album.png"),
+                  error: "album.png is a folder. Pick the images inside it." },
+                { tag: "big file", url: () => AssistantHarness.file("huge.png", 4000001),
+                  error: "huge.png is larger than 4 MB, the most an image can be. Pick a smaller one." },
+            ];
+        }
+
+        function test_dropOfAFolderOrABigFileIsASentence(data) {
+            const panel = makePanel(true);
+            compare(dropOn(panel, { "text/uri-list": [String(data.url())] }), Qt.CopyAction);
+            settle(panel);
+            compare(panel.assistant.attached.count, 0);
+            compare(panel.assistant.error, data.error);
+        }
+
+        function test_dropOfTextIsRefused() {
+            const panel = makePanel(true);
+            compare(dropOn(panel, { "text/plain": "some words" }), Qt.IgnoreAction);
+            compare(panel.assistant.attached.count, 0);
+        }
+
+        function test_dropOfABitmap() {
+            const panel = makePanel(true);
+            compare(dropOn(panel, { "image/png": AssistantHarness.png() }), Qt.CopyAction);
+            settle(panel);
+            compare(panel.assistant.attached.count, 1);
+        }
+
+        function test_thumbnailsShowTheirSizeAndRemoveThemselves() {
+            const panel = makePanel(true);
+            AssistantHarness.copyFiles([AssistantHarness.picture("a.png"), AssistantHarness.file("b.gif", 1500000)]);
+            question(panel);
+            keyClick(Qt.Key_V, Qt.ControlModifier);
+            settle(panel);
+            compare(panel.assistant.attached.count, 2);
+            const thumbnail = findChild(panel, "Thumbnail");
+            mouseMove(thumbnail, 20, 50);
+            const tip = findChild(thumbnail, "SizeTip");
+            tryVerify(() => tip.visible, 3000);
+            compare(tip.text, "0 KB");
+            const remove = findChild(thumbnail, "RemoveImage");
+            compare(remove.Accessible.name, "Remove this image");
+            mouseClick(remove);
+            tryCompare(panel.assistant.attached, "count", 1);
+            verify(findChild(panel, "Attached").visible);
+            mouseClick(findChild(panel, "RemoveImage"));
+            tryCompare(panel.assistant.attached, "count", 0);
+            verify(!findChild(panel, "Attached").visible);
+        }
+
+        function ask(panel, pieces) {
+            AssistantHarness.answer(pieces);
+            question(panel);
+            keyClick(Qt.Key_Q);
+            keyClick(Qt.Key_Return, Qt.ControlModifier);
+            tryCompare(panel.assistant, "isBusy", false, 5000);
+            waitForRendering(panel);
+        }
+
+        function test_anAnswerFullOfMarkupShowsAsText_data() {
+            return [
+                { tag: "with code", prose: "RichProse", code: " and `<b>code</b>` " },
+                { tag: "without code", prose: "Prose", code: " and no code " },
+            ];
+        }
+
+        function test_anAnswerFullOfMarkupShowsAsText(data) {
+            const panel = makePanel(true);
+            const server = AssistantHarness.server;
+            const hostile = "<img src=\"" + server + "x.png\"> look <a href=\"" + server + "go\">here</a>"
+                + data.code + "&amp; done";
+            ask(panel, [hostile.slice(0, 20), hostile.slice(20)]);
+            const shown = inLastEntry(panel, data.prose)[0];
+            verify(shown !== undefined && shown.visible);
+            const text = shown.getText(0, shown.length);
+            verify(text.indexOf("<img src=") >= 0, text);
+            verify(text.indexOf("<a href=") >= 0, text);
+            verify(text.indexOf("&amp; done") >= 0, text);
+            if (data.prose === "RichProse")
+                verify(text.indexOf("<b>code</b>") >= 0, text);
+            // A click anywhere on the text follows nothing, and nothing was fetched meanwhile.
+            mouseClick(shown, 30, 8);
+            mouseClick(shown, shown.width / 2, 8);
+            wait(200);
+            compare(ShellHarness.opened.length, 0);
+            compare(AssistantHarness.fetched, 0);
+        }
+
+        function test_copyButtonsCopyTheAnswerAndTheCode() {
+            const panel = makePanel(true);
+            ask(panel, ["Run this:\n```sh\nls -l\n```\nThen look."]);
+            const copy = inLastEntry(panel, "CopyCode").filter(button => button.visible);
+            compare(copy.length, 1);
+            mouseClick(copy[0]);
+            tryVerify(() => AssistantHarness.copied().indexOf("ls -l") >= 0);
+            compare(inLastEntry(panel, "Language").filter(label => label.visible)[0].text, "sh");
+            compare(inLastEntry(panel, "Code").filter(code => code.visible)[0].text, "ls -l");
+        }
+    }
+}
