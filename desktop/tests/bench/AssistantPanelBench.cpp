@@ -19,6 +19,7 @@
 #include "assistant/AssistantSettingsStore.h"
 #include "assistant/IAssistantProvider.h"
 #include "bench/FrameGapProbe.h"
+#include "common/Commands/AsyncCommand.h"
 #include "common/ViewModels/AssistantMessageViewModel.h"
 #include "common/ViewModels/AssistantViewModel.h"
 #include "common/ViewModels/ObjectListModel.h"
