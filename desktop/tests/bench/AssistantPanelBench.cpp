@@ -231,16 +231,15 @@ public:
         window_.reset(qobject_cast<QQuickWindow*>(component_.create()));
         if (!window_) throw std::runtime_error("The panel's window could not be made: " +
                                                component_.errorString().toStdString());
-        QQuickItem* panel = window_->contentItem()->findChild<QQuickItem*>(QStringLiteral("Panel"));
-        panel->setProperty("assistant", QVariant::fromValue(&model));
+        Item(QStringLiteral("Panel")).setProperty("assistant", QVariant::fromValue(&model));
         RunningProgram::WaitFor([&] { return window_->isExposed(); }, "the panel's window to show");
     }
 
     [[nodiscard]] QQuickWindow& Window() const { return *window_; }
     [[nodiscard]] QQuickItem& Item(const QString& name) const {
-        QQuickItem* item = window_->contentItem()->findChild<QQuickItem*>(name);
-        if (item == nullptr) throw std::runtime_error("The panel has no " + name.toStdString() + ".");
-        return *item;
+        const QList<QQuickItem*> items = RunningProgram::Items(*window_->contentItem(), name);
+        if (items.size() != 1) throw std::runtime_error("The panel's window has no one " + name.toStdString() + ".");
+        return *items.front();
     }
 
 private:
