@@ -331,8 +331,13 @@ Round ScrollOnce(QQmlApplicationEngine& engine, const Conversation& conversation
     PanelWindow panel(engine, conversation.Model());
     QQuickItem& view = panel.Item(QStringLiteral("Conversation"));
     Settle(panel.Window());
-    view.setProperty("contentY", view.property("originY"));
-    Settle(panel.Window());
+    // The panel follows the end of a conversation it is given; take it to the top, and again should a
+    // late move to the end have come after.
+    for (int attempt = 0; attempt < 5 && !view.property("atYBeginning").toBool(); ++attempt) {
+        view.setProperty("contentY", view.property("originY"));
+        Settle(panel.Window());
+    }
+    if (!view.property("atYBeginning").toBool()) throw std::runtime_error("The conversation did not stay at its top.");
 
     FrameGapProbe probe(panel.Window());
     bool atEnd = false;
