@@ -231,16 +231,15 @@ public:
         window_.reset(qobject_cast<QQuickWindow*>(component_.create()));
         if (!window_) throw std::runtime_error("The panel's window could not be made: " +
                                                component_.errorString().toStdString());
-        QQuickItem* panel = window_->contentItem()->findChild<QQuickItem*>(QStringLiteral("Panel"));
-        panel->setProperty("assistant", QVariant::fromValue(&model));
+        Item(QStringLiteral("Panel")).setProperty("assistant", QVariant::fromValue(&model));
         RunningProgram::WaitFor([&] { return window_->isExposed(); }, "the panel's window to show");
     }
 
     [[nodiscard]] QQuickWindow& Window() const { return *window_; }
     [[nodiscard]] QQuickItem& Item(const QString& name) const {
-        QQuickItem* item = window_->contentItem()->findChild<QQuickItem*>(name);
-        if (item == nullptr) throw std::runtime_error("The panel has no " + name.toStdString() + ".");
-        return *item;
+        const QList<QQuickItem*> items = RunningProgram::Items(*window_->contentItem(), name);
+        if (items.size() != 1) throw std::runtime_error("The panel's window has no one " + name.toStdString() + ".");
+        return *items.front();
     }
 
 private:
@@ -332,8 +331,13 @@ Round ScrollOnce(QQmlApplicationEngine& engine, const Conversation& conversation
     PanelWindow panel(engine, conversation.Model());
     QQuickItem& view = panel.Item(QStringLiteral("Conversation"));
     Settle(panel.Window());
-    view.setProperty("contentY", view.property("originY"));
-    Settle(panel.Window());
+    // The panel follows the end of a conversation it is given; take it to the top, and again should a
+    // late move to the end have come after.
+    for (int attempt = 0; attempt < 5 && !view.property("atYBeginning").toBool(); ++attempt) {
+        view.setProperty("contentY", view.property("originY"));
+        Settle(panel.Window());
+    }
+    if (!view.property("atYBeginning").toBool()) throw std::runtime_error("The conversation did not stay at its top.");
 
     FrameGapProbe probe(panel.Window());
     bool atEnd = false;

@@ -74,8 +74,12 @@ Item {
             view.positionViewAtEnd();
             view.forceLayout();
             waitForRendering(view);
+            // A busy machine may make the delegate a few frames later.
+            tryVerify(() => {
+                view.positionViewAtEnd();
+                return view.itemAtIndex(view.count - 1) !== null;
+            }, 5000);
             const entry = view.itemAtIndex(view.count - 1);
-            verify(entry !== null);
             return findAll(entry, name);
         }
 
