@@ -19,7 +19,7 @@
 // Prints every round and the min / median / max of each figure. Targets: start to first frame at
 // most 1 s; resident memory with the 500 monitors checked at most 150 MB.
 #include "app/ViewModels/MainViewModel.h"
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 #include "core/http/TestHttpServer.h"
 #include "engine/project/OndrelMonitor.h"
 #include "program/ProgramEnvironment.h"

@@ -14,7 +14,6 @@
 #include "common/Commands/AsyncCommand.h"
 #include "common/Errors/ErrorText.h"
 #include "common/ViewModels/AccountViewModel.h"
-#include "common/ViewModels/AssistantMessageViewModel.h"
 #include "common/ViewModels/AssistantViewModel.h"
 #include "common/ViewModels/ServiceViewModel.h"
 #include "common/ViewModels/SettingsViewModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ViewModels/MonitorPages.h"
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/OverviewViewModel.h"
 #include "app/ViewModels/StoredLines.h"
 #include "assistant/AssistantRecords.h"
@@ -70,7 +70,6 @@ class MainViewModel : public ViewModelBase {
     Q_MOC_INCLUDE("app/ViewModels/MonitorViewModel.h")
     Q_MOC_INCLUDE("app/ViewModels/ProjectItemViewModel.h")
     Q_MOC_INCLUDE("common/Commands/AsyncCommand.h")
-    Q_MOC_INCLUDE("common/ViewModels/AssistantMessageViewModel.h")
     Q_MOC_INCLUDE("common/ViewModels/AssistantViewModel.h")
     Q_PROPERTY(wrenhold::desktop::AccountViewModel* account READ Account CONSTANT)
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* projects READ Projects CONSTANT)

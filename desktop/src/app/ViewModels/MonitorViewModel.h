@@ -7,7 +7,7 @@
 #include "app/ViewModels/DetailRowViewModel.h"
 #include "app/ViewModels/EventRowViewModel.h"
 #include "app/ViewModels/HostInstall.h"
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/StateItemViewModel.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/CancelToken.h"

@@ -9,7 +9,7 @@
 #include "app/ViewModels/HostRowViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/MonitorViewModel.h"
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/OndrelActions.h"
 #include "app/Views/OndrelWords.h"
 #include "engine/project/OndrelMonitor.h"

@@ -2,7 +2,7 @@
 
 #include "app/ViewModels/LatestAlertViewModel.h"
 #include "app/ViewModels/MonitorCardViewModel.h"
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/StoredLines.h"
 #include "common/ViewModels/ViewModelBase.h"
 #include "monitor/alerts/AlertState.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

@@ -2,6 +2,7 @@
 
 #include "assistant/AssistantRecords.h"
 #include "common/ViewModels/AssistantActions.h"
+#include "common/ViewModels/AssistantMessageViewModel.h"
 #include "common/ViewModels/ObjectListModel.h"
 #include "common/ViewModels/ViewModelBase.h"
 #include "core/runtime/CancelToken.h"
@@ -37,7 +38,6 @@ namespace wrenhold::desktop {
 
 class AsyncCommand;
 class AssistantImageViewModel;
-class AssistantMessageViewModel;
 
 // One conversation with the assistant on a host screen: the entries shown, the question being typed
 // and the images that go with it. A question is answered as a loop of requests to the assistant
@@ -89,6 +89,8 @@ public:
     [[nodiscard]] const std::shared_ptr<assistant::AssistantService>& Service() const noexcept {
         return service_;
     }
+    // The runtime the chat's work runs on, which the settings dialog's work runs on too.
+    [[nodiscard]] core::Runtime& Runtime() const noexcept { return runtime_; }
 
     [[nodiscard]] ObjectListModel* Messages() const noexcept { return messages_.get(); }
     [[nodiscard]] ObjectListModel* Attached() const noexcept { return attached_.get(); }

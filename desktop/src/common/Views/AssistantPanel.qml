@@ -23,21 +23,10 @@ Pane {
     signal popOutRequested()
     signal dockRequested()
 
-    // Opens the assistant's settings over the window the panel is in (see openSettings).
+    // Opens the assistant's settings over the window the panel is in; when they close, however
+    // they closed, the chat has read its settings again and the question box takes the keyboard.
     function openSettings() {
-        if (panel.assistant === null || panel.Window.window === null)
-            return
-        // The settings window comes with its own opener; until a form offers it, the box keeps the
-        // focus so the user can go on typing.
-        panel.settingsClosed()
-    }
-
-    // After the settings dialog has closed, however it closed: the set-up line follows what was
-    // saved, and the question box takes the keyboard.
-    function settingsClosed() {
-        if (panel.assistant !== null)
-            panel.assistant.Refresh()
-        question.forceActiveFocus()
+        link.openSettings(panel)
     }
 
     implicitWidth: 360
@@ -49,6 +38,7 @@ Pane {
 
         objectName: "Attachments"
         assistant: panel.assistant
+        onSettingsClosed: question.forceActiveFocus()
     }
 
     FileDialog {

@@ -1,15 +1,17 @@
 #include "common/Views/AssistantPanelLink.h"
 
+#include "common/Async/DetachedTask.h"
 #include "common/Clipboard/ClipboardWriter.h"
-// Before the chat model: its header reads the pending entry through a QPointer.
-#include "common/ViewModels/AssistantMessageViewModel.h"
 #include "common/ViewModels/AssistantViewModel.h"
+#include "common/Views/AssistantSettingsDialog.h"
 #include "common/Views/AttachmentFile.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QQmlEngine>
+#include <QQuickWindow>
 
 #include <filesystem>
 #include <vector>
@@ -68,5 +70,34 @@ void AssistantPanelLink::dropImage(const QByteArray& encoded) {
 }
 
 void AssistantPanelLink::addFiles(const QList<QUrl>& urls) { dropFiles(urls); }
+
+void AssistantPanelLink::openSettings(QQuickItem* panel) {
+    AssistantViewModel* chat = assistant_.data();
+    if (settingsOpen_ || chat == nullptr || panel == nullptr) return;
+    QQuickWindow* owner = panel->window();
+    QQmlEngine* engine = qmlEngine(panel);
+    if (owner == nullptr || engine == nullptr) return;
+    settingsOpen_ = true;
+    RunDetached(ShowSettingsAsync(*engine, *owner, chat->Service(), chat->Runtime(), chat),
+                "opening the assistant's settings");
+}
+
+QCoro::Task<> AssistantPanelLink::ShowSettingsAsync(QQmlEngine& engine, QWindow& owner,
+                                                    std::shared_ptr<assistant::AssistantService> service,
+                                                    core::Runtime& runtime, QPointer<AssistantViewModel> chat) {
+    // The chat and this link may go while the window is open (the dock pops out, or the program
+    // ends): the service is held here, and the others are looked at again afterwards.
+    const QPointer<AssistantPanelLink> self(this);
+    try {
+        co_await AssistantSettingsDialog::OpenAsync(engine, owner, *service, runtime);
+    } catch (...) {
+        if (self) self->settingsOpen_ = false;
+        throw;
+    }
+    if (!self) co_return;
+    settingsOpen_ = false;
+    if (chat) chat->Refresh();
+    emit settingsClosed();
+}
 
 }  // namespace wrenhold::desktop

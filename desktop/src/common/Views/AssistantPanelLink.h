@@ -2,16 +2,32 @@
 
 #include "common/Views/AttachmentQueue.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 // The generated meta-object code needs the whole type for the property.
 Q_MOC_INCLUDE("common/ViewModels/AssistantMessageViewModel.h")
 Q_MOC_INCLUDE("common/ViewModels/AssistantViewModel.h")
+
+class QQmlEngine;
+class QWindow;
+
+namespace wrenhold::assistant {
+class AssistantService;
+}  // namespace wrenhold::assistant
+
+namespace wrenhold::core {
+class Runtime;
+}  // namespace wrenhold::core
 
 namespace wrenhold::desktop {
 
@@ -48,11 +64,22 @@ public:
     // The files chosen in the picker, in order.
     Q_INVOKABLE void addFiles(const QList<QUrl>& urls);
 
+    // Opens the assistant's settings modally over the window that holds `panel`, over the chat's
+    // own service; when the window closes, however it closed, the chat reads its settings again and
+    // settingsClosed is raised. Does nothing while the settings are open already.
+    Q_INVOKABLE void openSettings(QQuickItem* panel);
+
 signals:
     void assistantChanged();
     void idleChanged();
+    void settingsClosed();
 
 private:
+    [[nodiscard]] QCoro::Task<> ShowSettingsAsync(QQmlEngine& engine, QWindow& owner,
+                                                  std::shared_ptr<assistant::AssistantService> service,
+                                                  core::Runtime& runtime, QPointer<AssistantViewModel> chat);
+
+    bool settingsOpen_ = false;
     QPointer<AssistantViewModel> assistant_;
     AttachmentQueue queue_;
 };

@@ -1,8 +1,6 @@
 #include "common/Views/AttachmentQueue.h"
 
 #include "common/Errors/ErrorText.h"
-// Before the chat model: its header reads the pending entry through a QPointer.
-#include "common/ViewModels/AssistantMessageViewModel.h"
 #include "common/ViewModels/AssistantViewModel.h"
 #include "common/Views/AttachmentFile.h"
 

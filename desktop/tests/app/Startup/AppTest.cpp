@@ -4,7 +4,7 @@
 #include "app/Services/OndrelServices.h"
 #include "app/Services/ProjectStore.h"
 #include "app/ViewModels/MainViewModel.h"
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 #include "common/Diagnostics/GuardedApplication.h"
 #include "common/Dialogs/IDialogService.h"
 #include "common/Settings/DesktopSettings.h"

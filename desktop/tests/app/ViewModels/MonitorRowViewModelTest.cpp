@@ -1,6 +1,6 @@
 #include "app/ViewModels/MonitorRowViewModel.h"
 
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/RowTesting.h"
 #include "engine/store/OndrelFigure.h"
 #include "engine/store/StoredMonitor.h"

@@ -1,4 +1,4 @@
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 
 #include <QPointer>
 #include <QSignalSpy>

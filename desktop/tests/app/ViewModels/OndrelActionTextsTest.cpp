@@ -7,7 +7,7 @@
 #include "app/ViewModels/CheckRowViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/MonitorViewModel.h"
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 #include "app/Views/OndrelWords.h"
 #include "engine/project/HeartbeatSchedule.h"
 #include "engine/store/OndrelFigure.h"

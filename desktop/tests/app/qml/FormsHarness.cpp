@@ -6,7 +6,7 @@
 #include "app/ViewModels/EventRowViewModel.h"
 #include "app/ViewModels/HostRowViewModel.h"
 #include "app/ViewModels/IncidentRowViewModel.h"
-#include "app/ViewModels/ObjectListModel.h"
+#include "common/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/RowTesting.h"
 
 #include <QQmlEngine>
