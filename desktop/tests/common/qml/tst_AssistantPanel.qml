@@ -280,9 +280,14 @@ Item {
 
         function ask(panel, pieces) {
             AssistantHarness.answer(pieces);
-            question(panel);
+            const box = question(panel);
+            // A busy machine may give the box the keyboard a few frames later; keys sent before
+            // that are lost, and the question would never start.
+            tryVerify(() => box.activeFocus, 5000);
             keyClick(Qt.Key_Q);
             keyClick(Qt.Key_Return, Qt.ControlModifier);
+            // The question and its answer entry are on the list once it has started.
+            tryVerify(() => entries(panel) >= 2, 5000);
             tryCompare(panel.assistant, "isBusy", false, 5000);
             waitForRendering(panel);
         }
