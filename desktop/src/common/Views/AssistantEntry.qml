@@ -154,14 +154,23 @@ Item {
                 }
             }
 
-            Repeater {
-                model: root.entry.blocks
+            // A column, not the layout's own rows: a layout that repeats rows is arranged with a row
+            // already deleted when its width changes before its next polish, and a streamed answer
+            // adds and drops blocks while the dock is dragged.
+            Column {
+                objectName: "Blocks"
+                Layout.fillWidth: true
+                spacing: 4
 
-                AssistantBlock {
-                    required property QtObject item
-                    Layout.fillWidth: true
-                    block: item
-                    copyTextCommand: root.assistant.copyTextCommand
+                Repeater {
+                    model: root.entry.blocks
+
+                    AssistantBlock {
+                        required property QtObject item
+                        width: parent ? parent.width : 0
+                        block: item
+                        copyTextCommand: root.assistant ? root.assistant.copyTextCommand : null
+                    }
                 }
             }
 
