@@ -45,6 +45,9 @@ Item {
             docks.clear();
             docks.target = panel;
             ShellHarness.clear();
+            // The chat reads its settings and key off the Qt thread.
+            if (setUp)
+                tryVerify(() => model.isSetUp, 5000);
             waitForRendering(panel);
             return panel;
         }
@@ -112,9 +115,10 @@ Item {
             verify(!findChild(panel, "AddImage").enabled);
 
             const ready = makePanel(true);
-            verify(!findChild(ready, "SetUpCard").visible);
+            // The chat reads its settings and key off the Qt thread.
+            tryVerify(() => !findChild(ready, "SetUpCard").visible, 5000);
             verify(findChild(ready, "EmptyLine").visible);
-            compare(findChild(ready, "Using").text, "Anthropic, model-1");
+            tryCompare(findChild(ready, "Using"), "text", "Anthropic, model-1", 5000);
             verify(findChild(ready, "Using").visible);
             verify(findChild(ready, "Question").enabled);
         }
