@@ -18,6 +18,7 @@
 #include "assistant/AssistantService.h"
 #include "assistant/AssistantSettingsStore.h"
 #include "assistant/IAssistantProvider.h"
+#include "bench/BenchFigures.h"
 #include "bench/FrameGapProbe.h"
 #include "common/Commands/AsyncCommand.h"
 #include "common/ViewModels/AssistantMessageViewModel.h"
@@ -76,16 +77,6 @@ struct Options {
     int Entries = 200;
 };
 
-int Number(std::string_view text, std::string_view what) {
-    try {
-        std::size_t used = 0;
-        const int number = std::stoi(std::string(text), &used);
-        if (used == text.size() && number > 0) return number;
-    } catch (const std::exception&) {
-    }
-    throw std::invalid_argument(fmt::format("{} must be a whole number above 0, not \"{}\".", what, text));
-}
-
 Options Parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -93,11 +84,11 @@ Options Parse(int argc, char** argv) {
         if (i + 1 >= argc) throw std::invalid_argument(fmt::format("Give a value after {}.", name));
         const std::string_view value = argv[++i];
         if (name == "--rounds") {
-            options.Rounds = Number(value, "The number of rounds");
+            options.Rounds = PositiveNumber(value, "The number of rounds");
         } else if (name == "--pieces") {
-            options.Pieces = Number(value, "The number of pieces");
+            options.Pieces = PositiveNumber(value, "The number of pieces");
         } else if (name == "--entries") {
-            options.Entries = Number(value, "The number of entries");
+            options.Entries = PositiveNumber(value, "The number of entries");
         } else {
             throw std::invalid_argument(fmt::format(
                 "Use --rounds N, --pieces N and --entries N; \"{} {}\" is none of them.", name, value));
@@ -163,22 +154,6 @@ struct Round {
     double Lag = 0;
     double Took = 0;
 };
-
-struct Spread {
-    double Min = 0;
-    double Median = 0;
-    double Max = 0;
-};
-
-template <typename Figure>
-Spread SpreadOf(const std::vector<Round>& rounds, Figure figure) {
-    std::vector<double> values;
-    for (const Round& round : rounds) values.push_back(figure(round));
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    const double median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    return {values.front(), median, values.back()};
-}
 
 // Processes events until the window has drawn nothing for a while.
 void Settle(QQuickWindow& window) {

@@ -19,6 +19,7 @@
 #include "app/ViewModels/MainViewModel.h"
 #include "app/ViewModels/MonitorRowViewModel.h"
 #include "app/ViewModels/ProjectItemViewModel.h"
+#include "bench/BenchFigures.h"
 #include "bench/FrameGapProbe.h"
 #include "core/http/TestHttpServer.h"
 #include "core/runtime/Runtime.h"
@@ -72,16 +73,6 @@ struct Options {
     bool Page = true;
 };
 
-int Number(std::string_view text, std::string_view what) {
-    try {
-        std::size_t used = 0;
-        const int number = std::stoi(std::string(text), &used);
-        if (used == text.size() && number > 0) return number;
-    } catch (const std::exception&) {
-    }
-    throw std::invalid_argument(fmt::format("{} must be a whole number above 0, not \"{}\".", what, text));
-}
-
 Options Parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -89,12 +80,12 @@ Options Parse(int argc, char** argv) {
         if (i + 1 >= argc) throw std::invalid_argument(fmt::format("Give a value after {}.", name));
         const std::string_view value = argv[++i];
         if (name == "--rounds") {
-            options.Rounds = Number(value, "The number of rounds");
+            options.Rounds = PositiveNumber(value, "The number of rounds");
         } else if (name == "--monitors") {
             options.Sizes.clear();
             for (std::string_view rest = value; !rest.empty();) {
                 const std::size_t comma = std::min(rest.find(','), rest.size());
-                options.Sizes.push_back(Number(rest.substr(0, comma), "Each number of monitors"));
+                options.Sizes.push_back(PositiveNumber(rest.substr(0, comma), "Each number of monitors"));
                 rest.remove_prefix(std::min(comma + 1, rest.size()));
             }
         } else if (name == "--view" && (value == "overview" || value == "page" || value == "both")) {
@@ -119,21 +110,6 @@ struct Round {
     double FirstRow = 0;
     double Frames = 0;
 };
-
-struct Spread {
-    double Min = 0;
-    double Median = 0;
-    double Max = 0;
-};
-
-Spread SpreadOf(const std::vector<Round>& rounds, double (*figure)(const Round&)) {
-    std::vector<double> values;
-    for (const Round& round : rounds) values.push_back(figure(round));
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    const double median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    return {values.front(), median, values.back()};
-}
 
 boost::asio::awaitable<void> TakeEveryResultAsync(core::Runtime& runtime, desktop::CheckRun::CheckFunction check,
                                                   std::vector<ondrel::OndrelMonitor> monitors) {

@@ -12,6 +12,7 @@
 // Built with the project, run by hand:
 //   build/desktop/tests/bench/monitor_page_bench [--rounds N] [--checks 500] [--reports 100]
 #include "app/ViewModels/MonitorViewModel.h"
+#include "bench/BenchFigures.h"
 #include "bench/FrameGapProbe.h"
 #include "program/ProgramEnvironment.h"
 #include "program/RunningProgram.h"
@@ -50,16 +51,6 @@ struct Options {
     int Reports = 100;
 };
 
-int Number(std::string_view text, std::string_view what) {
-    try {
-        std::size_t used = 0;
-        const int number = std::stoi(std::string(text), &used);
-        if (used == text.size() && number > 0) return number;
-    } catch (const std::exception&) {
-    }
-    throw std::invalid_argument(fmt::format("{} must be a whole number above 0, not \"{}\".", what, text));
-}
-
 Options Parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -67,11 +58,11 @@ Options Parse(int argc, char** argv) {
         if (i + 1 >= argc) throw std::invalid_argument(fmt::format("Give a value after {}.", name));
         const std::string_view value = argv[++i];
         if (name == "--rounds") {
-            options.Rounds = Number(value, "The number of rounds");
+            options.Rounds = PositiveNumber(value, "The number of rounds");
         } else if (name == "--checks") {
-            options.Checks = Number(value, "The number of checks");
+            options.Checks = PositiveNumber(value, "The number of checks");
         } else if (name == "--reports") {
-            options.Reports = Number(value, "The number of reports");
+            options.Reports = PositiveNumber(value, "The number of reports");
         } else {
             throw std::invalid_argument(fmt::format(
                 "Use --rounds N, --checks N and --reports N; \"{} {}\" is none of them.", name, value));
@@ -89,21 +80,6 @@ struct Round {
     double Shown = 0;
     double Frames = 0;
 };
-
-struct Spread {
-    double Min = 0;
-    double Median = 0;
-    double Max = 0;
-};
-
-Spread SpreadOf(const std::vector<Round>& rounds, double (*figure)(const Round&)) {
-    std::vector<double> values;
-    for (const Round& round : rounds) values.push_back(figure(round));
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    const double median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    return {values.front(), median, values.back()};
-}
 
 // Processes events until the window has drawn nothing for a while.
 void Settle(QQuickWindow& window) {
