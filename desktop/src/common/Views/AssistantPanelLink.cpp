@@ -73,11 +73,11 @@ void AssistantPanelLink::addFiles(const QList<QUrl>& urls) { dropFiles(urls); }
 
 void AssistantPanelLink::openSettings(QQuickItem* panel) {
     AssistantViewModel* chat = assistant_.data();
-    if (settingsOpen_ || chat == nullptr || panel == nullptr) return;
+    if (*settingsOpen_ || chat == nullptr || panel == nullptr) return;
     QQuickWindow* owner = panel->window();
     QQmlEngine* engine = qmlEngine(panel);
     if (owner == nullptr || engine == nullptr) return;
-    settingsOpen_ = true;
+    *settingsOpen_ = true;
     RunDetached(ShowSettingsAsync(*engine, *owner, chat->Service(), chat->Runtime(), chat),
                 "opening the assistant's settings");
 }
@@ -88,14 +88,16 @@ QCoro::Task<> AssistantPanelLink::ShowSettingsAsync(QQmlEngine& engine, QWindow&
     // The chat and this link may go while the window is open (the dock pops out, or the program
     // ends): the service is held here, and the others are looked at again afterwards.
     const QPointer<AssistantPanelLink> self(this);
+    // Shared with this link, so that it is cleared however the window ends, also once the link is gone.
+    const std::shared_ptr<bool> open = settingsOpen_;
     try {
         co_await AssistantSettingsDialog::OpenAsync(engine, owner, *service, runtime);
     } catch (...) {
-        if (self) self->settingsOpen_ = false;
+        *open = false;
         throw;
     }
+    *open = false;
     if (!self) co_return;
-    settingsOpen_ = false;
     if (chat) chat->Refresh();
     emit settingsClosed();
 }

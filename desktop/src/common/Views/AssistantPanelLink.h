@@ -79,7 +79,8 @@ private:
                                                   std::shared_ptr<assistant::AssistantService> service,
                                                   core::Runtime& runtime, QPointer<AssistantViewModel> chat);
 
-    bool settingsOpen_ = false;
+    // The settings window is open; shared with the coroutine that waits for it.
+    std::shared_ptr<bool> settingsOpen_ = std::make_shared<bool>(false);
     QPointer<AssistantViewModel> assistant_;
     AttachmentQueue queue_;
 };
