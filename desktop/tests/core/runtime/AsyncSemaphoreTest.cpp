@@ -125,10 +125,12 @@ TEST_F(AsyncSemaphoreTest, AnAlreadyCancelledTokenFailsAtOnceAndLeavesTheSlotFre
     EXPECT_THROW(runtime_.RunSync(semaphore.AcquireAsync(cancelled.Token())), OperationCanceledException);
 }
 
-// True when a slot is free within a short wait.
-bool SlotFree(Runtime& runtime, AsyncSemaphore& semaphore) {
+// True when a slot comes free within the wait. A slot that should be free gets a long wait, since a
+// permit gives its slot back through the strand, which a loaded machine may run late; a slot that
+// should stay taken gets a short one.
+bool SlotFreeWithin(Runtime& runtime, AsyncSemaphore& semaphore, std::chrono::milliseconds wait) {
     CancelSource limit;
-    limit.CancelAfter(50ms);
+    limit.CancelAfter(wait);
     try {
         const Permit permit = runtime.RunSync(semaphore.AcquireAsync(limit.Token()));
         return true;
@@ -143,13 +145,13 @@ TEST_F(AsyncSemaphoreTest, APermitGivesItsSlotBackOnceWhenDestroyedOrReplaced) {
     {
         const Permit moved = std::move(first);
         { const Permit empty = std::move(first); }
-        EXPECT_FALSE(SlotFree(runtime_, semaphore)) << "a moved-from permit gave the slot back";
+        EXPECT_FALSE(SlotFreeWithin(runtime_, semaphore, 50ms)) << "a moved-from permit gave the slot back";
     }
-    EXPECT_TRUE(SlotFree(runtime_, semaphore));
+    EXPECT_TRUE(SlotFreeWithin(runtime_, semaphore, 10s));
 
     Permit replaced = runtime_.RunSync(semaphore.AcquireAsync(CancelToken::None()));
     replaced = Permit();
-    EXPECT_TRUE(SlotFree(runtime_, semaphore));
+    EXPECT_TRUE(SlotFreeWithin(runtime_, semaphore, 10s));
 }
 
 TEST(AsyncSemaphoreSlotsTest, NeedsAtLeastOneSlot) {
