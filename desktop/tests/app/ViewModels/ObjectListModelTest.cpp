@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,7 +166,16 @@ TEST(ObjectListModelTest, ATakenRowIsRemovedInPlaceAndTheRowsBelowMoveUp) {
     EXPECT_EQ(count.count(), 1);
 }
 
-// The time the list takes to report one change of each of that many rows: the best of three runs.
+// The processor time this thread has used. Wall time would also count the time a loaded machine
+// gives other work, which can make a run of a millisecond or two look ten times longer.
+std::chrono::nanoseconds ThreadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The processor time the list takes to report one change of each of that many rows: the best of
+// three runs.
 std::chrono::nanoseconds TimeToReportEveryRow(int count) {
     ObjectListModel list;
     list.Replace(Rows(count));
@@ -173,9 +183,9 @@ std::chrono::nanoseconds TimeToReportEveryRow(int count) {
     QObject::connect(&list, &QAbstractItemModel::dataChanged, &list, [&reported] { ++reported; });
     auto best = std::chrono::nanoseconds::max();
     for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadTime();
         for (int i = 0; i < count; ++i) emit qobject_cast<Row*>(list.at(i))->nameChanged();
-        best = std::min(best, std::chrono::nanoseconds(std::chrono::steady_clock::now() - start));
+        best = std::min(best, ThreadTime() - start);
     }
     EXPECT_EQ(reported, 3 * count);
     return best;
