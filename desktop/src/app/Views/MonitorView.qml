@@ -47,8 +47,8 @@ Item {
                         // its own width, so the tags stay beside it.
                         CutText {
                             objectName: "MonitorName"
-                            text: root.model ? root.model.name : ""
-                            tip: text
+                            text: ShownText.line(root.model ? root.model.name : "")
+                            tip: root.model ? root.model.name : ""
                             font.pixelSize: WrenholdStyles.heading.fontSize
                             font.weight: WrenholdStyles.heading.fontWeight
                             Layout.fillWidth: true
@@ -77,7 +77,7 @@ Item {
                     }
                     SelectableText {
                         objectName: "Where"
-                        text: root.model ? root.model.where : ""
+                        text: ShownText.block(root.model ? root.model.where : "")
                         color: WrenholdStyles.muted.foreground
                         font.pixelSize: 12
                         Layout.fillWidth: true
