@@ -272,7 +272,7 @@ Item {
                                 }
                                 Label {
                                     objectName: "LatestFrom"
-                                    text: "Checked from " + (root.latest ? root.latest.from : "")
+                                    text: ShownText.line("Checked from " + (root.latest ? root.latest.from : ""))
                                     textFormat: Text.PlainText
                                     color: WrenholdStyles.muted.foreground
                                     font.pixelSize: 12
