@@ -139,7 +139,7 @@ Item {
             }
             Label {
                 objectName: "Error"
-                text: root.model ? root.model.error : ""
+                text: ShownText.block(root.model ? root.model.error : "")
                 textFormat: Text.PlainText
                 wrapMode: WrenholdStyles.error.wrapMode
                 color: WrenholdStyles.error.foreground
@@ -148,7 +148,7 @@ Item {
             }
             StatusNote {
                 objectName: "Message"
-                text: root.model ? root.model.message : ""
+                text: ShownText.block(root.model ? root.model.message : "")
                 wrapMode: Text.Wrap
                 color: WrenholdStyles.muted.foreground
                 font.pixelSize: 12

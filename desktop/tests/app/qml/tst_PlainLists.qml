@@ -144,22 +144,41 @@ Item {
             box.popup.close();
         }
 
-        function test_a_very_long_name_is_shown_cut_and_kept_whole() {
+        // A name far too long to draw, with "Web" beside it in the same list.
+        function test_a_very_long_name_is_shown_cut_and_kept_whole_data() {
+            return [
+                { tag: "project", list: "ProjectList", channels: [],
+                  projects: whole => [{ file: "long.ondrel.json", name: whole, monitors: ["Db"] },
+                                      { file: "web.ondrel.json", name: "Web", monitors: ["Db"] }] },
+                { tag: "monitor", list: "MonitorList", channels: [],
+                  projects: whole => [{ file: "long.ondrel.json", name: "Shop", monitors: [whole, "Web"] }] },
+                { tag: "channel", list: "ChannelList", channels: ["long", "Web"],
+                  projects: () => [{ file: "long.ondrel.json", name: "Shop", monitors: ["Db"] }] }
+            ];
+        }
+
+        function test_a_very_long_name_is_shown_cut_and_kept_whole(data) {
             const whole = "Checkout " + "x".repeat(20000);
-            const window = mainWindow([{ file: "long.ondrel.json", name: "Shop", monitors: [whole, "Web"] }]);
-            const list = part(window, "MonitorList");
+            const window = mainWindow(data.projects(whole));
+            for (const channel of data.channels)
+                MainWindowHarness.addChannel(channel === "long" ? whole : channel);
+            const list = part(window, data.list);
             tryCompare(list, "count", 2, 5000);
             list.forceLayout();
-            const shown = index => findChild(list.itemAtIndex(index).contentItem, "Name");
+            const rows = [list.itemAtIndex(0), list.itemAtIndex(1)];
+            // A row is found by its model's name, so the long one is found only while its model
+            // holds the whole name.
+            const row = name => {
+                const found = rows.find(shown => shown.item.name === name);
+                verify(found !== undefined, "no row holds " + name.slice(0, 20));
+                return findChild(found.contentItem, "Name");
+            };
 
-            const cut = shown(0);
+            const cut = row(whole);
             compare(cut.text.length, 300);
             verify(cut.text.endsWith(ellipsis), cut.text.slice(-10));
             compare(cut.text.slice(0, -1), whole.slice(0, 299));
-            compare(list.itemAtIndex(0).item.name, whole, "the model keeps the whole name");
-
-            compare(shown(1).text, "Web");
-            compare(list.itemAtIndex(1).item.name, "Web");
+            compare(row("Web").text, "Web");
         }
 
         function test_a_tooltip_shows_a_short_text_whole_and_a_long_one_cut_data() {
