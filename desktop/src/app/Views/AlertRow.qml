@@ -25,13 +25,13 @@ Control {
 
             CutText {
                 objectName: "Title"
-                text: root.item.title
+                text: ShownText.line(root.item.title)
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
             CutText {
                 objectName: "Message"
-                text: root.item.message
+                text: ShownText.line(root.item.message)
                 tip: root.item.message
                 font.pixelSize: 12
                 color: WrenholdStyles.muted.foreground

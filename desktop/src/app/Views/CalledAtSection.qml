@@ -43,7 +43,7 @@ ColumnLayout {
             SelectableText {
                 objectName: "HeartbeatAddress"
                 width: stack.width
-                text: root.model ? root.model.heartbeatAddress : ""
+                text: ShownText.block(root.model ? root.model.heartbeatAddress : "")
                 font.family: WrenholdStyles.value.fontFamily
                 font.pixelSize: 12
             }
@@ -74,7 +74,7 @@ ColumnLayout {
 
                 SelectableText {
                     objectName: "ShellLine"
-                    text: root.model ? root.model.shellLine : ""
+                    text: ShownText.block(root.model ? root.model.shellLine : "")
                     font.family: WrenholdStyles.value.fontFamily
                     font.pixelSize: 12
                     Layout.fillWidth: true
@@ -97,14 +97,14 @@ ColumnLayout {
             SelectableText {
                 objectName: "PowerShellLine"
                 width: stack.width
-                text: root.model ? root.model.powerShellLine : ""
+                text: ShownText.block(root.model ? root.model.powerShellLine : "")
                 font.family: WrenholdStyles.value.fontFamily
                 font.pixelSize: 12
             }
             Label {
                 objectName: "FailLine"
                 width: stack.width
-                text: "On a failure, call " + (root.model ? root.model.failLine : "")
+                text: ShownText.block("On a failure, call " + (root.model ? root.model.failLine : ""))
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: WrenholdStyles.muted.foreground

@@ -20,13 +20,13 @@ Control {
 
         CutText {
             objectName: "Name"
-            text: root.item.name
+            text: ShownText.line(root.item.name)
             font.weight: Font.DemiBold
             Layout.fillWidth: true
         }
         CutText {
             objectName: "Description"
-            text: root.item.description
+            text: ShownText.line(root.item.description)
             font.pixelSize: 12
             color: WrenholdStyles.muted.foreground
             Layout.fillWidth: true

@@ -40,7 +40,7 @@ StyledBorder {
         }
         CutText {
             objectName: "From"
-            text: root.item.from
+            text: ShownText.line(root.item.from)
             color: WrenholdStyles.muted.foreground
             Layout.preferredWidth: CheckColumns.from
             Layout.minimumWidth: CheckColumns.from

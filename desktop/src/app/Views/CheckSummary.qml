@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Wrenhold.Common
 import Wrenhold.Desktop
 
 // The state of a check and its summary, side by side, as the monitor page's location and check
@@ -23,7 +24,7 @@ RowLayout {
     }
     CutText {
         objectName: "Summary"
-        text: root.check.summary
+        text: ShownText.line(root.check.summary)
         tip: root.check.summary
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignVCenter

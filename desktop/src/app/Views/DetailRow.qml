@@ -22,7 +22,7 @@ Control {
 
         CutText {
             objectName: "Name"
-            text: root.modelData.name
+            text: ShownText.line(root.modelData.name)
             color: WrenholdStyles.muted.foreground
             font.pixelSize: 12
             Layout.preferredWidth: root.nameWidth
@@ -32,7 +32,7 @@ Control {
         }
         SelectableText {
             objectName: "Value"
-            text: root.modelData.value
+            text: ShownText.block(root.modelData.value)
             font.pixelSize: 12
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Wrenhold.Common
 import Wrenhold.Desktop
 
 // One drive of a host report on the monitor page (a HostRowViewModel, an item of the page's
@@ -27,7 +28,7 @@ Control {
         }
         CutText {
             objectName: "Name"
-            text: root.item.name
+            text: ShownText.line(root.item.name)
             tip: root.item.name
             font.pixelSize: 12
             Layout.preferredWidth: 90

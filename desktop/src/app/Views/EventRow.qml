@@ -29,7 +29,7 @@ StyledBorder {
         }
         CutText {
             objectName: "Source"
-            text: root.modelData.source
+            text: ShownText.line(root.modelData.source)
             tip: root.modelData.source
             color: WrenholdStyles.muted.foreground
             Layout.preferredWidth: 150
@@ -39,7 +39,7 @@ StyledBorder {
         }
         SelectableText {
             objectName: "Message"
-            text: root.modelData.message
+            text: ShownText.block(root.modelData.message)
             font.pixelSize: 12
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter

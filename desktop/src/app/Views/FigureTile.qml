@@ -27,7 +27,7 @@ Control {
 
             Label {
                 objectName: "Name"
-                text: root.item.name
+                text: ShownText.line(root.item.name)
                 textFormat: Text.PlainText
                 color: WrenholdStyles.muted.foreground
                 font.pixelSize: 11
@@ -35,7 +35,7 @@ Control {
             }
             Label {
                 objectName: "Value"
-                text: root.item.value
+                text: ShownText.line(root.item.value)
                 textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
@@ -43,7 +43,7 @@ Control {
             }
             Label {
                 objectName: "Note"
-                text: root.item.note
+                text: ShownText.block(root.item.note)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: WrenholdStyles.muted.foreground

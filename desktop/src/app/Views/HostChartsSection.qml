@@ -90,7 +90,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
         }
-        ComboBox {
+        PlainComboBox {
             objectName: "HostHours"
             model: root.model ? root.model.hourChoices : []
             currentIndex: root.model ? root.model.historyHours : -1

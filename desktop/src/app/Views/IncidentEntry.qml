@@ -31,7 +31,7 @@ Control {
             }
             Label {
                 objectName: "Title"
-                text: root.item.title
+                text: ShownText.line(root.item.title)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.weight: Font.DemiBold
@@ -41,7 +41,7 @@ Control {
         }
         Label {
             objectName: "About"
-            text: root.item.about
+            text: ShownText.block(root.item.about)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: WrenholdStyles.muted.foreground

@@ -14,7 +14,7 @@ DialogWindow {
 
     required property IncidentWindowModel viewModel
 
-    title: window.viewModel.windowTitle
+    title: ShownText.line(window.viewModel.windowTitle)
     width: 520
     acceptText: "Save"
 
@@ -39,7 +39,7 @@ DialogWindow {
     Label {
         objectName: "Heading"
         Layout.fillWidth: true
-        text: window.viewModel.heading
+        text: ShownText.block(window.viewModel.heading)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: WrenholdStyles.heading.fontSize
@@ -50,7 +50,7 @@ DialogWindow {
         objectName: "Detail"
         Layout.fillWidth: true
         visible: window.viewModel.hasDetail
-        text: window.viewModel.detail
+        text: ShownText.block(window.viewModel.detail)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 12
@@ -88,7 +88,7 @@ DialogWindow {
             font.pixelSize: 12
             color: WrenholdStyles.muted.foreground
         }
-        ComboBox {
+        PlainComboBox {
             id: stateBox
 
             objectName: "StateBox"

@@ -34,13 +34,13 @@ Control {
 
                 CutText {
                     objectName: "Title"
-                    text: root.item.title
+                    text: ShownText.line(root.item.title)
                     font.weight: Font.DemiBold
                     Layout.fillWidth: true
                 }
                 Label {
                     objectName: "Message"
-                    text: root.item.message
+                    text: ShownText.line(root.item.message)
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2

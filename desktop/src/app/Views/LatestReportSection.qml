@@ -52,7 +52,7 @@ ColumnLayout {
             SelectableText {
                 objectName: "ReportHostLine"
                 width: parent.width
-                text: root.model ? root.model.reportHostLine : ""
+                text: ShownText.block(root.model ? root.model.reportHostLine : "")
                 font.weight: Font.DemiBold
             }
             Label {

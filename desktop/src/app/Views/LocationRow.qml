@@ -19,7 +19,7 @@ StyledBorder {
 
         CutText {
             objectName: "From"
-            text: root.item.from
+            text: ShownText.line(root.item.from)
             font.weight: Font.DemiBold
             Layout.preferredWidth: 150
             Layout.minimumWidth: 150

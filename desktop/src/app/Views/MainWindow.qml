@@ -325,7 +325,7 @@ ApplicationWindow {
 
                     Label {
                         objectName: "LoadProblemName"
-                        text: rightSide.failed ? rightSide.failed.name : ""
+                        text: ShownText.block(rightSide.failed ? rightSide.failed.name : "")
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.weight: Font.DemiBold
@@ -333,13 +333,13 @@ ApplicationWindow {
                     }
                     SelectableText {
                         objectName: "LoadProblemError"
-                        text: rightSide.failed ? rightSide.failed.error : ""
+                        text: ShownText.block(rightSide.failed ? rightSide.failed.error : "")
                         color: WrenholdStyles.error.foreground
                         Layout.fillWidth: true
                     }
                     SelectableText {
                         objectName: "LoadProblemPath"
-                        text: rightSide.failed ? rightSide.failed.path : ""
+                        text: ShownText.block(rightSide.failed ? rightSide.failed.path : "")
                         color: WrenholdStyles.muted.foreground
                         font.pixelSize: 12
                         Layout.fillWidth: true

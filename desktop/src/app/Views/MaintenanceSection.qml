@@ -47,7 +47,7 @@ ColumnLayout {
                 spacing: 10
                 visible: root.model ? root.model.hasStore : false
 
-                ComboBox {
+                PlainComboBox {
                     objectName: "MaintenanceLength"
                     model: root.model ? root.model.maintenanceChoices : []
                     currentIndex: root.model ? root.model.maintenanceLength : -1

@@ -44,7 +44,7 @@ Control {
 
                     CutText {
                         objectName: "Name"
-                        text: root.row ? root.row.name : ""
+                        text: ShownText.line(root.row ? root.row.name : "")
                         font.weight: Font.DemiBold
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignVCenter
@@ -62,8 +62,8 @@ Control {
 
                 CutText {
                     objectName: "Where"
-                    text: root.row ? root.row.where : ""
-                    tip: text
+                    text: ShownText.line(root.row ? root.row.where : "")
+                    tip: root.row ? root.row.where : ""
                     color: WrenholdStyles.muted.foreground
                     font.pixelSize: 12
                     Layout.fillWidth: true
@@ -71,7 +71,7 @@ Control {
 
                 Label {
                     objectName: "Line"
-                    text: root.row ? root.row.line : ""
+                    text: ShownText.line(root.row ? root.row.line : "")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2

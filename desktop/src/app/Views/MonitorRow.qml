@@ -25,21 +25,21 @@ Control {
 
             CutText {
                 objectName: "Name"
-                text: root.item.name
+                text: ShownText.line(root.item.name)
                 tip: root.item.where
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
             CutText {
                 objectName: "KindLine"
-                text: root.item.kindLine
+                text: ShownText.line(root.item.kindLine)
                 font.pixelSize: 12
                 color: WrenholdStyles.muted.foreground
                 Layout.fillWidth: true
             }
             CutText {
                 objectName: "Line"
-                text: root.item.line
+                text: ShownText.line(root.item.line)
                 tip: root.item.line
                 font.pixelSize: 12
                 color: WrenholdStyles.muted.foreground

@@ -47,8 +47,8 @@ Item {
                         // its own width, so the tags stay beside it.
                         CutText {
                             objectName: "MonitorName"
-                            text: root.model ? root.model.name : ""
-                            tip: text
+                            text: ShownText.line(root.model ? root.model.name : "")
+                            tip: root.model ? root.model.name : ""
                             font.pixelSize: WrenholdStyles.heading.fontSize
                             font.weight: WrenholdStyles.heading.fontWeight
                             Layout.fillWidth: true
@@ -77,7 +77,7 @@ Item {
                     }
                     SelectableText {
                         objectName: "Where"
-                        text: root.model ? root.model.where : ""
+                        text: ShownText.block(root.model ? root.model.where : "")
                         color: WrenholdStyles.muted.foreground
                         font.pixelSize: 12
                         Layout.fillWidth: true
@@ -139,7 +139,7 @@ Item {
             }
             Label {
                 objectName: "Error"
-                text: root.model ? root.model.error : ""
+                text: ShownText.block(root.model ? root.model.error : "")
                 textFormat: Text.PlainText
                 wrapMode: WrenholdStyles.error.wrapMode
                 color: WrenholdStyles.error.foreground
@@ -148,7 +148,7 @@ Item {
             }
             StatusNote {
                 objectName: "Message"
-                text: root.model ? root.model.message : ""
+                text: ShownText.block(root.model ? root.model.message : "")
                 wrapMode: Text.Wrap
                 color: WrenholdStyles.muted.foreground
                 font.pixelSize: 12
@@ -272,7 +272,7 @@ Item {
                                 }
                                 Label {
                                     objectName: "LatestFrom"
-                                    text: "Checked from " + (root.latest ? root.latest.from : "")
+                                    text: ShownText.line("Checked from " + (root.latest ? root.latest.from : ""))
                                     textFormat: Text.PlainText
                                     color: WrenholdStyles.muted.foreground
                                     font.pixelSize: 12

@@ -23,7 +23,7 @@ Column {
 
     Label {
         objectName: "Title"
-        text: root.group ? root.group.title : ""
+        text: ShownText.line(root.group ? root.group.title : "")
         textFormat: Text.PlainText
         visible: root.first && root.group !== null && root.group.hasTitle
         color: WrenholdStyles.column.foreground

@@ -30,7 +30,7 @@ Item {
 
             Label {
                 objectName: "ProjectName"
-                text: root.project ? root.project.name : ""
+                text: ShownText.line(root.project ? root.project.name : "")
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -27,7 +27,7 @@ DialogWindow {
     Label {
         objectName: "Heading"
         Layout.fillWidth: true
-        text: window.viewModel.heading
+        text: ShownText.block(window.viewModel.heading)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: WrenholdStyles.heading.fontSize
@@ -38,7 +38,7 @@ DialogWindow {
         objectName: "Reason"
         Layout.fillWidth: true
         visible: window.viewModel.hasReason
-        text: window.viewModel.reason
+        text: ShownText.block(window.viewModel.reason)
         textFormat: Text.PlainText
         wrapMode: WrenholdStyles.error.wrapMode
         color: WrenholdStyles.error.foreground

@@ -53,7 +53,7 @@ ColumnLayout {
 
     Label {
         objectName: "ErrorLine"
-        text: root.viewModel.error
+        text: ShownText.block(root.viewModel.error)
         textFormat: Text.PlainText
         wrapMode: WrenholdStyles.error.wrapMode
         color: WrenholdStyles.error.foreground
@@ -64,7 +64,7 @@ ColumnLayout {
 
     StatusNote {
         objectName: "StatusNote"
-        text: root.viewModel.message
+        text: ShownText.block(root.viewModel.message)
         wrapMode: Text.Wrap
         color: WrenholdStyles.muted.foreground
         font.pixelSize: 12

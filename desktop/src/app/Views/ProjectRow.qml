@@ -21,13 +21,13 @@ Control {
 
         CutText {
             objectName: "Name"
-            text: root.item ? root.item.name : ""
+            text: ShownText.line(root.item ? root.item.name : "")
             font.weight: Font.DemiBold
             Layout.fillWidth: true
         }
         CutText {
             objectName: "Description"
-            text: root.item ? root.item.description : ""
+            text: ShownText.line(root.item ? root.item.description : "")
             // The path, and under it the whole error, which the line above cuts.
             tip: root.item ? (root.item.hasError ? root.item.path + "\n" + root.item.error : root.item.path) : ""
             font.pixelSize: 12

@@ -60,7 +60,7 @@ DialogWindow {
         text: "First monitor watches"
     }
 
-    ComboBox {
+    PlainComboBox {
         id: kindBox
 
         objectName: "KindBox"
@@ -73,6 +73,7 @@ DialogWindow {
     Label {
         objectName: "AddressLabel"
         text: window.viewModel.addressLabel
+        textFormat: Text.PlainText
     }
 
     TextField {

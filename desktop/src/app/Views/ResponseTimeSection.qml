@@ -27,7 +27,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
         }
-        ComboBox {
+        PlainComboBox {
             objectName: "ResponseHours"
             model: root.page ? root.page.hourChoices : []
             currentIndex: root.page ? root.page.historyHours : -1

@@ -28,7 +28,7 @@ DialogWindow {
     Label {
         objectName: "Heading"
         Layout.fillWidth: true
-        text: window.viewModel.heading
+        text: ShownText.block(window.viewModel.heading)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: WrenholdStyles.heading.fontSize
@@ -46,7 +46,7 @@ DialogWindow {
     Label {
         objectName: "Prompt"
         Layout.fillWidth: true
-        text: window.viewModel.prompt
+        text: ShownText.block(window.viewModel.prompt)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 12

@@ -27,7 +27,7 @@ DialogWindow {
     Label {
         objectName: "Heading"
         Layout.fillWidth: true
-        text: window.viewModel.heading
+        text: ShownText.block(window.viewModel.heading)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: WrenholdStyles.heading.fontSize
@@ -76,7 +76,7 @@ DialogWindow {
         text: "Sign in with"
     }
 
-    ComboBox {
+    PlainComboBox {
         id: signInBox
 
         objectName: "SignInBox"

@@ -29,7 +29,7 @@ Control {
         }
         CutText {
             objectName: "Name"
-            text: root.prefix + root.item.name
+            text: ShownText.line(root.prefix + root.item.name)
             tip: root.item.name
             font.pixelSize: 12
             Layout.fillWidth: true

@@ -60,7 +60,7 @@ FocusScope {
                 Heading {
                     text: "Provider"
                 }
-                ComboBox {
+                PlainComboBox {
                     objectName: "ProviderBox"
                     Layout.minimumWidth: 200
                     model: scope.model.providerNames
@@ -112,7 +112,7 @@ FocusScope {
                 RowLayout {
                     spacing: 8
 
-                    ComboBox {
+                    PlainComboBox {
                         id: modelBox
 
                         objectName: "ModelBox"

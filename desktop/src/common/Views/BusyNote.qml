@@ -36,7 +36,7 @@ Item {
         }
         Label {
             objectName: "Note"
-            text: root.text
+            text: ShownText.block(root.text)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: WrenholdStyles.muted.foreground

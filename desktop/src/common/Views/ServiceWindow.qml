@@ -49,7 +49,7 @@ Window {
 
                 Label {
                     objectName: "ServiceHeading"
-                    text: window.model.heading
+                    text: ShownText.line(window.model.heading)
                     textFormat: Text.PlainText
                     font.weight: Font.DemiBold
                     font.pixelSize: 16

@@ -108,7 +108,7 @@ FocusScope {
                 Heading {
                     text: "Theme"
                 }
-                ComboBox {
+                PlainComboBox {
                     objectName: "ThemeBox"
                     Layout.minimumWidth: 200
                     model: scope.model.themeNames

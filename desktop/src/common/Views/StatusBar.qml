@@ -39,7 +39,7 @@ Control {
             }
             Label {
                 objectName: "DoingText"
-                text: link.doingText
+                text: ShownText.line(link.doingText)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -48,7 +48,7 @@ Control {
             }
             Label {
                 objectName: "MessageText"
-                text: link.message
+                text: ShownText.line(link.message)
                 textFormat: Text.PlainText
                 color: WrenholdStyles.muted.foreground
                 horizontalAlignment: Text.AlignRight

@@ -6,6 +6,7 @@
 #include "app/qml/MainWindowHarness.h"
 #include "app/qml/MonitorPageHarness.h"
 #include "app/qml/OverviewHarness.h"
+#include "app/qml/WebHarness.h"
 #include "qtsupport/OffscreenEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -36,6 +37,7 @@ public slots:
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "MainWindowHarness", main_.get());
         pages_ = std::make_unique<wrenhold::testing::MonitorPageHarness>();
         qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "MonitorPageHarness", pages_.get());
+        qmlRegisterSingletonInstance("Wrenhold.Testing", 1, 0, "WebHarness", &web_);
     }
 
 private:
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<wrenhold::testing::FormsHarness> forms_;
     std::unique_ptr<wrenhold::testing::MainWindowHarness> main_;
     std::unique_ptr<wrenhold::testing::MonitorPageHarness> pages_;
+    wrenhold::testing::WebHarness web_;
 };
 
 }  // namespace

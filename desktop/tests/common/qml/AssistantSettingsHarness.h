@@ -22,11 +22,13 @@
 #include <QJSEngine>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,13 +36,15 @@
 namespace wrenhold::testing {
 
 // Assistant settings windows for the QML tests: models over an assistant service whose provider
-// answers in the test process (two models listed, "model-tested" answering a test) once `hold` is
-// off, whose keys live in memory, and whose forget question is answered as `confirmAnswer` says.
+// answers in the test process (two models listed unless `listed` names others, "model-tested"
+// answering a test) once `hold` is off, whose keys live in memory, and whose forget question is
+// answered as `confirmAnswer` says.
 class AssistantSettingsHarness : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool confirmAnswer MEMBER confirmAnswer_)
     Q_PROPERTY(int questions READ questions)
     Q_PROPERTY(bool hold READ hold WRITE setHold)
+    Q_PROPERTY(QStringList listed READ listed WRITE setListed)
 
 public:
     // A new model over a settings folder and a key store of its own, without settings; a key, when
@@ -52,7 +56,7 @@ public:
                                 key.toStdString());
         }
         session->Service = std::make_unique<assistant::AssistantService>(
-            std::make_shared<Provider>(held_), assistant::AssistantSettingsStore(session->Folder.Path() / "assistant.json"),
+            std::make_shared<Provider>(held_, listed_), assistant::AssistantSettingsStore(session->Folder.Path() / "assistant.json"),
             assistant::AssistantSecrets(session->Store));
         session->Model = std::make_unique<desktop::AssistantSettingsViewModel>(*session->Service, runtime_, dialogs_);
         QJSEngine::setObjectOwnership(session->Model.get(), QJSEngine::CppOwnership);
@@ -77,11 +81,31 @@ public:
     [[nodiscard]] int questions() const noexcept { return dialogs_.asked; }
     [[nodiscard]] bool hold() const noexcept { return held_->load(); }
     void setHold(bool hold) { held_->store(hold); }
+    [[nodiscard]] QStringList listed() const { return listed_->Ids(); }
+    void setListed(const QStringList& ids) { listed_->Set(ids); }
 
 private:
+    // The model ids the provider lists; read on the runtime's threads, set on the Qt thread.
+    class Listed {
+    public:
+        [[nodiscard]] QStringList Ids() const {
+            const std::lock_guard lock(mutex_);
+            return ids_;
+        }
+        void Set(QStringList ids) {
+            const std::lock_guard lock(mutex_);
+            ids_ = std::move(ids);
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        QStringList ids_{QStringLiteral("model-new"), QStringLiteral("model-old")};
+    };
+
     class Provider final : public assistant::IAssistantProvider {
     public:
-        explicit Provider(std::shared_ptr<std::atomic<bool>> held) : held_(std::move(held)) {}
+        Provider(std::shared_ptr<std::atomic<bool>> held, std::shared_ptr<const Listed> listed)
+            : held_(std::move(held)), listed_(std::move(listed)) {}
 
         boost::asio::awaitable<assistant::AssistantReply> AskAsync(assistant::AssistantSettings, std::string, std::string,
                                                                    std::vector<assistant::AssistantMessage>,
@@ -95,8 +119,9 @@ private:
                                                                                        std::string,
                                                                                        core::CancelToken) override {
             co_await WhileHeldAsync();
-            co_return std::vector<assistant::AssistantModel>{{"model-new", "New", std::nullopt},
-                                                             {"model-old", "Old", std::nullopt}};
+            std::vector<assistant::AssistantModel> models;
+            for (const QString& id : listed_->Ids()) models.push_back({id.toStdString(), "Listed", std::nullopt});
+            co_return models;
         }
 
     private:
@@ -109,6 +134,7 @@ private:
         }
 
         std::shared_ptr<std::atomic<bool>> held_;
+        std::shared_ptr<const Listed> listed_;
     };
 
     class Dialogs final : public desktop::IDialogService {
@@ -136,6 +162,7 @@ private:
 
     bool confirmAnswer_ = false;
     std::shared_ptr<std::atomic<bool>> held_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<Listed> listed_ = std::make_shared<Listed>();
     core::Runtime runtime_;
     Dialogs dialogs_{confirmAnswer_};
     std::vector<std::unique_ptr<Session>> sessions_;
