@@ -61,9 +61,11 @@ struct Collected {
         std::unique_lock lock(Mutex);
         return Changed.wait_for(lock, limit, [&] { return Lines.size() >= count; });
     }
-    bool WaitForWriting(const std::string& line, std::chrono::seconds limit = 10s) {
+    // Waits until the lines handed on so far are `lines` and the line being written is `writing`.
+    bool WaitForOutput(const std::vector<std::string>& lines, const std::string& writing,
+                       std::chrono::seconds limit = 10s) {
         std::unique_lock lock(Mutex);
-        return Changed.wait_for(lock, limit, [&] { return Writing == line; });
+        return Changed.wait_for(lock, limit, [&] { return Lines == lines && Writing == writing; });
     }
 };
 
@@ -106,15 +108,20 @@ TEST(LiveProcessTest, ALineWithoutItsEndShowsAsFarAsItHasComeAndIsBounded) {
                                         "exec sleep 300\n");
     Collected redrawn;
     const auto drawing = LiveProcess::Start(runtime, {progress}, redrawn.OnLine(), redrawn.OnExit());
-    EXPECT_TRUE(redrawn.WaitForWriting("done 2000%")) << redrawn.Writing;
-    EXPECT_TRUE(redrawn.Lines.empty());
+    EXPECT_TRUE(redrawn.WaitForOutput({}, "done 2000%"));
 
     // 10,000 characters without an end: two whole pieces and the rest, being written.
     const std::string endless = Script(folder, "endless", "head -c 10000 /dev/zero | tr '\\0' x\nexec sleep 300\n");
     Collected long_;
     const auto writing = LiveProcess::Start(runtime, {endless}, long_.OnLine(), long_.OnExit());
-    EXPECT_TRUE(long_.WaitForWriting(std::string(10000 - 2 * LiveProcess::MaxLineUnits, 'x')));
-    EXPECT_EQ(long_.Lines, (std::vector<std::string>(2, std::string(LiveProcess::MaxLineUnits, 'x'))));
+    EXPECT_TRUE(long_.WaitForOutput(std::vector<std::string>(2, std::string(LiveProcess::MaxLineUnits, 'x')),
+                                    std::string(10000 - 2 * LiveProcess::MaxLineUnits, 'x')));
+
+    // The handlers run until each program has ended, and the collections must outlive them.
+    drawing->Stop();
+    writing->Stop();
+    EXPECT_TRUE(redrawn.WaitForExit());
+    EXPECT_TRUE(long_.WaitForExit());
 }
 
 TEST(LiveProcessTest, EachArgumentArrivesAsGiven) {
