@@ -67,17 +67,55 @@ void WriteSection(std::ofstream& out, const std::string& name, const FreeTdsServ
     }
 }
 
+// What Prepare did. Written only by Prepare, before any other thread runs; read-only afterwards.
+struct Preparation {
+    bool Done = false;
+    std::optional<std::string> Failure;
+};
+
+Preparation& Prepared() {
+    static Preparation preparation;
+    return preparation;
+}
+
 }  // namespace
 
-FreeTdsConfiguration& FreeTdsConfiguration::Shared() {
+FreeTdsConfiguration& FreeTdsConfiguration::Instance() {
     static FreeTdsConfiguration configuration;
     return configuration;
 }
 
+void FreeTdsConfiguration::Prepare() {
+    Preparation& preparation = Prepared();
+    if (preparation.Done) return;
+    preparation.Done = true;
+    try {
+        static_cast<void>(Instance());
+    } catch (const std::exception& failure) {
+        preparation.Failure = failure.what();
+        throw;
+    }
+}
+
+FreeTdsConfiguration& FreeTdsConfiguration::Shared() {
+    const Preparation& preparation = Prepared();
+    if (!preparation.Done) {
+        throw std::logic_error("FreeTDS's settings are prepared at start-up, before any thread starts.");
+    }
+    if (preparation.Failure) {
+        throw SqlException(fmt::format("FreeTDS's settings could not be prepared when the program started ({}), so "
+                                       "no SQL Server connection can go through FreeTDS. Let the program write to "
+                                       "the temporary folder and start it again.",
+                                       text::Trim(*preparation.Failure)),
+                           "HY000", 0);
+    }
+    return Instance();
+}
+
 FreeTdsConfiguration::FreeTdsConfiguration() : folder_(MakePrivateFolder()), file_(folder_ / "freetds.conf") {
     Write();
-    // FreeTDS reads the variable each time it connects; setting it once, before the first FreeTDS
-    // connection string exists, leaves no connection that could read another file.
+    // FreeTDS reads the variable each time it connects. Prepare sets it before any thread starts and
+    // before any FreeTDS connection string exists, so no connection could read another file.
     ::setenv(ConfigurationVariable, file_.c_str(), 1);
 }
 

@@ -28,7 +28,7 @@ struct FreeTdsServer {
 // Server=. Every section requires encryption; one that checks the certificate verifies its chain
 // against the CA file or the system's store ("ca file = system") and its name against the host.
 //
-// The file lives in a folder of its own that only this user can read, made on first use and removed
+// The file lives in a folder of its own that only this user can read, made at start-up and removed
 // at exit; FREETDSCONF points FreeTDS at it. Sections are only ever added, and each new version of the
 // file replaces the old one whole, so a connection that reads it meanwhile sees every section it was
 // given.
@@ -36,7 +36,13 @@ class FreeTdsConfiguration {
 public:
     static constexpr std::string_view SectionPrefix = "wrenhold-";
 
-    // The process's one configuration; the first call makes the folder and sets FREETDSCONF.
+    // Makes the folder and the file and sets FREETDSCONF. Call it once at start-up, before the program
+    // starts any thread: setenv is not safe while another thread reads the environment, as curl does on
+    // every transfer. A failure is thrown and kept; later calls do nothing.
+    static void Prepare();
+
+    // The process's one configuration, made by Prepare. Throws the SqlException of a preparation that
+    // failed, and std::logic_error when Prepare was never called. Never touches the environment.
     [[nodiscard]] static FreeTdsConfiguration& Shared();
 
     FreeTdsConfiguration(const FreeTdsConfiguration&) = delete;
@@ -54,6 +60,8 @@ public:
 
 private:
     FreeTdsConfiguration();
+    // The one configuration, made on first use; reached only through Prepare and, once it worked, Shared.
+    static FreeTdsConfiguration& Instance();
     void Write() const;
 
     mutable std::mutex mutex_;

@@ -47,10 +47,10 @@ std::unique_ptr<GuardedApplication> Program::BuildApp(int& argc, char** argv) {
 
 int Program::Main(int argc, char** argv) {
     // FreeTDS finds the program's settings through FREETDSCONF, which is set here, before any thread
-    // could read the environment while it changes. Should that fail, the first FreeTDS connection
-    // tries again and reports it.
+    // could read the environment while it changes. Should that fail, every FreeTDS connection reports
+    // why; nothing sets the variable later.
     try {
-        static_cast<void>(sql::FreeTdsConfiguration::Shared());
+        sql::FreeTdsConfiguration::Prepare();
     } catch (const std::exception& failure) {
         DiagnosticLog::Error("Startup", "Preparing FreeTDS's settings", failure);
     }

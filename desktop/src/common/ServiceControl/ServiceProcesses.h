@@ -1,11 +1,13 @@
 #pragma once
 
 #include "common/ServiceControl/ServiceRecords.h"
+#include "common/ServiceControl/ToolLookup.h"
 #include "core/runtime/CancelToken.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,8 +47,14 @@ private:
 // administrator terminal runs, whose every word is quoted. PATH is read afresh on every call.
 class ServiceProcesses {
 public:
-    using LineHandler = std::function<void(std::string line)>;
+    // Called with each line the program writes, without its end; `finished` is false for the line
+    // being written, which the next call replaces (see LiveProcess).
+    using LineHandler = std::function<void(std::string line, bool finished)>;
     using ExitHandler = std::function<void(int exitCode)>;
+
+    // How long a terminal program is watched after its start: one that ends within it with a code
+    // other than 0 could not open the terminal; one that runs on has opened it.
+    static constexpr std::chrono::seconds TerminalStartTime{2};
 
     // The tool is looked for beside the program in programFolder (see ToolLookup). The runtime runs
     // the programs' waits and reads and must outlive this object.
@@ -55,19 +63,29 @@ public:
     ServiceProcesses& operator=(const ServiceProcesses&) = delete;
     ~ServiceProcesses();
 
-    // The tool's full path, or none.
-    [[nodiscard]] std::optional<std::string> FindWrenhold() const;
+    // The tool, looked for afresh for this user (see ToolLookup).
+    [[nodiscard]] ToolSearch FindWrenhold() const;
     // The folders looked in before PATH, for the words that say where the tool was looked for.
     [[nodiscard]] std::vector<std::filesystem::path> ToolFolders() const;
 
-    // Runs the program with the arguments as an administrator through pkexec, and gives its exit code
-    // and what it wrote (through pipes). Fails with a user-worded exception when pkexec is missing.
+    // Runs the program with the arguments as an administrator through pkexec, and gives what it came
+    // to (see ElevatedRun). Fails with a user-worded exception when there is no pkexec that only an
+    // administrator can change, or when pkexec could not start the program.
     [[nodiscard]] QCoro::Task<ServiceRun> RunElevatedAsync(std::string program, std::vector<std::string> arguments,
                                                            core::CancelToken token);
 
+    // What a pkexec run of the program came to, from pkexec's exit code and what was written. pkexec
+    // hands on the program's own exit code, and uses 126 and 127 itself, so its codes are told from
+    // the program's by its own message on standard error: a prompt turned down (126) or no
+    // administrator who could be asked (127) did not run the program (Ran false), and a program
+    // pkexec could not start is a user-worded exception. The output is kept in every case.
+    [[nodiscard]] static ServiceRun ElevatedRun(const std::string& program, int exitCode, std::string output,
+                                                const std::string& errors);
+
     // Opens the system's terminal running the program with the arguments under sudo, then the user's
-    // shell, and does not wait for it. Fails with a user-worded exception when there is no terminal.
-    void OpenAdminTerminal(const std::string& program, const std::vector<std::string>& arguments);
+    // shell, and waits only TerminalStartTime for it. Fails with a user-worded exception when there is
+    // no terminal, or when it cannot start or ends at once with a failure.
+    [[nodiscard]] QCoro::Task<> OpenAdminTerminalAsync(std::string program, std::vector<std::string> arguments);
 
     // The line the administrator terminal runs.
     [[nodiscard]] static std::string TerminalLine(const std::string& program, const std::vector<std::string>& arguments);

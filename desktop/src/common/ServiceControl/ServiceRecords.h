@@ -30,12 +30,17 @@ struct ServiceTool {
 
 // The outcome of a command run as an administrator.
 struct ServiceRun {
-    // False when nothing ran because no administrator agreed; ExitCode then says why: 126 when the
-    // user turned the administrator prompt down, 127 when this user may not ask or no
-    // authentication agent runs to ask.
+    // The exit codes of a run that did not happen (Ran false).
+    static constexpr std::int32_t PromptDeclined = 126;
+    static constexpr std::int32_t NotAuthorised = 127;
+
+    // False when nothing ran because no administrator agreed; ExitCode then says why: PromptDeclined
+    // when the user turned the administrator prompt down, NotAuthorised when this user may not ask or
+    // no authentication agent runs to ask.
     bool Ran = false;
     std::int32_t ExitCode = -1;
-    // What the command wrote to standard output and standard error.
+    // What the command wrote to standard output and standard error; pkexec's own words when it ran
+    // nothing.
     std::string Output;
 
     friend bool operator==(const ServiceRun&, const ServiceRun&) = default;

@@ -14,16 +14,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 namespace wrenhold::desktop {
 namespace {
-
-// pkexec's code when no administrator could be asked (see ServiceRun).
-constexpr int NotAuthorised = 127;
 
 std::string ShortText(const std::exception_ptr& failure) {
     try {
@@ -35,9 +34,22 @@ std::string ShortText(const std::exception_ptr& failure) {
     }
 }
 
-bool IsRegularFile(const std::string& path) {
+// Why the picked project's path may not go to the tool; none when it leads to a regular file.
+std::optional<std::string> ProjectProblem(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            return "The project file " + path + " is not there. Pick a project whose file exists.";
+        }
+        return "The project file " + path + " could not be looked at (" + std::generic_category().message(error) +
+               "). Pick a project whose file you may read.";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "The project file " + path + " is not a regular file. Pick a project saved as a file, not a folder or "
+               "a device.";
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -158,24 +170,27 @@ std::vector<std::string> ServiceViewModel::ServiceArguments(const char* verb) co
     return {tool_.Command, "service", verb, "--name", tool_.ServiceName};
 }
 
-std::string ServiceViewModel::NotFoundText() const {
+std::string ServiceViewModel::NotFoundText(const std::vector<std::string>& refused) const {
     std::string folders;
     for (const std::filesystem::path& folder : processes_->ToolFolders()) {
         folders += folders.empty() ? "" : ", ";
         folders += folder.string();
     }
-    return "The wrenhold command was not found in " + folders +
-           " or in a folder of the PATH that only administrators can change. Install the wrenhold "
-           "command-line tool in one of those folders, or copy the command and run it where it is installed.";
+    std::string text = "The wrenhold command was not found in " + folders +
+                       " or in a folder of the PATH that only administrators can change. Install the wrenhold "
+                       "command-line tool in one of those folders, or copy the command and run it where it is "
+                       "installed.";
+    for (const std::string& sentence : refused) text += " " + sentence;
+    return text;
 }
 
 void ServiceViewModel::ShowTool() {
-    const std::optional<std::string> tool = processes_->FindWrenhold();
+    const ToolSearch tool = processes_->FindWrenhold();
     std::optional<std::string> project = project_ ? project_() : std::nullopt;
-    const std::string line =
-        ServiceCommandLine::Text(tool.value_or("wrenhold"), InstallArguments(project.value_or("<project file>")), false);
+    const std::string line = ServiceCommandLine::Text(tool.Path.value_or("wrenhold"),
+                                                      InstallArguments(project.value_or("<project file>")), false);
     SetProperty(installLine_, QString::fromStdString(line), &ServiceViewModel::installLineChanged);
-    SetProperty(toolNote_, tool ? QString() : QString::fromStdString(NotFoundText()),
+    SetProperty(toolNote_, tool.Path ? QString() : QString::fromStdString(NotFoundText(tool.Refused)),
                 &ServiceViewModel::toolNoteChanged);
 }
 
@@ -187,17 +202,17 @@ std::optional<std::string> ServiceViewModel::Project() {
         return std::nullopt;
     }
     // The path goes to a program run as an administrator: only a project file that is there goes.
-    if (!IsRegularFile(*project)) {
-        SetError("The project file " + *project + " is not there. Pick a project whose file exists.");
+    if (const std::optional<std::string> problem = ProjectProblem(*project)) {
+        SetError(*problem);
         return std::nullopt;
     }
     return project;
 }
 
 std::optional<std::string> ServiceViewModel::Wrenhold() {
-    std::optional<std::string> tool = processes_->FindWrenhold();
-    if (!tool) SetError(NotFoundText());
-    return tool;
+    ToolSearch tool = processes_->FindWrenhold();
+    if (!tool.Path) SetError(NotFoundText(tool.Refused));
+    return std::move(tool.Path);
 }
 
 QCoro::Task<> ServiceViewModel::RefreshAsync() {
@@ -232,7 +247,7 @@ QCoro::Task<> ServiceViewModel::ElevatedAsync(std::vector<std::string> arguments
         const ServiceRun run = co_await processes_->RunElevatedAsync(*tool, std::move(arguments), token);
         SetProperty(output_, QString::fromStdString(std::string(text::Trim(run.Output))),
                     &ServiceViewModel::outputChanged);
-        if (!run.Ran && run.ExitCode == NotAuthorised) {
+        if (!run.Ran && run.ExitCode == ServiceRun::NotAuthorised) {
             SetError("Nothing was changed, as no administrator could be asked: this account may not ask, or no "
                      "authentication agent is running. Copy the command and run it with sudo in a terminal.");
         } else if (!run.Ran) {
@@ -288,7 +303,7 @@ QCoro::Task<> ServiceViewModel::OpenTerminalAsync() {
     const std::optional<std::string> tool = Wrenhold();
     if (!tool) co_return;
     try {
-        processes_->OpenAdminTerminal(*tool, InstallArguments(*project));
+        co_await processes_->OpenAdminTerminalAsync(*tool, InstallArguments(*project));
         SetMessage("Opened a terminal as an administrator with the install command.");
     } catch (...) {
         SetError("A terminal could not be opened: " + ShortText(std::current_exception()) +
@@ -310,6 +325,7 @@ QCoro::Task<> ServiceViewModel::RunHereAsync() {
     const std::optional<std::string> tool = Wrenhold();
     if (!tool) co_return;
     lines_.clear();
+    writing_.clear();
     SetProperty(output_, QString(), &ServiceViewModel::outputChanged);
     // The lines and the end come from a runtime thread and are posted here in their order. Which run
     // ended is known once Start has returned, before any posted step runs.
@@ -317,8 +333,10 @@ QCoro::Task<> ServiceViewModel::RunHereAsync() {
     try {
         running_ = processes_->Start(
             *tool, {tool_.Command, tool_.RunCommand, "--project", *project, "--no-prompt"},
-            [relay = relay_](std::string line) {
-                relay->Post([line = QString::fromStdString(line)](ServiceViewModel& model) { model.AddLine(line); });
+            [relay = relay_](std::string line, bool finished) {
+                relay->Post([line = QString::fromStdString(line), finished](ServiceViewModel& model) {
+                    model.AddLine(line, finished);
+                });
             },
             [relay = relay_, ended](int exitCode) {
                 relay->Post([ended, exitCode](ServiceViewModel& model) { model.EndRun(*ended, exitCode); });
@@ -337,10 +355,17 @@ QCoro::Task<> ServiceViewModel::StopHereAsync() {
     co_return;
 }
 
-void ServiceViewModel::AddLine(QString line) {
-    lines_.push_back(std::move(line));
-    while (lines_.size() > MostLines) lines_.pop_front();
+void ServiceViewModel::AddLine(QString line, bool finished) {
+    if (finished) {
+        writing_.clear();
+        lines_.push_back(std::move(line));
+        while (lines_.size() > MostLines) lines_.pop_front();
+    } else {
+        writing_ = std::move(line);
+    }
     QStringList all(lines_.begin(), lines_.end());
+    // The line being written shows after the finished ones, as on a terminal.
+    if (!writing_.isEmpty()) all.append(writing_);
     SetProperty(output_, all.join(QStringLiteral("\r\n")), &ServiceViewModel::outputChanged);
 }
 

@@ -130,12 +130,14 @@ private:
     std::optional<std::string> Project();
     // The tool's path; none (with the error set) when it is not found.
     std::optional<std::string> Wrenhold();
-    [[nodiscard]] std::string NotFoundText() const;
+    // Where the tool was looked for, and why each one found was passed over.
+    [[nodiscard]] std::string NotFoundText(const std::vector<std::string>& refused) const;
     [[nodiscard]] std::vector<std::string> InstallArguments(const std::string& project) const;
     [[nodiscard]] std::vector<std::string> ServiceArguments(const char* verb) const;
     // Looks for the tool again and shows the install line and note it gives.
     void ShowTool();
-    void AddLine(QString line);
+    // Adds a finished line of the collector run here, or shows the line it is writing.
+    void AddLine(QString line, bool finished);
     void EndRun(const RunningCommand* run, int exitCode);
     void SetError(const std::string& text);
     void SetMessage(const std::string& text);
@@ -152,6 +154,8 @@ private:
     IDialogService* dialogs_;
     CopyFunction copy_;
     std::deque<QString> lines_;
+    // The line the collector run here is writing, shown after the finished ones until it ends.
+    QString writing_;
     std::unique_ptr<RunningCommand> running_;
     // What the collector's lines and end are posted through; let go of by the destructor.
     struct Relay;

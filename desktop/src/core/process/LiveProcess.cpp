@@ -3,6 +3,7 @@
 #include "core/io/FileDescriptor.h"
 #include "core/process/ChildProcess.h"
 #include "core/runtime/Runtime.h"
+#include "core/text/Text.h"
 
 // GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
 #pragma GCC diagnostic push
@@ -123,15 +124,23 @@ int ExitCodeOf(int status) noexcept {
     return -1;
 }
 
-// Hands on each line as it comes, then the last one without an end, then waits for the program's end.
+// What a terminal shows of a line: the line's end (CR before LF) dropped, and of a line the program
+// redraws, what follows its last CR.
+std::string_view Shown(std::string_view line) {
+    while (line.ends_with('\r')) line.remove_suffix(1);
+    const std::size_t redrawn = line.rfind('\r');
+    return redrawn == std::string_view::npos ? line : line.substr(redrawn + 1);
+}
+
+// Hands on each line as it comes and the line being written as far as it has come, then the last one
+// without an end, then waits for the program's end.
 boost::asio::awaitable<void> WatchAsync(std::shared_ptr<LiveProcess::State> state, stream_descriptor output,
                                         stream_descriptor exitSignal, LiveProcess::LineHandler onLine,
                                         LiveProcess::ExitHandler onExit) {
     std::string pending;
     std::array<char, 8192> buffer{};
-    const auto handOn = [&](std::string_view line) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (onLine) onLine(std::string(line));
+    const auto handOn = [&](std::string_view line, bool finished) {
+        if (onLine) onLine(std::string(Shown(line)), finished);
     };
     for (;;) {
         std::size_t count = 0;
@@ -143,12 +152,25 @@ boost::asio::awaitable<void> WatchAsync(std::shared_ptr<LiveProcess::State> stat
         pending.append(buffer.data(), count);
         std::size_t start = 0;
         for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n', start)) {
-            handOn(std::string_view(pending).substr(start, end - start));
+            handOn(std::string_view(pending).substr(start, end - start), true);
             start = end + 1;
         }
         pending.erase(0, start);
+        // What a redraw covers is gone from the screen: only the last drawing is kept, with the CR
+        // that may end it, which keeps it on the screen until the next one.
+        if (const std::size_t drawn = pending.find_last_not_of('\r'); drawn != std::string::npos) {
+            if (const std::size_t redrawn = pending.rfind('\r', drawn); redrawn != std::string::npos) {
+                pending.erase(0, redrawn + 1);
+            }
+        }
+        while (text::Utf16Length(pending) > LiveProcess::MaxLineUnits) {
+            const std::size_t piece = text::CutUtf16(pending, LiveProcess::MaxLineUnits).size();
+            handOn(std::string_view(pending).substr(0, piece), true);
+            pending.erase(0, piece);
+        }
+        if (!pending.empty()) handOn(pending, false);
     }
-    if (!pending.empty()) handOn(pending);
+    if (!pending.empty()) handOn(pending, true);
     try {
         co_await exitSignal.async_wait(stream_descriptor::wait_read, boost::asio::use_awaitable);
     } catch (const boost::system::system_error&) {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,8 +21,14 @@ namespace wrenhold::core::process {
 // so start it from a thread that lives as long as the program (the Qt thread).
 class LiveProcess {
 public:
-    // Called on a runtime thread, one call per line, without the line's end (LF or CR LF).
-    using LineHandler = std::function<void(std::string line)>;
+    static constexpr std::size_t MaxLineUnits = 4096;
+
+    // Called on a runtime thread, one call per line, without the line's end (LF or CR LF). A line the
+    // program redraws with CR shows as what follows its last CR, as on a terminal. `finished` is false
+    // for the line being written, handed on as far as it has come whenever output arrives without its
+    // end; the next call replaces it. A line longer than MaxLineUnits UTF-16 code units is handed on
+    // in pieces of at most that length, so that output without line ends never grows without bound.
+    using LineHandler = std::function<void(std::string line, bool finished)>;
     // Called on a runtime thread once every line has been handed on and the program has been reaped,
     // with its exit code (128 and the signal's number when a signal ended it).
     using ExitHandler = std::function<void(int exitCode)>;

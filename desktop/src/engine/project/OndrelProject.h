@@ -16,6 +16,7 @@
 #include <boost/asio/awaitable.hpp>
 #pragma GCC diagnostic pop
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,9 +45,15 @@ struct OndrelProject {
 
     // Reading and writing project files.
 
+    // The most bytes a project file may hold: far above the largest project the program is built
+    // for (64,000 monitors take about 80 MB), and a bound on what a load reads and keeps.
+    static constexpr std::size_t MaxFileBytes = std::size_t{256} << 20;
+
     // The project of the file at `path` (made full against the current folder), read as UTF-8
     // unless a byte-order mark says otherwise. A missing file is core::FileNotFoundException
-    // ("Project file not found: " and the full path); other read errors are the system's.
+    // ("Project file not found: " and the full path); a path that leads to anything but a regular
+    // file, or to one larger than MaxFileBytes, is refused unread with a monitor::MonitorProjectException
+    // that says why; other read errors are the system's.
     [[nodiscard]] static boost::asio::awaitable<OndrelProject> LoadAsync(core::Runtime& runtime, std::string path,
                                                                          core::CancelToken token);
 

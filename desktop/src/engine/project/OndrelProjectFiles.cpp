@@ -3,11 +3,17 @@
 
 #include "core/io/FileIo.h"
 #include "core/io/FileNotFoundException.h"
+#include "core/io/SmallFile.h"
 #include "core/io/TextDecoding.h"
 #include "core/runtime/Async.h"
+#include "monitor/MonitorProjectException.h"
 
+#include <fmt/format.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <variant>
 
 namespace wrenhold::ondrel {
 namespace {
@@ -16,16 +22,43 @@ namespace fs = std::filesystem;
 
 std::string FullPath(const std::string& path) { return fs::absolute(fs::path(path)).lexically_normal().string(); }
 
+// Why a path that is there gives no project text, in the words of a project problem.
+std::string RefusalText(const core::SmallFileRefusal& refusal) {
+    using Reason = core::SmallFileRefusal::Reason;
+    switch (refusal.Why) {
+        case Reason::Folder:
+            return "this is a folder, not a project file. Pick the project file itself.";
+        case Reason::Pipe:
+            return "this is a named pipe, not a regular file. Pick a project saved as a file.";
+        case Reason::Device:
+            return "this is a device, not a regular file. Pick a project saved as a file.";
+        case Reason::Socket:
+            return "this is a socket, not a regular file. Pick a project saved as a file.";
+        case Reason::OtherKind:
+            break;
+        case Reason::TooLarge: {
+            constexpr std::uintmax_t MiB = 1 << 20;
+            return fmt::format("the file holds {} MiB, more than the {} MiB a project file may hold (64,000 "
+                               "monitors take about 80 MB). Pick the project file itself.",
+                               (refusal.Size + MiB - 1) / MiB, OndrelProject::MaxFileBytes / MiB);
+        }
+    }
+    return "this is not a regular file. Pick a project saved as a file.";
+}
+
 OndrelProject Load(const std::string& full, const core::CancelToken& token) {
-    std::string bytes;
+    std::variant<std::string, core::SmallFileRefusal> read;
     try {
-        bytes = core::ReadFileBytes(full, token);
+        read = core::ReadSmallFileOrRefusal(full, OndrelProject::MaxFileBytes, token);
     } catch (const fs::filesystem_error& error) {
         if (error.code() != std::errc::no_such_file_or_directory) throw;
         throw core::FileNotFoundException("Project file not found: " + full, full, std::current_exception());
     }
+    if (const auto* refused = std::get_if<core::SmallFileRefusal>(&read)) {
+        throw monitor::MonitorProjectException(full, RefusalText(*refused), 0, 0);
+    }
     token.ThrowIfCancellationRequested();
-    return OndrelProject::Parse(core::DecodeText(bytes), full, token);
+    return OndrelProject::Parse(core::DecodeText(std::get<std::string>(read)), full, token);
 }
 
 }  // namespace

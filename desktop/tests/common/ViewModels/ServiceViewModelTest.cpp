@@ -4,6 +4,7 @@
 #include "common/Dialogs/IDialogService.h"
 #include "common/ServiceControl/ServiceProcesses.h"
 #include "core/io/FileIo.h"
+#include "core/process/LiveProcess.h"
 #include "core/runtime/Runtime.h"
 #include "qtsupport/EventLoop.h"
 #include "qtsupport/TaskOutcome.h"
@@ -67,7 +68,7 @@ protected:
         fs::permissions(Bin(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
         fs::create_directories(folder_.Path() / "app");
-        SetPkexecCode(0);
+        SetPkexec();
         Script("wrenhold",
                "if [ \"$2\" = collect ]; then\n"
                "  i=1; while [ $i -le 10000 ]; do echo \"line $i\"; i=$((i+1)); done\n"
@@ -87,12 +88,11 @@ protected:
         fs::permissions(Bin() / name, fs::perms::owner_all);
     }
 
-    void SetPkexecCode(int code) {
+    // A pkexec that records its arguments and then does what `answer` (shell) says; by default it
+    // runs the program as it was asked to.
+    void SetPkexec(const std::string& answer = "exec \"$@\"\n") {
         const std::string record = (folder_.Path() / "pkexec-args").string();
-        Script("pkexec", "printf '%s\\0' \"$@\" > '" + record + "'\n" +
-                             (code == 0 ? std::string("exec \"$@\"\n")
-                                        : "echo 'Error executing command as another user'\nexit " +
-                                              std::to_string(code) + "\n"));
+        Script("pkexec", "printf '%s\\0' \"$@\" > '" + record + "'\n" + answer);
     }
 
     // The arguments pkexec was given; none when it never ran.
@@ -185,26 +185,50 @@ TEST_F(ServiceViewModelTest, InstallingAnInstalledServiceSaysInstalledAgain) {
     EXPECT_EQ(model.Message(), "Installed again the service wrenhold-ondrel.");
 }
 
-TEST_F(ServiceViewModelTest, PkexecRefusalsAreWordedAndChangeNothing) {
+// pkexec uses 126 and 127 itself and hands on the tool's own exit code, so its refusals are told from
+// the tool's codes by pkexec's own words on standard error. The output is kept in every case.
+TEST_F(ServiceViewModelTest, PkexecRefusalsAreToldFromTheToolsOwnCodesAndWorded) {
+    const std::string declined = "Nothing was changed, as the administrator prompt was turned down.";
+    const std::string notAuthorised =
+        "Nothing was changed, as no administrator could be asked: this account may not ask, or no authentication "
+        "agent is running. Copy the command and run it with sudo in a terminal.";
+    const std::string failed = "The service could not be changed. What the command said is below.";
+    const std::string did = "did ondrel service start --name wrenhold-ondrel";
     const struct {
-        int Code;
-        const char* Error;
+        const char* Name;
+        std::string Pkexec;
+        const char* ToolCode;
+        std::string Error;
+        std::string Output;
     } cases[] = {
-        {126, "Nothing was changed, as the administrator prompt was turned down."},
-        {127, "Nothing was changed, as no administrator could be asked: this account may not ask, or no "
-              "authentication agent is running. Copy the command and run it with sudo in a terminal."},
+        {"prompt dismissed", "echo 'Error executing command as another user: Request dismissed' >&2\nexit 126\n", "0",
+         declined, "Error executing command as another user: Request dismissed"},
+        {"not authorised",
+         "printf 'Error executing command as another user: Not authorized\\n\\nThis incident has been reported.\\n' "
+         ">&2\nexit 127\n",
+         "0", notAuthorised,
+         "Error executing command as another user: Not authorized\n\nThis incident has been reported."},
+        {"no agent",
+         "echo 'Error executing command as another user: No authentication agent found.' >&2\nexit 127\n", "0",
+         notAuthorised, "Error executing command as another user: No authentication agent found."},
+        {"the tool's own 126", "exec \"$@\"\n", "126", failed, did},
+        {"the tool's own 127", "exec \"$@\"\n", "127", failed, did},
+        {"pkexec could not start the tool", "echo \"Error executing $1: Permission denied\" >&2\nexit 127\n", "0",
+         "The command could not run as an administrator: pkexec could not start " + Tool() + " (Error executing " +
+             Tool() + ": Permission denied). Copy the command and run it in a terminal opened as an administrator.",
+         ""},
     };
     for (const auto& c : cases) {
-        SetPkexecCode(c.Code);
+        SCOPED_TRACE(c.Name);
+        SetPkexec(c.Pkexec);
+        std::ofstream(folder_.Path() / "tool-code") << c.ToolCode;
         ServiceViewModel& model = Model();
         const int readsBefore = reads_;
         Run(model.StartCommand());
         EXPECT_EQ(model.Error().toStdString(), c.Error);
         EXPECT_EQ(model.Message(), QString());
+        EXPECT_EQ(model.Output().toStdString(), c.Output);
         EXPECT_EQ(reads_, readsBefore + 1);
-        if (c.Code == 126) {
-            EXPECT_EQ(model.Output(), QString());
-        }
     }
 }
 
@@ -227,13 +251,22 @@ TEST_F(ServiceViewModelTest, AHostileProjectPathArrivesAsOneArgument) {
 }
 
 TEST_F(ServiceViewModelTest, AProjectPathThatIsNoFileIsNotHandedOn) {
-    for (const fs::path& path : {folder_.Path() / "missing.json", folder_.Path() / "app"}) {
-        project_ = path.string();
+    const struct {
+        fs::path Path;
+        const char* Problem;
+    } cases[] = {
+        {folder_.Path() / "missing.json", " is not there. Pick a project whose file exists."},
+        {folder_.Path() / "app",
+         " is not a regular file. Pick a project saved as a file, not a folder or a device."},
+        {"/dev/null", " is not a regular file. Pick a project saved as a file, not a folder or a device."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path.string());
+        project_ = c.Path.string();
         ServiceViewModel& model = Model();
         Run(model.InstallCommand());
         Run(model.RunHereCommand());
-        EXPECT_EQ(model.Error().toStdString(),
-                  "The project file " + path.string() + " is not there. Pick a project whose file exists.");
+        EXPECT_EQ(model.Error().toStdString(), "The project file " + c.Path.string() + c.Problem);
         EXPECT_EQ(PkexecArguments(), std::nullopt);
         EXPECT_FALSE(model.IsRunningHere());
     }
@@ -287,6 +320,16 @@ TEST_F(ServiceViewModelTest, WithoutTheToolNothingRunsAndTheWindowSaysWhereItLoo
     EXPECT_EQ(copied, "wrenhold ondrel service install --project " + *project_ + " --name wrenhold-ondrel");
 }
 
+TEST_F(ServiceViewModelTest, AToolOthersCanChangeIsNotRunAndTheWindowSaysWhy) {
+    fs::permissions(Bin(), fs::perms::group_write, fs::perm_options::add);
+    ServiceViewModel& model = Model();
+    const std::string why = "Passed over " + Tool() + ", as the folder " + Bin().string() + " can be changed by its group.";
+    EXPECT_TRUE(model.ToolNote().endsWith(QString::fromStdString(" " + why))) << model.ToolNote().toStdString();
+    Run(model.StartCommand());
+    EXPECT_TRUE(model.Error().endsWith(QString::fromStdString(" " + why))) << model.Error().toStdString();
+    EXPECT_EQ(PkexecArguments(), std::nullopt);
+}
+
 TEST_F(ServiceViewModelTest, CopiesTheInstallLineWithTheToolsFullPathQuotedForTheShell) {
     project_ = (folder_.Path() / "my shop.json").string();
     std::ofstream(*project_) << "{}";
@@ -332,6 +375,37 @@ TEST_F(ServiceViewModelTest, TheAdministratorTerminalRunsTheInstallUnderSudoWith
                                                           *project_, "--name", "wrenhold-ondrel"}));
 }
 
+// A terminal is watched for a while after it starts: one that cannot start, or ends at once with a
+// failure, did not open; one that runs on did.
+TEST_F(ServiceViewModelTest, ATerminalThatFailsAfterItWasFoundIsReported) {
+    const std::string terminal = (Bin() / "x-terminal-emulator").string();
+    const struct {
+        const char* Name;
+        std::string Script;
+        std::string Error;
+        const char* Message;
+    } cases[] = {
+        {"ends at once with a failure", "#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n",
+         "A terminal could not be opened: " + terminal +
+             " ended at once with exit code 1, so no terminal opened. Copy the command instead.",
+         ""},
+        {"cannot start", "#!/nonexistent/interpreter\n",
+         "A terminal could not be opened: " + terminal + " could not start: No such file or directory. Copy the "
+                                                         "command instead.",
+         ""},
+        {"runs on", "#!/bin/sh\nexec sleep 5\n", "", "Opened a terminal as an administrator with the install command."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(terminal) << c.Script;
+        fs::permissions(terminal, fs::perms::owner_all);
+        ServiceViewModel& model = Model();
+        Run(model.OpenTerminalCommand());
+        EXPECT_EQ(model.Error().toStdString(), c.Error);
+        EXPECT_EQ(model.Message().toStdString(), c.Message);
+    }
+}
+
 TEST_F(ServiceViewModelTest, WithoutATerminalTheErrorSaysSo) {
     ServiceViewModel& model = Model();
     // PATH holds the fakes, /usr/bin and /bin; the test machine has no terminal in those.
@@ -364,6 +438,37 @@ TEST_F(ServiceViewModelTest, RunHereKeepsTheLast500LinesAndStopEndsTheWholeGroup
     EXPECT_EQ(model.Output().split(QStringLiteral("\r\n")).size(), 500);
     EXPECT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return !wrenhold::testing::ProcessGroupIsAlive(*group); }));
     ASSERT_EQ(PkexecArguments(), std::nullopt);
+}
+
+// A collector that redraws its progress with CR, or writes without line ends, shows the line it is
+// writing as it comes, and what is kept of it is bounded.
+TEST_F(ServiceViewModelTest, RunHereShowsTheLineBeingWrittenAndBoundsIt) {
+    Script("wrenhold",
+           "printf 'line 1\\nline 2\\n'\n"
+           "i=1; while [ $i -le 300 ]; do printf 'done %d%%\\r' $i; i=$((i+1)); done\n"
+           "exec sleep 300\n");
+    ServiceViewModel& model = Model();
+    Run(model.RunHereCommand());
+    EXPECT_TRUE(wrenhold::testing::ProcessEventsUntil(
+        [&] { return model.Output() == QStringLiteral("line 1\r\nline 2\r\ndone 300%"); }))
+        << model.Output().toStdString();
+    Run(model.StopHereCommand());
+    ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return !model.IsRunningHere(); }));
+
+    Script("wrenhold", "head -c 100000 /dev/zero | tr '\\0' x\nexec sleep 300\n");
+    Run(model.RunHereCommand());
+    const std::size_t most = core::process::LiveProcess::MaxLineUnits;
+    const std::size_t rest = 100000 % most;
+    EXPECT_TRUE(wrenhold::testing::ProcessEventsUntil([&] {
+        const QStringList lines = model.Output().split(QStringLiteral("\r\n"));
+        return lines.size() == static_cast<qsizetype>(100000 / most + 1) &&
+               lines.back().size() == static_cast<qsizetype>(rest);
+    })) << model.Output().size();
+    for (const QString& line : model.Output().split(QStringLiteral("\r\n"))) {
+        EXPECT_LE(line.size(), static_cast<qsizetype>(most));
+    }
+    Run(model.StopHereCommand());
+    ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return !model.IsRunningHere(); }));
 }
 
 TEST_F(ServiceViewModelTest, RunHereHandsTheToolItsArgumentsAndReportsAPlainEnd) {

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <variant>
 
 namespace wrenhold::core {
 namespace {
@@ -37,6 +41,49 @@ TEST(SmallFileTest, ARegularFileIsReadWholeUpToItsLimitAndNothingElseIsRead) {
     EXPECT_EQ(ReadSmallFile(folder.Path(), 8), std::nullopt);
     // A pipe with no writer is refused at once instead of waited on.
     EXPECT_EQ(ReadSmallFile(pipe, 8), std::nullopt);
+}
+
+TEST(SmallFileTest, WhatIsNotASmallRegularFileIsRefusedUnreadWithTheReason) {
+    const testing::TempFolder folder;
+    const fs::path larger = folder.Path() / "larger";
+    const fs::path pipe = folder.Path() / "pipe";
+    const fs::path socketPath = folder.Path() / "socket";
+    std::ofstream(larger, std::ios::binary) << std::string(9, 'k');
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    using Reason = SmallFileRefusal::Reason;
+    const struct {
+        const char* Name;
+        fs::path Path;
+        SmallFileRefusal Refusal;
+    } cases[] = {
+        {"folder", folder.Path(), {Reason::Folder}},
+        {"pipe without a writer", pipe, {Reason::Pipe}},
+        {"endless device", "/dev/zero", {Reason::Device}},
+        {"socket", socketPath, {Reason::Socket}},
+        {"one byte too many", larger, {Reason::TooLarge, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::variant<std::string, SmallFileRefusal> read = ReadSmallFileOrRefusal(c.Path, 8);
+        ASSERT_TRUE(std::holds_alternative<SmallFileRefusal>(read));
+        EXPECT_EQ(std::get<SmallFileRefusal>(read), c.Refusal);
+    }
+    ::close(listener);
+}
+
+TEST(SmallFileTest, AFileUnderAHugeBoundTakesOnlyTheMemoryItNeeds) {
+    const testing::TempFolder folder;
+    const fs::path small = folder.Path() / "small";
+    std::ofstream(small, std::ios::binary) << "twelve bytes";
+    // Far more than the machine could give, were the bound reserved up front.
+    EXPECT_EQ(ReadSmallFile(small, std::size_t{1} << 42), "twelve bytes");
 }
 
 TEST(SmallFileTest, AMissingFileIsTheSystemsNotFoundError) {

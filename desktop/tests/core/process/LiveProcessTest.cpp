@@ -30,12 +30,19 @@ struct Collected {
     std::mutex Mutex;
     std::condition_variable Changed;
     std::vector<std::string> Lines;
+    // The line being written as last handed on; empty once it ended.
+    std::string Writing;
     std::optional<int> ExitCode;
 
     LiveProcess::LineHandler OnLine() {
-        return [this](std::string line) {
+        return [this](std::string line, bool finished) {
             const std::lock_guard lock(Mutex);
-            Lines.push_back(std::move(line));
+            if (finished) {
+                Lines.push_back(std::move(line));
+                Writing.clear();
+            } else {
+                Writing = std::move(line);
+            }
             Changed.notify_all();
         };
     }
@@ -53,6 +60,12 @@ struct Collected {
     bool WaitForLines(std::size_t count, std::chrono::seconds limit = 10s) {
         std::unique_lock lock(Mutex);
         return Changed.wait_for(lock, limit, [&] { return Lines.size() >= count; });
+    }
+    // Waits until the lines handed on so far are `lines` and the line being written is `writing`.
+    bool WaitForOutput(const std::vector<std::string>& lines, const std::string& writing,
+                       std::chrono::seconds limit = 10s) {
+        std::unique_lock lock(Mutex);
+        return Changed.wait_for(lock, limit, [&] { return Lines == lines && Writing == writing; });
     }
 };
 
@@ -75,12 +88,40 @@ bool WaitUntilGone(pid_t group) {
 TEST(LiveProcessTest, HandsOnBothStreamsLineByLineAndThenTheExitCode) {
     Runtime runtime;
     const testing::TempFolder folder;
-    const std::string tool = Script(folder, "tool", "echo one\necho two >&2\nprintf 'three\\r\\nfour'\nexit 3\n");
+    const std::string tool =
+        Script(folder, "tool", "echo one\necho two >&2\nprintf 'three\\r\\nfive\\rsix\\nfour'\nexit 3\n");
     Collected collected;
     const auto process = LiveProcess::Start(runtime, {tool}, collected.OnLine(), collected.OnExit());
     ASSERT_TRUE(collected.WaitForExit());
-    EXPECT_EQ(collected.Lines, (std::vector<std::string>{"one", "two", "three", "four"}));
+    // A line redrawn after a CR is what the terminal would show of it.
+    EXPECT_EQ(collected.Lines, (std::vector<std::string>{"one", "two", "three", "six", "four"}));
     EXPECT_EQ(collected.ExitCode, 3);
+}
+
+// Progress redrawn with CR and never ended with a line end: what shows is the latest drawing, while
+// it is drawn, and what is kept of it is bounded.
+TEST(LiveProcessTest, ALineWithoutItsEndShowsAsFarAsItHasComeAndIsBounded) {
+    Runtime runtime;
+    const testing::TempFolder folder;
+    const std::string progress = Script(folder, "progress",
+                                        "i=1; while [ $i -le 2000 ]; do printf 'done %d%%\\r' $i; i=$((i+1)); done\n"
+                                        "exec sleep 300\n");
+    Collected redrawn;
+    const auto drawing = LiveProcess::Start(runtime, {progress}, redrawn.OnLine(), redrawn.OnExit());
+    EXPECT_TRUE(redrawn.WaitForOutput({}, "done 2000%"));
+
+    // 10,000 characters without an end: two whole pieces and the rest, being written.
+    const std::string endless = Script(folder, "endless", "head -c 10000 /dev/zero | tr '\\0' x\nexec sleep 300\n");
+    Collected long_;
+    const auto writing = LiveProcess::Start(runtime, {endless}, long_.OnLine(), long_.OnExit());
+    EXPECT_TRUE(long_.WaitForOutput(std::vector<std::string>(2, std::string(LiveProcess::MaxLineUnits, 'x')),
+                                    std::string(10000 - 2 * LiveProcess::MaxLineUnits, 'x')));
+
+    // The handlers run until each program has ended, and the collections must outlive them.
+    drawing->Stop();
+    writing->Stop();
+    EXPECT_TRUE(redrawn.WaitForExit());
+    EXPECT_TRUE(long_.WaitForExit());
 }
 
 TEST(LiveProcessTest, EachArgumentArrivesAsGiven) {

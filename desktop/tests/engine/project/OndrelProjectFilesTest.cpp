@@ -12,9 +12,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -316,6 +319,41 @@ TEST_F(OndrelProjectFilesTest, AMissingFileNamesItsFullPath) {
     } catch (const core::FileNotFoundException& error) {
         EXPECT_EQ(std::string(error.what()), "Project file not found: " + full);
         EXPECT_EQ(error.Path(), full);
+    }
+}
+
+TEST_F(OndrelProjectFilesTest, APathThatIsNoSmallRegularFileIsRefusedUnreadWithASentence) {
+    const fs::path pipe = folder_.Path() / "pipe.ondrel.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path folder = folder_.Path() / "folder.ondrel.json";
+    fs::create_directory(folder);
+    // Sparse: it takes no room on the disk, and is read only if the bound is not kept.
+    const fs::path huge = folder_.Path() / "huge.ondrel.json";
+    std::ofstream(huge, std::ios::binary).close();
+    fs::resize_file(huge, OndrelProject::MaxFileBytes + 1);
+    const fs::path linked = folder_.Path() / "linked.ondrel.json";
+    fs::create_symlink("/dev/zero", linked);
+    const struct {
+        fs::path Path;
+        const char* Problem;
+    } cases[] = {
+        {pipe, "this is a named pipe, not a regular file. Pick a project saved as a file."},
+        {"/dev/zero", "this is a device, not a regular file. Pick a project saved as a file."},
+        {linked, "this is a device, not a regular file. Pick a project saved as a file."},
+        {folder, "this is a folder, not a project file. Pick the project file itself."},
+        {huge, "the file holds 257 MiB, more than the 256 MiB a project file may hold (64,000 monitors take about "
+               "80 MB). Pick the project file itself."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path.string());
+        try {
+            (void)Load(c.Path);
+            FAIL() << "loaded what is no project file";
+        } catch (const monitor::MonitorProjectException& error) {
+            EXPECT_EQ(error.Problem(), c.Problem);
+            EXPECT_EQ(error.Line(), 0);
+            EXPECT_EQ(error.Path(), c.Path.string());
+        }
     }
 }
 

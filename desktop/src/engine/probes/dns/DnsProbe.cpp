@@ -8,6 +8,7 @@
 #include "engine/probes/net/HostLookup.h"
 #include "engine/probes/url/UrlProbe.h"
 #include "engine/project/OndrelCheck.h"
+#include "engine/project/OndrelException.h"
 
 // GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
 #pragma GCC diagnostic push
@@ -28,6 +29,10 @@ namespace {
 std::string_view WithoutFinalDots(std::string_view text) {
     while (!text.empty() && text.back() == '.') text.remove_suffix(1);
     return text;
+}
+
+bool HasType(const SharedList<DnsRecord>& records, DnsRecordType type) {
+    return std::any_of(records.begin(), records.end(), [type](const DnsRecord& record) { return record.Type == type; });
 }
 
 // The data of the records of the type, by preference and then by data ignoring case.
@@ -143,6 +148,19 @@ boost::asio::awaitable<DnsProbe::Found> DnsProbe::ResolverAsync(std::string name
         // prober makes no check of this.
         if (!unreadable) throw;
         co_return Found{.Problem = DnsResolver::Unreadable(resolver, *unreadable)};
+    }
+    // A cut answer that holds none of the asked records says nothing about them (an NS list too long
+    // for one datagram): the question is asked once more over TCP, whose answer is taken as it is.
+    if (answer.Truncated && answer.ResponseCode == 0 && !HasType(answer.Records, type)) {
+        try {
+            answer = co_await DnsResolver::TcpAsync(endpoint.Host, endpoint.Port, query, cancel);
+        } catch (const boost::system::system_error& e) {
+            co_return Found{.Problem = fmt::format("the resolver {} cut its answer short and did not answer over "
+                                                   "TCP. {}",
+                                                   resolver, UrlProbe::Reason(e.code().message()))};
+        } catch (const OndrelException& e) {
+            co_return Found{.Problem = DnsResolver::Unreadable(resolver, e.what())};
+        }
     }
     if (answer.ResponseCode != 0) {
         co_return Found{.Problem = fmt::format("{}, says {}.", DnsMessage::CodeWords(answer.ResponseCode), resolver)};

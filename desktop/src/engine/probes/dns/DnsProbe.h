@@ -11,9 +11,9 @@
 namespace wrenhold::ondrel {
 
 // Checks that a name has records of a type and, when the monitor names an Expected value, that one
-// of them matches it. With a Resolver in the monitor it asks that resolver itself, over UDP only;
-// without one it asks this computer's resolver, which gives addresses only. Keeps nothing between
-// checks.
+// of them matches it. With a Resolver in the monitor it asks that resolver itself, over UDP, and over
+// TCP only when the UDP answer was cut short without any record of the type; without one it asks this
+// computer's resolver, which gives addresses only. Keeps nothing between checks.
 class DnsProbe final : public IOndrelProbe {
 public:
     // What one look-up found.
@@ -33,9 +33,11 @@ public:
                                                                  core::CancelToken cancel) override;
 
     // One question to the named resolver (see DnsEndpoint::Parse), over UDP, with no time limit
-    // of its own: the token ends it. A response code other than 0 and a socket failure are a
-    // Problem, and so is a resolver whose only answers until the token ended the wait could not be
-    // read. Throws OndrelException for a name that can not be written as a DNS name.
+    // of its own: the token ends it. A truncated answer with records of the type is used as it is
+    // (Truncated); one without is asked again once over TCP and that answer is used. A response code
+    // other than 0 and a socket failure are a Problem, and so are a resolver whose only answers until
+    // the token ended the wait could not be read and a TCP answer that can not be read. Throws
+    // OndrelException for a name that can not be written as a DNS name.
     [[nodiscard]] static boost::asio::awaitable<Found> ResolverAsync(std::string name, DnsRecordType type,
                                                                      std::string resolver, core::CancelToken cancel);
 

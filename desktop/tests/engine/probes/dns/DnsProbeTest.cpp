@@ -6,6 +6,7 @@
 #include "engine/probes/dns/DnsRecord.h"
 #include "engine/probes/dns/FakeDnsServer.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -53,19 +54,75 @@ TEST_F(DnsProbeTest, AsksForAddressesWhenTheTypeIsNoneItKnows) {
     }
 }
 
-TEST_F(DnsProbeTest, ATruncatedAnswerIsUsedAsItIsAndDegraded) {
-    FakeDnsServer server(
-        [](const DnsBytes& query) {
-            return std::vector<DnsBytes>{ReplyTo(query, {{.Type = 1, .Ttl = 60, .Data = {192, 0, 2, 1}}}, 0x8380)};
-        },
-        [](const DnsBytes& query) { return ReplyTo(query, {}); });
-    const ProbeResult result = Check(Monitor("probe.test", "A", server.Resolver()));
-    EXPECT_TRUE(result.Up);
-    EXPECT_TRUE(result.Degraded);
-    ASSERT_TRUE(result.Details.has_value());
-    EXPECT_EQ(result.Details->Items(), (std::vector<CheckDetail>{{.Name = "A", .Value = "192.0.2.1, TTL 60"}}));
-    EXPECT_TRUE(server.TcpQuestions().empty()) << "the probe asks once, over UDP";
+// A name in the wire form of a record's data: each label behind its length, then a 0.
+DnsBytes WireName(std::initializer_list<std::string_view> labels) {
+    DnsBytes name;
+    for (const std::string_view label : labels) {
+        name.push_back(static_cast<std::uint8_t>(label.size()));
+        name.insert(name.end(), label.begin(), label.end());
+    }
+    name.push_back(0);
+    return name;
 }
+
+struct TruncatedCase {
+    const char* Name;
+    // What came over UDP, always with the TC flag set, and what the fake says over TCP.
+    std::vector<FakeRecord> Udp;
+    FakeDnsServer::TcpScript Tcp;
+    bool Up;
+    bool Degraded;
+    std::size_t TcpQuestions;
+    // The records listed in the summary, or the error with {} for the resolver's text.
+    std::string Said;
+};
+
+// Test names show the case's name.
+void PrintTo(const TruncatedCase& c, std::ostream* out) { *out << c.Name; }
+
+class DnsProbeTruncated : public DnsProbeTest, public ::testing::WithParamInterface<TruncatedCase> {};
+
+const FakeRecord Ns1{.Type = 2, .Ttl = 60, .Data = WireName({"ns1", "probe", "test"})};
+const FakeRecord Ns2{.Type = 2, .Ttl = 60, .Data = WireName({"ns2", "probe", "test"})};
+const FakeRecord Alias{.Type = 5, .Ttl = 60, .Data = WireName({"other", "test"})};
+
+TEST_P(DnsProbeTruncated, IsAskedAgainOverTcpOnlyWithoutARecordOfTheType) {
+    const TruncatedCase& c = GetParam();
+    FakeDnsServer server(
+        [&c](const DnsBytes& query) { return std::vector<DnsBytes>{ReplyTo(query, c.Udp, 0x8380)}; }, c.Tcp);
+    const ProbeResult result = Check(Monitor("probe.test", "NS", server.Resolver()));
+    EXPECT_EQ(result.Up, c.Up) << result.Summary;
+    EXPECT_EQ(result.Degraded, c.Degraded);
+    if (c.Up) {
+        EXPECT_THAT(result.Summary, StartsWith("probe.test NS: " + c.Said + ", in "));
+    } else {
+        EXPECT_EQ(result.Error, fmt::format(fmt::runtime(c.Said), server.Resolver()));
+    }
+    EXPECT_EQ(server.TcpQuestions().size(), c.TcpQuestions);
+    if (c.TcpQuestions == 1) {
+        EXPECT_EQ(server.TcpQuestions().front(), server.UdpQuestions().front()) << "the same question, the same id";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DnsProbeTruncated,
+    ::testing::Values(
+        // The records received are used as they are, and the result is degraded.
+        TruncatedCase{"WithRecordsOfTheType", {Ns1}, [](const DnsBytes& query) { return ReplyTo(query, {}); }, true,
+                      true, 0, "ns1.probe.test"},
+        // An NS list too long for one datagram: the TCP answer is the result.
+        TruncatedCase{"WithNoRecords", {}, [](const DnsBytes& query) { return ReplyTo(query, {Ns1, Ns2}); }, true,
+                      false, 1, "ns1.probe.test, ns2.probe.test"},
+        TruncatedCase{"WithOnlyAnAlias", {Alias},
+                      [](const DnsBytes& query) { return ReplyTo(query, {Alias, Ns2}); }, true, false, 1,
+                      "ns2.probe.test"},
+        TruncatedCase{"TcpSaysTheNameDoesNotExist", {},
+                      [](const DnsBytes& query) { return ReplyTo(query, {}, 0x8183); }, false, false, 1,
+                      "the name does not exist, says {}."},
+        TruncatedCase{"TcpClosesWithoutAnAnswer", {}, nullptr, false, false, 1,
+                      "the resolver {} gave an answer that could not be read. The resolver closed the connection "
+                      "before its whole answer had arrived."}),
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 DnsBytes Exchange(std::uint16_t preference, std::string_view name) {
     // Sized once and filled in place: one allocation, and nothing g++ 12's bounds check misreads at -O3.
