@@ -6,8 +6,8 @@
 
 namespace wrenhold::core {
 
-// A saved secret cannot be used here: it is for another project or server, or the record of what
-// each secret is for cannot be read or written. The message says which and what to do.
+// The record of which project and server each saved secret is for cannot be read or written, so no
+// secret is used or recorded. The message names the file and says what to do.
 class SecretBindingException : public UserException {
 public:
     explicit SecretBindingException(const std::string& message) : UserException(message) {}

@@ -54,7 +54,7 @@ std::string OndrelSecrets::Destination(const OndrelMonitor& monitor) {
 
 void OndrelSecrets::Check(const OndrelMonitor& monitor, const std::string& name, std::string_view secret,
                           std::string_view toUseIt) const {
-    if (scope_.Bindings == nullptr || scope_.Allows(name, Destination(monitor))) return;
+    if (scope_.Allows(name, Destination(monitor))) return;
     throw OndrelException("The " + std::string(secret) + " for " + monitor.Name +
                           " was saved for another project or server; " + std::string(toUseIt));
 }
