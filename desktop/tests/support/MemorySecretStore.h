@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace wrenhold::testing {
 
@@ -31,17 +34,26 @@ public:
             throw core::SecureStoreUnavailableException(
                 std::make_exception_ptr(std::runtime_error("The keyring is locked.")));
         }
+        writers_.push_back(std::this_thread::get_id());
         secrets_[std::string(name)] = std::string(secret);
     }
 
     bool Remove(std::string_view name, const core::CancelToken& = {}) override {
         const std::lock_guard lock(mutex_);
+        writers_.push_back(std::this_thread::get_id());
         return !unreachable_ && secrets_.erase(std::string(name)) > 0;
     }
 
     void MakeUnreachable() {
         const std::lock_guard lock(mutex_);
         unreachable_ = true;
+    }
+
+    // The threads that saved or removed secrets since the last call, which starts the list again: a
+    // window's thread must never be the one that waits on a keyring.
+    [[nodiscard]] std::vector<std::thread::id> TakeWriters() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(writers_, {});
     }
 
     [[nodiscard]] std::map<std::string, std::string> All() const {
@@ -53,6 +65,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> secrets_;
     bool unreachable_ = false;
+    std::vector<std::thread::id> writers_;
 };
 
 }  // namespace wrenhold::testing

@@ -1,6 +1,7 @@
 #include "app/Services/OndrelServices.h"
 
 #include "app/Services/ProberCache.h"
+#include "app/Services/ProjectStore.h"
 #include "app/Services/SqlPasswordPrompts.h"
 #include "app/Services/StoreReads.h"
 #include "assistant/AssistantService.h"
@@ -53,6 +54,7 @@ ondrel::OndrelProberOptions ProberOptions(const OndrelServicesParts& parts) {
     options.Clock = parts.Clock;
     options.RdapBase = parts.RdapBase;
     options.Store = &parts.Secrets;
+    options.SecretScope.Bindings = &parts.SecretBindings;
     return options;
 }
 
@@ -81,6 +83,10 @@ OndrelServices::CheckFunction OndrelServices::ProbeFor(const ondrel::OndrelProje
                const ondrel::OndrelMonitor& monitor, core::CancelToken token) {
         return CheckWithProberAsync(*probers, path, monitors, monitor, std::move(token));
     };
+}
+
+core::SecretScope OndrelServices::SecretScopeFor(std::string_view projectPath) const {
+    return core::SecretScope{.Bindings = &parts_.SecretBindings, .Project = ProjectStore::FullPath(projectPath).string()};
 }
 
 ondrel::OndrelProber& OndrelServices::ProberFor(const ondrel::OndrelProject& project) {

@@ -5,7 +5,9 @@
 #include "app/Services/StoreSqlServices.h"
 #include "core/identity/ITokenCredential.h"
 #include "core/runtime/CancelToken.h"
+#include "core/secrets/ISecretBindings.h"
 #include "core/secrets/ISecretStore.h"
+#include "core/secrets/SecretScope.h"
 #include "engine/project/OndrelProject.h"
 #include "engine/project/OndrelProjectChecker.h"
 #include "engine/project/OndrelSecrets.h"
@@ -85,6 +87,9 @@ struct OndrelServicesParts {
     ondrel::OndrelSecrets& OndrelSecrets;
     // The main secret store, which every prober reads monitor secrets from.
     core::ISecretStore& Secrets;
+    // The record of which project file and server each saved monitor password and channel secret is
+    // for; the probers and the test alerts use a secret only where it records it.
+    core::ISecretBindings& SecretBindings;
     // Runs the store work and the service-state read off the UI thread.
     core::Runtime& Runtime;
     // Where the probers' domain look-ups start: an RDAP redirect service answering under "/domain/".
@@ -131,6 +136,8 @@ public:
     [[nodiscard]] monitor::alerts::AlertSecrets& AlertSecrets() const noexcept { return parts_.AlertSecrets; }
     [[nodiscard]] ondrel::OndrelSecrets& OndrelSecrets() const noexcept { return parts_.OndrelSecrets; }
     [[nodiscard]] core::ISecretStore& Secrets() const noexcept { return parts_.Secrets; }
+    // Where the project file's secrets are saved and used: its full path, checked against the record.
+    [[nodiscard]] core::SecretScope SecretScopeFor(std::string_view projectPath) const;
     // None when no account model was given.
     [[nodiscard]] AccountViewModel* AccountModel() const noexcept { return parts_.AccountModel; }
     // What the view models run their store work on.

@@ -19,6 +19,7 @@ ondrel::OndrelProber& ProberCache::For(std::string_view projectPath,
     if (found == probers_.end()) {
         ondrel::OndrelProberOptions options = options_;
         options.ProjectFile = full.filename().string();
+        options.SecretScope.Project = full.string();
         Kept kept{std::make_unique<ondrel::OndrelProber>(runtime_, std::move(options)), {}};
         kept.Prober->KeepConnectionsFor(*monitors);
         kept.SizedFor = monitors;

@@ -19,7 +19,7 @@ class ProberCache {
 public:
     // What every prober is made with: the runtime whose blocking pool runs its SSH calls, and
     // options whose ProjectFile is the name (without its folder) of the file it is made for, the
-    // name its texts show.
+    // name its texts show, and whose secret scope is for that file's full path.
     ProberCache(core::Runtime& runtime, ondrel::OndrelProberOptions options);
     ProberCache(const ProberCache&) = delete;
     ProberCache& operator=(const ProberCache&) = delete;

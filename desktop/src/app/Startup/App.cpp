@@ -21,6 +21,7 @@
 #include "core/profile/ProfilePhotoService.h"
 #include "core/runtime/Runtime.h"
 #include "core/secrets/OsSecretStore.h"
+#include "core/secrets/SecretBindingFile.h"
 #include "core/signin/SignInService.h"
 #include "engine/probes/domain/RdapBase.h"
 #include "engine/project/OndrelSecrets.h"
@@ -85,6 +86,7 @@ struct App::Root {
     std::unique_ptr<OndrelWindows> Windows;
     std::unique_ptr<monitor::alerts::AlertSecrets> AlertSecrets;
     std::unique_ptr<ondrel::OndrelSecrets> OndrelSecrets;
+    std::unique_ptr<core::SecretBindingFile> SecretBindings;
     std::unique_ptr<OndrelServices> Hub;
     std::unique_ptr<MainViewModel> Model;
     std::unique_ptr<UpdateLauncher> Updates;
@@ -146,6 +148,8 @@ void App::OnFrameworkInitializationCompleted() {
 
     root->AlertSecrets = std::make_unique<monitor::alerts::AlertSecrets>(root->Secrets);
     root->OndrelSecrets = std::make_unique<ondrel::OndrelSecrets>(*root->Secrets);
+    root->SecretBindings =
+        std::make_unique<core::SecretBindingFile>(dataFolder / core::SecretBindingFile::FileName);
 
     AccountViewModel& account = *root->Account;
     root->Hub = std::make_unique<OndrelServices>(OndrelServicesParts{
@@ -160,6 +164,7 @@ void App::OnFrameworkInitializationCompleted() {
         .AlertSecrets = *root->AlertSecrets,
         .OndrelSecrets = *root->OndrelSecrets,
         .Secrets = *root->Secrets,
+        .SecretBindings = *root->SecretBindings,
         .Runtime = root->Runtime,
         .RdapBase = ondrel::RdapBaseFromEnvironment(),
         .AccountModel = &account});

@@ -7,6 +7,7 @@
 #include "app/ViewModels/ProjectItemViewModel.h"
 #include "common/Async/RuntimeBridge.h"
 #include "common/Dialogs/IDialogService.h"
+#include "core/runtime/Async.h"
 #include "core/runtime/Runtime.h"
 #include "engine/project/OndrelProject.h"
 #include "monitor/alerts/AlertChannel.h"
@@ -45,8 +46,10 @@ boost::asio::awaitable<AlertDelivery> SendTestAsync(std::shared_ptr<const Monito
 
 QCoro::Task<> MainViewModel::SaveSecretAsync() {
     const QPointer<ChannelRowViewModel> row = selectedChannel_;
-    if (!row) co_return;
+    if (!HasProject() || !row) co_return;
     const AlertChannel channel = row->Channel();
+    // Saved for the project it is typed into, whatever is selected by the time it is stored.
+    const core::SecretScope scope = services_.SecretScopeFor(selectedProject_->Project()->Path);
     if (!channel.NeedsSecret()) {
         SetMessage(Text(channel.Name + " needs no secret: its SMTP server takes mail without signing in."));
         co_return;
@@ -63,8 +66,14 @@ QCoro::Task<> MainViewModel::SaveSecretAsync() {
     if (!self || !secret) co_return;
 
     // Named: GCC 12 destroys a capturing lambda written inside a co_await expression twice.
-    Work work = [this, row, channel, typed = std::move(*secret)]() -> QCoro::Task<> {
-        services_.AlertSecrets().Set(channel, typed);
+    Work work = [this, row, channel, scope, typed = std::move(*secret)]() -> QCoro::Task<> {
+        // The keyring and the record of what the secret is for are written on the blocking pool:
+        // either may wait for seconds.
+        auto save = [secrets = services_.AlertSecrets().ScopedTo(scope), channel, typed](const core::CancelToken&) {
+            secrets.Set(channel, typed);
+        };
+        core::Runtime& runtime = services_.Runtime();
+        co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(save), {}), {});
         if (row) row->SetSecretSaved(true);
         SetMessage(Text("The " + channel.SecretWords() + " for " + channel.Name +
                         " is saved for you. An installed collector service keeps its own: save it there with " +
@@ -85,11 +94,14 @@ QCoro::Task<> MainViewModel::ForgetSecretAsync() {
     if (!self || !yes) co_return;
 
     Work work = [this, row, channel]() -> QCoro::Task<> {
-        monitor::alerts::AlertSecrets& secrets = services_.AlertSecrets();
-        static_cast<void>(secrets.Store().Remove(monitor::alerts::AlertSecrets::Key(channel.Name)));
+        auto forget = [&store = services_.AlertSecrets().Store(),
+                       name = monitor::alerts::AlertSecrets::Key(channel.Name)](const core::CancelToken&) {
+            static_cast<void>(store.Remove(name));
+        };
+        core::Runtime& runtime = services_.Runtime();
+        co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(forget), {}), {});
         if (row) row->SetSecretSaved(false);
         SetMessage(Text("Wrenhold no longer has the " + channel.SecretWords() + " for " + channel.Name + "."));
-        co_return;
     };
     co_await ChangeAsync(QStringLiteral("Forgetting the secret"), std::move(work));
 }
@@ -101,9 +113,9 @@ QCoro::Task<> MainViewModel::TestAlertAsync() {
     const AlertChannel channel = row->Channel();
 
     Work work = [this, project, channel]() -> QCoro::Task<> {
-        // The hub's secrets outlive every command of the model; the alerts only borrow them.
-        const std::shared_ptr<const monitor::alerts::AlertSecrets> secrets(
-            std::shared_ptr<const monitor::alerts::AlertSecrets>(), &services_.AlertSecrets());
+        // The channel's secret goes out only where it was saved for this project.
+        const auto secrets = std::make_shared<const monitor::alerts::AlertSecrets>(
+            services_.AlertSecrets().ScopedTo(services_.SecretScopeFor(project.Path)));
         auto alerts = std::make_shared<const MonitorAlerts>(
             project.Name, std::filesystem::path(project.Path).filename().string(), "Wrenhold Ondrel", SecretCommand,
             project.Alerts, secrets, services_.NewAlertSender(), std::nullopt,

@@ -382,17 +382,26 @@ QCoro::Task<> MonitorViewModel::SaveSecretAsync(ondrel::OndrelMonitor monitor, s
                                                 std::optional<std::string> passphrase,
                                                 std::optional<std::string> keyFile) {
     const QString who = Text(monitor.User.value_or(std::string())) + QStringLiteral(" on ") + Text(monitor.Name);
+    // The keyring and the record of what the secret is for are written on the blocking pool: either
+    // may wait for seconds.
+    const bool key = keyFile.has_value();
+    auto save = [secrets = services_.OndrelSecrets().ScopedTo(services_.SecretScopeFor(project_.Path)), monitor, key,
+                 secret = std::move(secret), passphrase = std::move(passphrase)](const core::CancelToken&) {
+        if (key) {
+            secrets.SetPrivateKey(monitor, secret, passphrase);
+        } else {
+            secrets.Set(monitor, secret);
+        }
+    };
+    core::Runtime& runtime = services_.Runtime();
+    co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(save), {}), {});
+    SetPasswordSaved(true);
     if (keyFile) {
-        services_.OndrelSecrets().SetPrivateKey(monitor, secret, passphrase);
-        SetPasswordSaved(true);
         SetMessage(QStringLiteral("The private key for ") + who + QStringLiteral(" is saved for you, and ") +
                    Text(*keyFile) + QStringLiteral(" is left as it is."));
     } else {
-        services_.OndrelSecrets().Set(monitor, secret);
-        SetPasswordSaved(true);
         SetMessage(QStringLiteral("The password for ") + who + QStringLiteral(" is saved for you."));
     }
-    co_return;
 }
 
 QCoro::Task<> MonitorViewModel::ForgetPasswordAsync() {
@@ -409,10 +418,13 @@ QCoro::Task<> MonitorViewModel::ForgetPasswordAsync() {
 }
 
 QCoro::Task<> MonitorViewModel::ForgetSecretAsync(std::string monitorName, QString who) {
-    static_cast<void>(services_.OndrelSecrets().Forget(monitorName));
+    auto forget = [&secrets = services_.OndrelSecrets(), monitorName = std::move(monitorName)](const core::CancelToken&) {
+        static_cast<void>(secrets.Forget(monitorName));
+    };
+    core::Runtime& runtime = services_.Runtime();
+    co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(forget), {}), {});
     SetPasswordSaved(false);
     SetMessage(QStringLiteral("Wrenhold no longer has the password for ") + who + QStringLiteral("."));
-    co_return;
 }
 
 }  // namespace wrenhold::desktop

@@ -53,7 +53,7 @@ OndrelProber::OndrelProber(core::Runtime& runtime, OndrelProberOptions options)
     : clock_(options.Clock ? std::move(options.Clock) : [] { return std::chrono::system_clock::now(); }),
       clients_(ProbeTls{.Certificates = certificates_, .CaFile = options.CaFile, .Roots = options.Roots}) {
     if (options.Store != nullptr) {
-        secrets_.emplace(*options.Store);
+        secrets_.emplace(*options.Store, std::move(options.SecretScope));
     }
     const OndrelSecrets* secrets = secrets_ ? &*secrets_ : nullptr;
     const UrlProbe::HintFunction hint = [project = std::move(options.ProjectFile),

@@ -2,6 +2,7 @@
 
 #include "core/runtime/CancelToken.h"
 #include "core/secrets/ISecretStore.h"
+#include "core/secrets/SecretScope.h"
 #include "engine/probes/IOndrelProbe.h"
 #include "engine/probes/aws/AwsCredentials.h"
 #include "engine/probes/aws/AzureCredentials.h"
@@ -40,6 +41,9 @@ struct OndrelProberOptions {
     // The secret store the probes read monitor passwords from, or none (no password is ever
     // found). Must outlive the prober.
     core::ISecretStore* Store = nullptr;
+    // The project and record the probes' reads of those secrets are checked against; none (the
+    // collector's) lets every monitor have the secrets saved under its name.
+    core::SecretScope SecretScope{};
     // The project file's name without its folder, and the collector service's name, for the
     // command that a missing password's hint shows; none leaves them out.
     std::optional<std::string> ProjectFile;

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "core/text/Text.h"
+#include "engine/probes/url/HttpAddress.h"
 #include "engine/probes/ssh/KeyEncoding.h"
 #include "engine/probes/ssh/SecretBytes.h"
 #include "engine/probes/ssh/SftpSession.h"
@@ -13,6 +14,9 @@ namespace wrenhold::ondrel {
 namespace {
 
 constexpr std::string_view PasswordPrefix = "ondrel-password:";
+
+// What a refusal of a secret saved for another project or server tells the user to do.
+constexpr std::string_view SaveAgain = "save it again with Save password... to use it here.";
 
 bool HasUser(const OndrelMonitor& monitor) { return !text::IsBlank(monitor.User); }
 
@@ -42,8 +46,24 @@ std::string OndrelSecrets::PrivateKeyKey(std::string_view monitorName) { return 
 
 std::string OndrelSecrets::PassphraseKey(std::string_view monitorName) { return Key(monitorName) + ":passphrase"; }
 
+std::string OndrelSecrets::Destination(const OndrelMonitor& monitor) {
+    if (monitor.Kind != OndrelKind::Url) return core::SecretScope::Destination(monitor.Address, monitor.Port);
+    const HttpOrigin origin = HttpAddress::OriginOf(text::Trim(monitor.Address));
+    return core::SecretScope::Destination(origin.Host, origin.Port);
+}
+
+void OndrelSecrets::Check(const OndrelMonitor& monitor, const std::string& name, std::string_view secret,
+                          std::string_view toUseIt) const {
+    if (scope_.Allows(name, Destination(monitor))) return;
+    throw OndrelException("The " + std::string(secret) + " for " + monitor.Name +
+                          " was saved for another project or server; " + std::string(toUseIt));
+}
+
 std::optional<std::string> OndrelSecrets::Get(const OndrelMonitor& monitor) const {
-    return store_.Get(Key(monitor.Name));
+    const std::string name = Key(monitor.Name);
+    std::optional<std::string> password = store_.Get(name);
+    if (password) Check(monitor, name, "password", SaveAgain);
+    return password;
 }
 
 void OndrelSecrets::Set(const OndrelMonitor& monitor, std::optional<std::string_view> password) const {
@@ -53,18 +73,30 @@ void OndrelSecrets::Set(const OndrelMonitor& monitor, std::optional<std::string_
     if (!HasUser(monitor) && monitor.Kind != OndrelKind::Snmp) {
         throw OndrelException(monitor.Name + " has no \"user\" to sign in as, so it needs no password.");
     }
-    store_.Set(Key(monitor.Name), *password);
+    const std::string name = Key(monitor.Name);
+    scope_.Save({name}, Destination(monitor), [&] { store_.Set(name, *password); });
 }
 
 std::optional<std::string> OndrelSecrets::GetPrivacy(const OndrelMonitor& monitor) const {
-    return store_.Get(PrivacyKey(monitor.Name));
+    const std::string name = PrivacyKey(monitor.Name);
+    std::optional<std::string> privacy = store_.Get(name);
+    // Only the command-line tool saves it, and that keeps no record: a monitor of another name starts
+    // a record of its own on its first check.
+    if (privacy) {
+        Check(monitor, name, "privacy password",
+              "give this monitor a name of its own and save its passwords with wrenhold ondrel password to use "
+              "them here.");
+    }
+    return privacy;
 }
 
 std::optional<SavedPrivateKey> OndrelSecrets::GetPrivateKey(const OndrelMonitor& monitor) const {
-    const auto saved = store_.Get(PrivateKeyKey(monitor.Name));
+    const std::string name = PrivateKeyKey(monitor.Name);
+    const auto saved = store_.Get(name);
     if (!saved) {
         return std::nullopt;
     }
+    Check(monitor, name, "private key", SaveAgain);
     SavedPrivateKey key;
     try {
         key.KeyText = std::string(DecodeBase64(*saved).Text());
@@ -88,12 +120,15 @@ void OndrelSecrets::SetPrivateKey(const OndrelMonitor& monitor, std::string_view
     }
     SftpSession::CheckKey(keyText, passphrase ? std::optional<std::string>(*passphrase) : std::nullopt);
 
-    store_.Set(PrivateKeyKey(monitor.Name), Base64Of(keyText).Text());
-    if (passphrase) {
-        store_.Set(PassphraseKey(monitor.Name), *passphrase);
-    } else {
-        store_.Remove(PassphraseKey(monitor.Name));
-    }
+    // The pass phrase goes with the key: it is read only once the key's record allowed the key.
+    scope_.Save({PrivateKeyKey(monitor.Name)}, Destination(monitor), [&] {
+        store_.Set(PrivateKeyKey(monitor.Name), Base64Of(keyText).Text());
+        if (passphrase) {
+            store_.Set(PassphraseKey(monitor.Name), *passphrase);
+        } else {
+            store_.Remove(PassphraseKey(monitor.Name));
+        }
+    });
 }
 
 bool OndrelSecrets::Forget(std::string_view monitorName) const {

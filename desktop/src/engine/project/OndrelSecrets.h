@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/secrets/ISecretStore.h"
+#include "core/secrets/SecretScope.h"
 #include "engine/project/OndrelMonitor.h"
 
 namespace wrenhold::ondrel {
@@ -24,10 +26,24 @@ struct SavedPrivateKey {
 // any thread, as the store serialises its operations. What the store reports passes through: a
 // store that cannot be reached reads as nothing saved and removes nothing, and a save fails with
 // SecureStoreUnavailableException.
+//
+// Made with a scope (as the desktop's probers are), a secret is read for use only when the scope's
+// record has it for the scope's project and the monitor's Destination, and a save records it for
+// them; otherwise the read throws OndrelException naming the monitor, and nothing is given.
 class OndrelSecrets {
 public:
-    // The store must outlive this object.
-    explicit OndrelSecrets(core::ISecretStore& store) noexcept : store_(store) {}
+    // The store and the scope's record must outlive this object.
+    explicit OndrelSecrets(core::ISecretStore& store, core::SecretScope scope = {}) noexcept
+        : store_(store), scope_(std::move(scope)) {}
+
+    // The same store, read and saved for the scope.
+    [[nodiscard]] OndrelSecrets ScopedTo(core::SecretScope scope) const noexcept {
+        return OndrelSecrets(store_, std::move(scope));
+    }
+
+    // Where the monitor's secrets go: a url monitor's host and port (the scheme's when it names
+    // none), any other monitor's address and port.
+    [[nodiscard]] static std::string Destination(const OndrelMonitor& monitor);
 
     // The secret names of a monitor: its password, SNMP v3 privacy password, private key and
     // the key's pass phrase.
@@ -56,7 +72,9 @@ public:
     void SetPrivateKey(const OndrelMonitor& monitor, std::string_view keyText,
                        std::optional<std::string_view> passphrase) const;
 
-    // Removes all four secrets of the monitor; true when any was saved.
+    // Removes all four secrets of the monitor; true when any was saved. What the scope's record
+    // holds for them stays: a secret saved again by a program that keeps no record still goes only
+    // where it went before.
     bool Forget(std::string_view monitorName) const;
 
     // The sentence a check shows when the monitor's password or key is missing, ending with the
@@ -68,7 +86,12 @@ public:
                                           const std::optional<std::string>& service);
 
 private:
+    // Throws unless the scope lets the secret saved under `name` go where the monitor's go.
+    void Check(const OndrelMonitor& monitor, const std::string& name, std::string_view secret,
+               std::string_view toUseIt) const;
+
     core::ISecretStore& store_;
+    core::SecretScope scope_;
 };
 
 }  // namespace wrenhold::ondrel

@@ -21,7 +21,8 @@ std::string_view WhereToCopy(AlertChannelKind kind) {
 
 }  // namespace
 
-AlertSecrets::AlertSecrets(std::shared_ptr<core::ISecretStore> store) : store_(std::move(store)) {
+AlertSecrets::AlertSecrets(std::shared_ptr<core::ISecretStore> store, core::SecretScope scope)
+    : store_(std::move(store)), scope_(std::move(scope)) {
     if (!store_) {
         throw std::invalid_argument("AlertSecrets needs a secret store.");
     }
@@ -31,24 +32,36 @@ std::string AlertSecrets::Key(std::string_view channelName) {
     return std::string(KeyPrefix) + text::ToLower(text::Trim(channelName));
 }
 
+std::string AlertSecrets::Destination(const AlertChannel& channel, std::string_view secret) {
+    if (channel.Kind == AlertChannelKind::Email) {
+        return core::SecretScope::Destination(channel.SmtpServer.value_or(""), channel.Port);
+    }
+    return WebhookHost(text::Trim(secret)).value_or("");
+}
+
 std::optional<std::string> AlertSecrets::Get(const AlertChannel& channel, const core::CancelToken& token) const {
-    return store_->Get(Key(channel.Name), token);
+    const std::string name = Key(channel.Name);
+    std::optional<std::string> secret = store_->Get(name, token);
+    if (secret && !scope_.Allows(name, Destination(channel, *secret), token)) {
+        throw MonitorException(fmt::format("The {} for {} was saved for another project or server; save it again "
+                                           "with Save secret... to use it here.",
+                                           channel.SecretWords(), channel.Name));
+    }
+    return secret;
 }
 
 void AlertSecrets::Set(const AlertChannel& channel, std::string_view secret, const core::CancelToken& token) const {
     if (text::IsBlank(secret)) {
         throw MonitorException(fmt::format("Give the {}.", channel.SecretWords()));
     }
-    if (channel.Kind == AlertChannelKind::Email) {
-        store_->Set(Key(channel.Name), secret, token);
-        return;
-    }
-    const std::string_view address = text::Trim(secret);
-    if (!WebhookHost(address)) {
+    // An SMTP password keeps its spaces; a webhook address is stored trimmed.
+    const std::string_view stored = channel.Kind == AlertChannelKind::Email ? secret : text::Trim(secret);
+    if (channel.Kind != AlertChannelKind::Email && !WebhookHost(stored)) {
         throw MonitorException(fmt::format("A {} starts with https://. Copy it from {}.", channel.SecretWords(),
                                            WhereToCopy(channel.Kind)));
     }
-    store_->Set(Key(channel.Name), address, token);
+    const std::string name = Key(channel.Name);
+    scope_.Save({name}, Destination(channel, stored), [&] { store_->Set(name, stored, token); }, token);
 }
 
 }  // namespace wrenhold::monitor::alerts

@@ -49,6 +49,9 @@ boost::asio::awaitable<AlertDelivery> MonitorAlerts::DeliverAsync(const AlertCha
             secret = secrets_->Get(channel, token);
         } catch (const core::OperationCanceledException&) {
             throw;
+        } catch (const MonitorException& e) {
+            // A secret saved for another project or server: the message says so and what to do.
+            co_return failed(e.what());
         } catch (const std::exception& e) {
             co_return failed(fmt::format("Could not read the {} for {}: {}", channel.SecretWords(), channel.Name,
                                          e.what()));

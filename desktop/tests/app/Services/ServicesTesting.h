@@ -8,6 +8,7 @@
 #include "common/Settings/SettingsStore.h"
 #include "core/identity/ITokenCredential.h"
 #include "core/runtime/Runtime.h"
+#include "core/secrets/SecretBindingFile.h"
 #include "qtsupport/EventLoop.h"
 #include "qtsupport/Gate.h"
 #include "qtsupport/TaskOutcome.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -142,6 +144,14 @@ public:
 // test's own, one secret store in memory behind every secret kind, a scripted SQL service, the
 // given dialogs and windows, and a runtime. A fixture derives from it and declares its hub as its
 // own member, so that the hub ends before everything it refers to here.
+// The secret store was saved to or removed from since the last look, and never on this (the UI)
+// thread.
+inline void ExpectStoreWritesOffThisThread(wrenhold::testing::MemorySecretStore& store) {
+    const std::vector<std::thread::id> writers = store.TakeWriters();
+    EXPECT_FALSE(writers.empty());
+    for (const std::thread::id writer : writers) EXPECT_NE(writer, std::this_thread::get_id());
+}
+
 template <typename Dialogs = NoDialogs, typename Windows = ScriptedWindows>
 struct ServicesFakes {
     // The parts every fixture gives alike; the fixture sets the account, the clock and the overrides.
@@ -158,6 +168,7 @@ struct ServicesFakes {
                 .AlertSecrets = alertSecrets_,
                 .OndrelSecrets = ondrelSecrets_,
                 .Secrets = *secrets_,
+                .SecretBindings = secretBindings_,
                 .Runtime = runtime_,
                 .RdapBase = "http://127.0.0.1:9/domain/",
                 .Assistant = assistant_};
@@ -174,6 +185,8 @@ struct ServicesFakes {
     monitor::SqlPasswords passwords_{secrets_};
     monitor::alerts::AlertSecrets alertSecrets_{secrets_};
     ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
+    // The record of what each saved secret is for, in the test's folder.
+    core::SecretBindingFile secretBindings_{folder_.Path() / core::SecretBindingFile::FileName};
     std::shared_ptr<monitor::testing::ScriptedSqlService> sql_ =
         std::make_shared<monitor::testing::ScriptedSqlService>();
     // The assistant's settings in the test's folder and its keys in the test's secrets, never the user's.

@@ -102,6 +102,7 @@ TEST_F(ChannelCommandsTest, AWebhookAddressIsAskedForAndSavedInTheSecretStore) {
     ASSERT_FALSE(Channel(0).SecretSaved());
     windows_.Secrets.emplace_back("  https://hooks.example.test/workflows/abc  ");
     Run(model.SaveSecretCommand());
+    ExpectStoreWritesOffThisThread(*secrets_);
 
     ASSERT_EQ(windows_.SecretQuestions.size(), 1U);
     EXPECT_EQ(windows_.SecretQuestions[0].first, "Teams webhook address for crew");
@@ -161,8 +162,10 @@ TEST_F(ChannelCommandsTest, ForgettingAsksFirstAndNoChangesNothing) {
     EXPECT_TRUE(Channel(0).SecretSaved());
     EXPECT_TRUE(alertSecrets_.Get(Slack).has_value());
 
+    static_cast<void>(secrets_->TakeWriters());
     dialogs_.Answers = {true};
     Run(model.ForgetSecretCommand());
+    ExpectStoreWritesOffThisThread(*secrets_);
     EXPECT_FALSE(Channel(0).SecretSaved());
     EXPECT_EQ(alertSecrets_.Get(Slack), std::nullopt);
     EXPECT_EQ(model.Message().toStdString(), "Wrenhold no longer has the Slack webhook address for ops.");

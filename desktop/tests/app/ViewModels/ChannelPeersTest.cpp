@@ -71,6 +71,7 @@ protected:
                 .AlertSecrets = keyringSecrets_,
                 .OndrelSecrets = ondrelSecrets_,
                 .Secrets = *secrets_,
+                .SecretBindings = secretBindings_,
                 .Runtime = runtime_,
                 .RdapBase = "http://127.0.0.1:9/domain/",
                 .Assistant = assistant_,

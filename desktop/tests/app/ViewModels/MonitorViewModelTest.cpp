@@ -1380,6 +1380,7 @@ TEST_F(MonitorViewModelTest, APasswordIsSavedAndForgottenThroughTheSecretStore) 
     EXPECT_TRUE(page->Message().isNull());
 
     Run(*page->SavePasswordCommand());
+    ExpectStoreWritesOffThisThread(*secrets_);
     EXPECT_TRUE(page->PasswordSaved());
     EXPECT_EQ(ondrelSecrets_.Get(mail), "s3cret");
     EXPECT_EQ(page->PasswordText(), "The password for ops is saved for you.");
@@ -1397,6 +1398,7 @@ TEST_F(MonitorViewModelTest, APasswordIsSavedAndForgottenThroughTheSecretStore) 
     Run(*page->ForgetPasswordCommand());
     EXPECT_TRUE(page->PasswordSaved());
     Run(*page->ForgetPasswordCommand());
+    ExpectStoreWritesOffThisThread(*secrets_);
     EXPECT_FALSE(page->PasswordSaved());
     EXPECT_FALSE(ondrelSecrets_.Get(mail).has_value());
     EXPECT_EQ(page->Message(), "Wrenhold no longer has the password for ops on mail.");

@@ -14,6 +14,7 @@
 #include "common/ViewModels/AccountFakes.h"
 #include "common/ViewModels/AccountViewModel.h"
 #include "core/runtime/Async.h"
+#include "core/secrets/SecretBindingFile.h"
 #include "engine/project/OndrelProject.h"
 #include "monitor/alerts/AlertSecrets.h"
 #include "qtsupport/TaskOutcome.h"
@@ -170,6 +171,7 @@ struct MainSession {
               .AlertSecrets = alertSecrets,
               .OndrelSecrets = ondrelSecrets,
               .Secrets = *secrets,
+              .SecretBindings = secretBindings,
               .Runtime = runtime,
               .RdapBase = "http://127.0.0.1:9/domain/",
               .Clock = [] { return Now; },
@@ -221,6 +223,7 @@ struct MainSession {
     monitor::SqlPasswords passwords{secrets};
     monitor::alerts::AlertSecrets alertSecrets{secrets};
     ondrel::OndrelSecrets ondrelSecrets{*secrets};
+    core::SecretBindingFile secretBindings{folder.Path() / core::SecretBindingFile::FileName};
     // The assistant's settings and keys stay in the session's folder and secrets.
     std::shared_ptr<assistant::AssistantService> assistant = std::make_shared<assistant::AssistantService>(
         nullptr, assistant::AssistantSettingsStore(folder.Path() / "assistant.json"),

@@ -189,6 +189,7 @@ MonitorPageHarness::MonitorPageHarness()
           .AlertSecrets = alertSecrets_,
           .OndrelSecrets = ondrelSecrets_,
           .Secrets = *secrets_,
+          .SecretBindings = secretBindings_,
           .Runtime = runtime_,
           .RdapBase = "http://127.0.0.1:9/domain/",
           .Clock = [] { return Now; },

@@ -7,6 +7,7 @@
 #include "common/Dialogs/IDialogService.h"
 #include "common/Settings/SettingsStore.h"
 #include "core/runtime/Runtime.h"
+#include "core/secrets/SecretBindingFile.h"
 #include "engine/project/OndrelCheck.h"
 #include "engine/project/OndrelSecrets.h"
 #include "monitor/SqlPasswords.h"
@@ -117,6 +118,7 @@ private:
     monitor::SqlPasswords passwords_{secrets_};
     monitor::alerts::AlertSecrets alertSecrets_{secrets_};
     ondrel::OndrelSecrets ondrelSecrets_{*secrets_};
+    core::SecretBindingFile secretBindings_{folder_.Path() / core::SecretBindingFile::FileName};
     // The history store of the projects with one.
     std::shared_ptr<monitor::testing::ScriptedSqlService> sql_ =
         std::make_shared<monitor::testing::ScriptedSqlService>();

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/secrets/SecretBindingFile.h"
 #include "core/secrets/SecureStoreUnavailableException.h"
 #include "support/TempFolder.h"
 #include "engine/probes/ssh/GeneratedKeys.h"
@@ -465,6 +466,96 @@ INSTANTIATE_TEST_SUITE_P(
                       "\\", "ends with \\", "\\'", "two\nlines; touch pwned", "tab\there", "*", "~", "-rf", "--monitor",
                       "!!", "{a,b}", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "\"double\" quotes", "a\\'b", "Shop",
                       "a=b", "x=~", "@home", "100%", "+1", "a:~/b", "-", "=", "a,b", "Shop!", "next\xC2\x85line"));
+
+struct DestinationCase {
+    const char* Name;
+    OndrelMonitor Monitor;
+    const char* Destination;
+};
+
+void PrintTo(const DestinationCase& c, std::ostream* out) { *out << c.Name; }
+
+class OndrelSecretsDestination : public ::testing::TestWithParam<DestinationCase> {};
+
+TEST_P(OndrelSecretsDestination, IsTheServerTheMonitorSignsInTo) {
+    EXPECT_EQ(OndrelSecrets::Destination(GetParam().Monitor), GetParam().Destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, OndrelSecretsDestination,
+    ::testing::Values(
+        DestinationCase{"HttpsWithoutPort", UrlMonitor("Shop", "ana"), "shop.example.com:443"},
+        DestinationCase{"HttpWithPort",
+                        {.Name = "Shop", .Kind = OndrelKind::Url, .Address = "http://Ana@Shop.Example.com:8080/x"},
+                        "shop.example.com:8080"},
+        DestinationCase{"IpV6Url", {.Name = "Shop", .Kind = OndrelKind::Url, .Address = "https://[::1]:8443/"},
+                        "[::1]:8443"},
+        DestinationCase{"Sftp", SftpMonitor("Files", false), "files.example.com:22"},
+        DestinationCase{"Mail",
+                        {.Name = "Mail", .Kind = OndrelKind::Mail, .Address = "MX.example.com", .Port = 993},
+                        "mx.example.com:993"},
+        DestinationCase{"Snmp", {.Name = "Switch", .Kind = OndrelKind::Snmp, .Address = "::1", .Port = 161},
+                        "[::1]:161"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// Secrets read for a project through the desktop's record.
+class ScopedOndrelSecretsTest : public OndrelSecretsTest {
+protected:
+    [[nodiscard]] OndrelSecrets For(const std::string& project) const {
+        return secrets_.ScopedTo(core::SecretScope{.Bindings = &record_, .Project = project});
+    }
+
+    wrenhold::testing::TempFolder folder_;
+    mutable core::SecretBindingFile record_{folder_.Path() / core::SecretBindingFile::FileName};
+};
+
+TEST_F(ScopedOndrelSecretsTest, APasswordIsGivenOnlyToTheProjectAndServerItWasSavedFor) {
+    const OndrelMonitor shop = UrlMonitor("Shop", "ana");
+    OndrelMonitor elsewhere = shop;
+    elsewhere.Address = "https://shop.example.com:8443/";
+    For("/a/shop.ondrel.json").Set(shop, "pw");
+
+    EXPECT_EQ(For("/a/shop.ondrel.json").Get(shop), "pw");
+    const std::string refusal = "The password for Shop was saved for another project or server; save it again "
+                                "with Save password... to use it here.";
+    EXPECT_EQ(RefusalOf([&] { static_cast<void>(For("/b/shop.ondrel.json").Get(shop)); }), refusal);
+    EXPECT_EQ(RefusalOf([&] { static_cast<void>(For("/a/shop.ondrel.json").Get(elsewhere)); }), refusal);
+    // Unscoped, as the collector reads it, the secret is the monitor's as before.
+    EXPECT_EQ(secrets_.Get(elsewhere), "pw");
+
+    // Saved again for the other project, it is that project's only.
+    For("/b/shop.ondrel.json").Set(shop, "pw-b");
+    EXPECT_EQ(For("/b/shop.ondrel.json").Get(shop), "pw-b");
+    EXPECT_EQ(RefusalOf([&] { static_cast<void>(For("/a/shop.ondrel.json").Get(shop)); }), refusal);
+}
+
+TEST_F(ScopedOndrelSecretsTest, AKeyAndAPrivacyPasswordFollowTheirRecordsToo) {
+    const auto key = keys_.Make("ed25519", 0, "", "");
+    const OndrelMonitor files = SftpMonitor("Files", true);
+    For("/a/files.ondrel.json").SetPrivateKey(files, key, std::nullopt);
+    EXPECT_EQ(For("/a/files.ondrel.json").GetPrivateKey(files), (SavedPrivateKey{key, std::nullopt}));
+    EXPECT_EQ(RefusalOf([&] { static_cast<void>(For("/b/files.ondrel.json").GetPrivateKey(files)); }),
+              "The private key for Files was saved for another project or server; save it again with Save "
+              "password... to use it here.");
+
+    // Saved by the command-line tool, which keeps no record: the first project to use it keeps it.
+    const OndrelMonitor device = SnmpMonitor("Switch", "monitor");
+    store_.Saved["ondrel-password:switch:privacy"] = "priv";
+    EXPECT_EQ(For("/a/net.ondrel.json").GetPrivacy(device), "priv");
+    EXPECT_EQ(RefusalOf([&] { static_cast<void>(For("/b/net.ondrel.json").GetPrivacy(device)); }),
+              "The privacy password for Switch was saved for another project or server; give this monitor a name "
+              "of its own and save its passwords with wrenhold ondrel password to use them here.");
+}
+
+TEST_F(ScopedOndrelSecretsTest, ASaveThatTheStoreRefusesLeavesTheRecordAsItWas) {
+    const OndrelMonitor shop = UrlMonitor("Shop", "ana");
+    For("/a/shop.ondrel.json").Set(shop, "pw");
+    store_.Unreachable = true;
+    EXPECT_THROW(For("/b/shop.ondrel.json").Set(shop, "pw-b"), core::SecureStoreUnavailableException);
+    store_.Unreachable = false;
+    EXPECT_EQ(For("/a/shop.ondrel.json").Get(shop), "pw");
+    EXPECT_TRUE(RefusalOf([&] { static_cast<void>(For("/b/shop.ondrel.json").Get(shop)); }));
+}
 
 }  // namespace
 }  // namespace wrenhold::ondrel

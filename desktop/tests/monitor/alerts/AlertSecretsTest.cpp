@@ -1,11 +1,15 @@
 #include "monitor/alerts/AlertSecrets.h"
 
 #include "monitor/MonitorException.h"
+#include "core/secrets/SecretBindingFile.h"
 #include "support/MemorySecretStore.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace wrenhold::monitor::alerts {
 namespace {
@@ -96,6 +100,62 @@ TEST_F(AlertSecretsTest, WebhookThatIsNotAnAbsoluteHttpsAddressIsRefused) {
 TEST_F(AlertSecretsTest, StoreFailuresPassThrough) {
     store_->MakeUnreachable();
     EXPECT_THROW(secrets_.Set(Channel(AlertChannelKind::Email), "pw"), core::SecureStoreUnavailableException);
+}
+
+struct ScopedCase {
+    const char* Name;
+    AlertChannel Channel;
+    const char* Secret;
+    const char* Words;
+};
+
+void PrintTo(const ScopedCase& c, std::ostream* out) { *out << c.Name; }
+
+// Secrets read for a project through the desktop's record.
+class ScopedAlertSecretsTest : public AlertSecretsTest, public ::testing::WithParamInterface<ScopedCase> {
+protected:
+    [[nodiscard]] AlertSecrets For(const std::string& project) {
+        return secrets_.ScopedTo(core::SecretScope{.Bindings = &record_, .Project = project});
+    }
+
+    wrenhold::testing::TempFolder folder_;
+    core::SecretBindingFile record_{folder_.Path() / core::SecretBindingFile::FileName};
+};
+
+TEST_P(ScopedAlertSecretsTest, ASecretIsGivenOnlyToTheProjectAndServerItWasSavedFor) {
+    const ScopedCase& c = GetParam();
+    For("/a/shop.ondrel.json").Set(c.Channel, c.Secret);
+    EXPECT_EQ(For("/a/shop.ondrel.json").Get(c.Channel), c.Secret);
+
+    const std::string refusal = std::string("The ") + c.Words +
+                                " for Ops was saved for another project or server; save it again with Save secret... "
+                                "to use it here.";
+    try {
+        static_cast<void>(For("/b/shop.ondrel.json").Get(c.Channel));
+        ADD_FAILURE() << "The other project got the secret.";
+    } catch (const MonitorException& e) {
+        EXPECT_EQ(e.what(), refusal);
+    }
+    // Unscoped, as the collector reads it, the secret is the channel's as before.
+    EXPECT_EQ(secrets_.Get(c.Channel), c.Secret);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, ScopedAlertSecretsTest,
+    ::testing::Values(ScopedCase{"Email", Channel(AlertChannelKind::Email), " pw ", "SMTP password for alerts"},
+                      ScopedCase{"Slack", Channel(AlertChannelKind::Slack), "https://hooks.slack.test/services/x",
+                                 "Slack webhook address"},
+                      ScopedCase{"Teams", Channel(AlertChannelKind::Teams), "https://hooks.teams.test/workflows/y",
+                                 "Teams webhook address"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(AlertSecretsTest, AnSmtpPasswordIsForItsServerAndPortAndAWebhookForItsHost) {
+    AlertChannel mail = Channel(AlertChannelKind::Email);
+    mail.SmtpServer = " SMTP.Example.TEST ";
+    mail.Port = 465;
+    EXPECT_EQ(AlertSecrets::Destination(mail, "pw"), "smtp.example.test:465");
+    EXPECT_EQ(AlertSecrets::Destination(Channel(AlertChannelKind::Slack), " https://Hooks.Slack.TEST:8443/s/x "),
+              "hooks.slack.test");
 }
 
 }  // namespace
