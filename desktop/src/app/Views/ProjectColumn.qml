@@ -51,15 +51,33 @@ ColumnLayout {
         Layout.bottomMargin: implicitHeight > 0 ? 8 : 0
     }
 
+    // At most three lines, so that a long failure never takes the monitors' room; cut, it is shown
+    // whole in its tooltip.
     Label {
+        id: errorLine
         objectName: "ErrorLine"
+
+        // The whole error, shown while the pointer rests on a cut one.
+        readonly property string tip: truncated ? text : ""
+
         text: root.viewModel.error
         textFormat: Text.PlainText
         wrapMode: WrenholdStyles.error.wrapMode
+        maximumLineCount: 3
+        elide: Text.ElideRight
         color: WrenholdStyles.error.foreground
         visible: text.length > 0
         Layout.fillWidth: true
         Layout.bottomMargin: 8
+
+        HoverHandler {
+            id: errorHover
+        }
+        PlainToolTip {
+            text: errorLine.tip
+            visible: errorHover.hovered && errorLine.tip.length > 0
+            delay: Qt.styleHints.mousePressAndHoldInterval
+        }
     }
 
     StatusNote {
@@ -238,6 +256,7 @@ ColumnLayout {
             }
 
             ListView {
+                id: monitorList
                 objectName: "MonitorList"
                 model: root.viewModel.monitors
                 visible: root.viewModel.hasProject
@@ -245,7 +264,21 @@ ColumnLayout {
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // A few rows stay in sight in the smallest window; the lists around give way first.
+                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, 3 * contentHeight / count) : 0
                 ScrollBar.vertical: ScrollBar {}
+
+                // The selected row is kept in view, however it was selected: by a click, from the
+                // overview's cards and alerts, or again after the project was shown anew.
+                function showSelected() {
+                    const index = root.viewModel.monitors.indexOf(root.viewModel.selectedMonitor)
+                    if (index >= 0)
+                        positionViewAtIndex(index, ListView.Contain)
+                }
+                Connections {
+                    target: root.viewModel
+                    function onSelectedMonitorChanged() { Qt.callLater(monitorList.showSelected) }
+                }
 
                 delegate: ListRow {
                     id: monitorRow

@@ -37,8 +37,21 @@ ColumnLayout {
             onActivated: index => root.page.historyHours = index
         }
     }
-    RowLayout {
-        spacing: 12
+    // The chart and, beside it, the availability cards; under it when the section is too narrow for
+    // a useful chart beside them (a small window with the assistant docked).
+    GridLayout {
+        id: figures
+        objectName: "ResponseFigures"
+
+        // Two availability cards and room for a chart of 200 beside them. Read from the section's
+        // width, which the page gives, not from this grid's, which its cards' widths would decide.
+        readonly property bool narrow: root.width < 2 * 150 + 10 + columnSpacing + 200
+        // The cards' width: 150, or half the section less their gap when narrower.
+        readonly property real cardWidth: Math.max(0, Math.min(150, (root.width - 10) / 2))
+
+        columns: narrow ? 1 : 2
+        columnSpacing: 12
+        rowSpacing: 12
         Layout.fillWidth: true
 
         StyledBorder {
@@ -65,9 +78,11 @@ ColumnLayout {
                     objectName: "NoResponseChart"
                     text: "No response times over these hours."
                     textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
                     color: WrenholdStyles.muted.foreground
                     font.pixelSize: 12
                     visible: root.page ? !root.page.hasChart : false
+                    Layout.fillWidth: true
                 }
                 Label {
                     objectName: "ResponseNote"
@@ -91,6 +106,7 @@ ColumnLayout {
                 title: "LAST DAY"
                 value: root.page ? root.page.ondrelDay : ""
                 note: root.page ? root.page.ondrelDayNote : ""
+                cardWidth: figures.cardWidth
                 Layout.fillHeight: true
             }
             AvailabilityCard {
@@ -98,6 +114,7 @@ ColumnLayout {
                 title: "LAST 30 DAYS"
                 value: root.page ? root.page.ondrelMonth : ""
                 note: root.page ? root.page.ondrelMonthNote : ""
+                cardWidth: figures.cardWidth
                 Layout.fillHeight: true
             }
         }
