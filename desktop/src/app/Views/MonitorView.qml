@@ -394,6 +394,7 @@ Item {
                     // checks themselves are the list's rows.
                     ResponseTimeSection {
                         page: root.model
+                        sectionWidth: scroller.sectionsWidth
                         Layout.fillWidth: true
                     }
                     LocationsSection {

@@ -43,7 +43,7 @@ Column {
 
                 // A line narrower than a card (a small window with the assistant docked) narrows
                 // the card to it, rather than cutting off its right side.
-                width: Math.min(implicitWidth, root.width)
+                width: root.width > 0 && root.width < implicitWidth ? root.width : implicitWidth
                 card: index < root.cards.length ? root.cards[index] : null
                 visible: card !== null
             }

@@ -19,7 +19,7 @@ Item {
     // A card's width with its margin: the lines hold as many as fit.
     readonly property real cardWidth: MainWindowStyles.area.width + MainWindowStyles.servercard.margin.right
     // Too narrow for a card and the alerts column side by side: the alerts go under the cards.
-    readonly property bool narrow: width < cardWidth + 12 + 300
+    readonly property bool narrow: overview !== null && overview.hasAlerts && width < cardWidth + 12 + 300
 
     ColumnLayout {
         anchors.fill: parent

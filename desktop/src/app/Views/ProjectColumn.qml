@@ -153,6 +153,11 @@ ColumnLayout {
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight, 180)
+                // In a short window the list gives way to the monitors down to one row: only a
+                // filling item shrinks in a layout, so it fills up to its preferred height.
+                Layout.fillHeight: true
+                Layout.maximumHeight: Layout.preferredHeight
+                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, contentHeight / count) : 0
                 // Shown for as long as the list holds more than its room, so that the user sees that
                 // there is more; the rows stop short of it.
                 ScrollBar.vertical: ScrollBar {
@@ -265,7 +270,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // A few rows stay in sight in the smallest window; the lists around give way first.
-                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, 3 * contentHeight / count) : 0
+                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, 2.5 * contentHeight / count) : 0
                 ScrollBar.vertical: ScrollBar {}
 
                 // The selected row is kept in view, however it was selected: by a click, from the
@@ -277,7 +282,8 @@ ColumnLayout {
                 }
                 Connections {
                     target: root.viewModel
-                    function onSelectedMonitorChanged() { Qt.callLater(monitorList.showSelected) }
+                    // At once, so that a click that follows lands where the list shows then.
+                    function onSelectedMonitorChanged() { monitorList.showSelected() }
                 }
 
                 delegate: ListRow {
@@ -316,6 +322,7 @@ ColumnLayout {
                 objectName: "AlertsHeading"
                 text: "ALERTS OPEN"
                 visible: root.viewModel.alerts.count > 0
+                Layout.minimumHeight: implicitHeight
                 Layout.leftMargin: 4
                 Layout.topMargin: 8
             }
@@ -328,6 +335,9 @@ ColumnLayout {
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight, 180)
+                Layout.fillHeight: true
+                Layout.maximumHeight: Layout.preferredHeight
+                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, contentHeight / count) : 0
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: AlertRow {
@@ -341,6 +351,7 @@ ColumnLayout {
                 objectName: "ChannelsHeading"
                 text: "ALERT CHANNELS"
                 visible: root.viewModel.channels.count > 0
+                Layout.minimumHeight: implicitHeight
                 Layout.leftMargin: 4
                 Layout.topMargin: 8
             }
@@ -353,6 +364,9 @@ ColumnLayout {
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight, 140)
+                Layout.fillHeight: true
+                Layout.maximumHeight: Layout.preferredHeight
+                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, contentHeight / count) : 0
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: ListRow {

@@ -12,6 +12,9 @@ ColumnLayout {
     id: root
 
     property MonitorViewModel page
+    // The width the page gives the section. The layout out of the cards reads it rather than the
+    // section's own width, which the cards' widths would then decide.
+    property real sectionWidth: width
 
     spacing: 12
 
@@ -43,11 +46,10 @@ ColumnLayout {
         id: figures
         objectName: "ResponseFigures"
 
-        // Two availability cards and room for a chart of 200 beside them. Read from the section's
-        // width, which the page gives, not from this grid's, which its cards' widths would decide.
-        readonly property bool narrow: root.width < 2 * 150 + 10 + columnSpacing + 200
+        // Two availability cards and room for a chart of 200 beside them.
+        readonly property bool narrow: root.sectionWidth < 2 * 150 + 10 + columnSpacing + 200
         // The cards' width: 150, or half the section less their gap when narrower.
-        readonly property real cardWidth: Math.max(0, Math.min(150, (root.width - 10) / 2))
+        readonly property real cardWidth: Math.max(0, Math.min(150, (root.sectionWidth - 10) / 2))
 
         columns: narrow ? 1 : 2
         columnSpacing: 12

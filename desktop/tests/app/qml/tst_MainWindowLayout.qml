@@ -428,6 +428,13 @@ TestCase {
         verify(heading.visible)
         verify(list.mapToItem(window.contentItem, 0, list.height).y
                <= heading.mapToItem(window.contentItem, 0, 0).y + 0.5, "the channels lie over the monitors")
+        // The channels keep a row in sight too, above the status bar.
+        const channels = part("ChannelList")
+        channels.forceLayout()
+        const channel = channels.itemAtIndex(0)
+        verify(channel !== null && channels.height >= channel.height - 0.5, "no channel is in sight")
+        const column = part("LeftColumn")
+        verify(channels.mapToItem(column, 0, channels.height).y <= column.height + 0.5, "the channels run past the column")
         const errorEnd = error.mapToItem(window.contentItem, 0, error.height).y
         verify(errorEnd <= list.mapToItem(window.contentItem, 0, 0).y + 0.5, "the error lies over the monitors")
 
