@@ -289,8 +289,12 @@ Item {
                             width: sections.width - latestCard.padding.left - latestCard.padding.right
                             spacing: 6
 
+                            // The time goes under the state tag in a narrow page, leaving the
+                            // summary the width beside the tag.
                             GridLayout {
-                                columns: 3
+                                id: latestTop
+                                readonly property bool narrow: sections.width < 460
+                                columns: narrow ? 2 : 3
                                 columnSpacing: 10
                                 Layout.fillWidth: true
 
@@ -316,6 +320,7 @@ Item {
                                     textFormat: Text.PlainText
                                     color: WrenholdStyles.muted.foreground
                                     font.pixelSize: 12
+                                    Layout.columnSpan: latestTop.narrow ? 2 : 1
                                     Layout.alignment: Qt.AlignVCenter
                                 }
                             }
