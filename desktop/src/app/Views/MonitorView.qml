@@ -55,8 +55,8 @@ Item {
 
                 // Room for the name beside its tags and the commands; with less (a small window with
                 // the assistant docked) the commands go under the name, so that both stay in sight.
-                readonly property bool narrow:
-                    root.width < commands.implicitWidth + columnSpacing + kindTag.implicitWidth + stateTag.implicitWidth + 20 + 160
+                // A fixed width, not one read from the tags and buttons, which the layout sizes.
+                readonly property bool narrow: root.width < 520
 
                 columns: narrow ? 1 : 2
                 columnSpacing: 10
@@ -85,13 +85,11 @@ Item {
                             Layout.alignment: Qt.AlignVCenter
                         }
                         KindTag {
-                            id: kindTag
                             objectName: "KindTag"
                             text: root.model ? root.model.kind : ""
                             Layout.alignment: Qt.AlignVCenter
                         }
                         StateTag {
-                            id: stateTag
                             objectName: "StateTag"
                             text: root.model ? root.model.stateText : ""
                             ok: root.model ? root.model.isOk : false
