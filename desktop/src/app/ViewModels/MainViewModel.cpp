@@ -31,7 +31,6 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -417,19 +416,6 @@ void MainViewModel::ShowProject() {
     const bool hadRow = selectedMonitor_ != nullptr;
     const ProjectItemViewModel* entry = selectedProject_;
 
-    // What the old rows held, by monitor name, before they go with the list; only rows of the file
-    // shown now, so that a check never moves to a monitor of another project.
-    struct Kept {
-        ondrel::OndrelMonitor Monitor;
-        std::optional<ondrel::OndrelCheck> Check;
-    };
-    std::unordered_map<std::string, Kept> kept;
-    for (int i = 0; i < monitors_.count() && entry && entry->Project(); ++i) {
-        const MonitorRowViewModel* row = RowAt(i);
-        if (row->Project().Path != entry->Project()->Path) continue;
-        kept.try_emplace(text::FoldCase(row->Monitor().Name), Kept{row->Monitor(), row->Check()});
-    }
-
     // The selections are let go before their rows are; they are set again below.
     selectedMonitor_ = nullptr;
     SetSelectedChannel(nullptr);
@@ -452,17 +438,8 @@ void MainViewModel::ShowProject() {
     for (const ondrel::OndrelMonitor* monitor : ListOrder(project)) {
         auto row = std::make_unique<MonitorRowViewModel>(project, *monitor);
         MonitorViewModel* const page = pages_.Find(entry->Path(), row->Name());
-        // The row takes the newest check made here that the old row or the monitor's kept page
-        // holds, if it was made with the monitor's settings as they are now, so that a row never
-        // reads "not checked yet" beside a page that shows a check.
-        const ondrel::OndrelCheck* carried = nullptr;
-        const auto old = kept.find(text::FoldCase(monitor->Name));
-        if (old != kept.end() && old->second.Monitor == *monitor && old->second.Check) carried = &*old->second.Check;
-        if (page && page->CheckHere() && page->CheckHere()->Monitor == *monitor &&
-            (!carried || page->CheckHere()->CheckedUtc > carried->CheckedUtc)) {
-            carried = &*page->CheckHere();
-        }
-        if (carried) row->Show(*carried, now);
+        // The newest check made here, when it was made with the monitor's settings as they are now.
+        if (const ondrel::OndrelCheck* carried = checksHere_.Find(project.Path, *monitor)) row->Show(*carried, now);
         if (page) {
             page->SetProject(project, *monitor);
             page->Show();
@@ -475,10 +452,13 @@ void MainViewModel::ShowProject() {
     ShowChannels(project);
 
     if (reselected || hadRow) ChangeSelectedMonitor(reselected);
+    // The store's alerts and lines are still to be read: the overview says so, not that there are none.
+    if (project.Store) {
+        overview_.ShowUnread(StoreReading::NotRead);
+    } else {
+        overview_.ShowAlerts(std::nullopt, now, [this](const QString& name) { OpenByName(name); });
+    }
     RefreshOverview();
-    overview_.ShowAlerts(project.Store ? std::optional<std::vector<monitor::alerts::AlertState>>(std::in_place)
-                                       : std::nullopt,
-                         now, [this](const QString& name) { OpenByName(name); });
 }
 
 void MainViewModel::ShowChannels(const ondrel::OndrelProject& project) {
@@ -513,7 +493,10 @@ void MainViewModel::OnSelectedMonitorChanged(MonitorRowViewModel* row) {
     const QString name = row->Name();
     auto made = std::make_unique<MonitorViewModel>(
         services_, project, row->Monitor(),
-        [this, path, name](const ondrel::OndrelCheck& check) { PageChecked(path, name, check); }, clock_);
+        [this, path, projectPath = project.Path](const ondrel::OndrelCheck& check) {
+            PageChecked(path, projectPath, check);
+        },
+        clock_);
     if (row->Check()) made->ShowCheck(*row->Check());
     MonitorViewModel& page = pages_.Put(path, name, std::move(made));
     SetCurrent(&page);
@@ -523,8 +506,12 @@ void MainViewModel::OnSelectedMonitorChanged(MonitorRowViewModel* row) {
     if (project.Store && read->canExecute() && services_.HoldsPassword(*project.Store)) read->execute();
 }
 
-void MainViewModel::PageChecked(const QString& path, const QString& monitorName, const ondrel::OndrelCheck& check) {
+void MainViewModel::PageChecked(const QString& path, const std::string& projectPath,
+                                const ondrel::OndrelCheck& check) {
+    // Kept also when another project is shown, so that the row shows it once its project is again.
+    checksHere_.Keep(projectPath, check);
     if (!selectedProject_ || !SameName(selectedProject_->Path(), path)) return;
+    const QString monitorName = QString::fromStdString(check.Monitor.Name);
     for (int i = 0; i < monitors_.count(); ++i) {
         MonitorRowViewModel* row = RowAt(i);
         if (SameName(row->Name(), monitorName)) {
@@ -563,12 +550,14 @@ void MainViewModel::ForgetPages(const QString& path) {
 
 void MainViewModel::ShowCheck(MonitorRowViewModel& row, const ondrel::OndrelCheck& check) {
     row.Show(check, Now());
+    checksHere_.Keep(row.Project().Path, check);
     if (!selectedProject_) return;
     if (MonitorViewModel* page = pages_.Find(selectedProject_->Path(), row.Name())) page->ShowCheck(check);
 }
 
 void MainViewModel::Checked(MonitorRowViewModel& row, const ondrel::OndrelCheck& check) {
     row.Show(check, Now());
+    checksHere_.Keep(row.Project().Path, check);
     RefreshOverview();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ViewModels/ChecksMadeHere.h"
 #include "app/ViewModels/MonitorPages.h"
 #include "common/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/OverviewViewModel.h"
@@ -203,8 +204,8 @@ public:
     QCoro::Task<> AddProjectAsync(QString path);
 
     // Rebuilds the rows, channels and overview for the selected entry. A row whose monitor kept its
-    // settings takes the newest check made here that its old row or its kept page holds; a monitor
-    // page open for the project gets its new project and monitor.
+    // settings takes the newest check made here for it in this run; a monitor page open for the
+    // project gets its new project and monitor.
     void ShowProject();
     // Shows the rows on the overview's cards with the stored lines read last, if any.
     void RefreshOverview();
@@ -328,8 +329,9 @@ private:
 
     // Shows the channels of the selected project with whether their secrets are saved.
     void ShowChannels(const ondrel::OndrelProject& project);
-    // The page's callback: shows a check the page made on the row its monitor has then, if any.
-    void PageChecked(const QString& path, const QString& monitorName, const ondrel::OndrelCheck& check);
+    // The page's callback: keeps a check the page made and shows it on the row its monitor has then,
+    // if its project is still the one shown.
+    void PageChecked(const QString& path, const std::string& projectPath, const ondrel::OndrelCheck& check);
     // Shows what the store gave for the rows that were read and still show.
     void ShowStore(const std::vector<QPointer<MonitorRowViewModel>>& rows,
                    const std::vector<ondrel::StoredMonitor>& monitors, const StoreView& view, Time now);
@@ -359,6 +361,8 @@ private:
     ObjectListModel alerts_;
     OverviewViewModel overview_;
     MonitorPages pages_;
+    // Every check made here in this run, by project file and monitor.
+    ChecksMadeHere checksHere_;
     // None from ShowProject until the history store has been read for the shown project.
     std::optional<StoredLinesMap> storedLines_;
 

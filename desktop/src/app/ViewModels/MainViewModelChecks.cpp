@@ -65,7 +65,8 @@ QCoro::Task<> MainViewModel::CheckAllAsync() {
 
 QCoro::Task<> MainViewModel::CheckEveryMonitorAsync(ondrel::OndrelProject project) {
     // The rows as they are now: a row that goes meanwhile (the project was shown anew) is not shown
-    // its check, so that a check never lands on another project's row or page.
+    // its check, so that a check never lands on another project's row or page; the check is kept
+    // for its project all the same.
     std::vector<QPointer<MonitorRowViewModel>> rows;
     std::vector<ondrel::OndrelMonitor> monitors;
     for (int i = 0; i < monitors_.count(); ++i) {
@@ -94,7 +95,12 @@ QCoro::Task<> MainViewModel::CheckEveryMonitorAsync(ondrel::OndrelProject projec
             }
             states[result.Index] = result.Check->State;
             MonitorRowViewModel* const row = rows[result.Index];
-            if (row != nullptr) ShowCheck(*row, *result.Check);
+            if (row != nullptr) {
+                ShowCheck(*row, *result.Check);
+            } else {
+                // Its row went with another selection: the row shows it when the project is shown again.
+                checksHere_.Keep(project.Path, *result.Check);
+            }
         }
         const auto due = takenAt + BatchInterval;
         if (taken < run.Count() && std::chrono::steady_clock::now() < due) {

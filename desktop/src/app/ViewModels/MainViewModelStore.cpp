@@ -90,7 +90,14 @@ QCoro::Task<> MainViewModel::RefreshStoreAsync(bool askForPasswords) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) SetError(QString::fromStdString("The history store could not be read: " + ShortText(failure)));
+    if (!failure) co_return;
+    SetError(QString::fromStdString("The history store could not be read: " + ShortText(failure)));
+    // What a read of this project showed stays; a project never read says that its read failed
+    // instead of showing no alerts.
+    if (entry && entry == selectedProject_ && !storedLines_) {
+        overview_.ShowUnread(StoreReading::Failed);
+        RefreshOverview();
+    }
 }
 
 void MainViewModel::ShowStore(const std::vector<QPointer<MonitorRowViewModel>>& rows,

@@ -10,6 +10,7 @@
 #include "monitor/HealthRules.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -43,7 +44,20 @@ QCoro::Task<> MonitorViewModel::ReadHistoryCoreAsync(ondrel::OndrelProject proje
     Read read = [this, project = std::move(project)](core::CancelToken token) {
         return ReadHistoryWorkAsync(project, std::move(token));
     };
-    co_await ReadNewestAsync(std::move(read));
+    std::exception_ptr failure;
+    try {
+        co_await ReadNewestAsync(std::move(read));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    // Figures never read stay "-", now with the note that the read failed rather than that it is
+    // still to come; figures read before stay as they were.
+    if (ondrelState_ != OndrelState::Shown) {
+        ondrelState_ = OndrelState::Failed;
+        ShowMissingOndrel();
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<> MonitorViewModel::ReadNewestAsync(Read read) {
@@ -85,6 +99,7 @@ QCoro::Task<> MonitorViewModel::ReadHistoryWorkAsync(ondrel::OndrelProject proje
     token.ThrowIfCancellationRequested();
 
     ShowHistory(stored, now, hours);
+    ondrelState_ = OndrelState::Shown;
     SetOndrel(Text(OndrelWords::Percent(day)), Text(OndrelWords::Counted(day)), Text(OndrelWords::Percent(month)),
               Text(OndrelWords::Counted(month)));
 
@@ -194,8 +209,17 @@ void MonitorViewModel::ShowLocalOndrel() {
         ++figure.Checks;
         ++(row->Up() ? figure.Up : figure.Down);
     }
+    ondrelState_ = OndrelState::Shown;
     SetOndrel(Text(OndrelWords::Percent(figure)), Text(OndrelWords::Counted(figure)) + QStringLiteral(" here"),
               QStringLiteral("-"), QStringLiteral("No history store"));
+}
+
+void MonitorViewModel::ShowMissingOndrel() {
+    if (ondrelState_ == OndrelState::Shown) return;
+    const QString note = !HasStore()                     ? QStringLiteral("No history store")
+                         : ondrelState_ == OndrelState::Failed ? QStringLiteral("Could not be read")
+                                                       : QStringLiteral("Not read yet");
+    SetOndrel(QStringLiteral("-"), note, QStringLiteral("-"), note);
 }
 
 }  // namespace wrenhold::desktop

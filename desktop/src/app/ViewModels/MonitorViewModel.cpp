@@ -66,6 +66,7 @@ void MonitorViewModel::Show() {
     emit propertyChanged(QStringLiteral("details"));
     SetPasswordSaved(SecretSaved());
     ShowAgent();
+    ShowMissingOndrel();
 
     for (const char* name : {"name", "kind", "where", "group", "schedule", "isHeartbeat", "heartbeatAddress",
                              "shellLine", "powerShellLine", "failLine", "listenerProblem", "isHost", "listenerAddress",

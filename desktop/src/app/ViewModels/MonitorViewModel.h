@@ -355,6 +355,9 @@ public:
     void ShowChart();
     // Shows the availability of the checks made here, for a page without a history store.
     void ShowLocalOndrel();
+    // While no figures are shown, says why: the project has no history store, the store has not
+    // been read yet, or its read failed (the error line says why).
+    void ShowMissingOndrel();
 
     // The maintenance sentence of the monitor over the windows at `now`; `hasStore` chooses the hint.
     [[nodiscard]] static std::string MaintenanceWords(const ondrel::OndrelMonitor& monitor,
@@ -518,6 +521,9 @@ private:
     QString ondrelMonth_{"-"};
     QString ondrelDayNote_{"No history store"};
     QString ondrelMonthNote_{"No history store"};
+    // Whether the availability figures show something read or counted, or why not.
+    enum class OndrelState { NotRead, Failed, Shown };
+    OndrelState ondrelState_ = OndrelState::NotRead;
     std::optional<ondrel::StoredReport> latestReport_;
     bool hasReports_ = false;
     QString reportHostLine_{""};

@@ -43,19 +43,27 @@ void Order(std::vector<Group>& groups) {
     });
 }
 
-QString NoteOf(std::span<MonitorRowViewModel* const> rows, const StoredLinesMap* stored) {
+QString NoteOf(std::span<MonitorRowViewModel* const> rows, const StoredLinesMap* stored, StoreReading reading) {
     if (rows.empty()) return QStringLiteral("The project has no monitors.");
     if (stored) {
         return QStringLiteral(
             "Each monitor as the collector last saw it, with its response time over the last hour and its ondrel "
             "over the last 30 days from the history store. Click a monitor for its checks.");
     }
-    const bool ownLines =
-        std::ranges::any_of(rows, [](const MonitorRowViewModel* row) { return row->Responses().size() > 1; });
-    if (ownLines) {
-        return QStringLiteral("Each monitor as the checks run here found it. Set a history store to keep every check.");
+    const bool checked = std::ranges::any_of(rows, [](const MonitorRowViewModel* row) { return row->Check().has_value(); });
+    const QString seen = checked ? QStringLiteral("Each monitor as the checks run here found it.")
+                                 : QStringLiteral("Check all to see how each monitor is.");
+    switch (reading) {
+        case StoreReading::NotRead:
+            return seen + QStringLiteral(" The history store has not been read yet: Refresh reads it.");
+        case StoreReading::Failed:
+            return seen + QStringLiteral(" The history store could not be read; Refresh tries again.");
+        case StoreReading::Read:
+            return seen;
+        case StoreReading::NoStore:
+            break;
     }
-    return QStringLiteral("Check all to see how each monitor is. Set a history store to keep every check.");
+    return seen + QStringLiteral(" Set a history store to keep every check.");
 }
 
 // A card's response-time line and newest response time: the stored ones when the store has some,
@@ -138,7 +146,7 @@ void OverviewViewModel::Show(std::span<MonitorRowViewModel* const> rows, const S
         groups_.Replace(std::move(blocks));
     }
 
-    note_ = NoteOf(rows, stored);
+    note_ = NoteOf(rows, stored, reading_);
     emit noteChanged();
 }
 
@@ -158,7 +166,28 @@ void OverviewViewModel::ShowAlerts(const std::optional<std::vector<monitor::aler
     latestAlerts_.Replace(std::move(lines));
 
     hasAlerts_ = alerts.has_value();
+    reading_ = alerts ? StoreReading::Read : StoreReading::NoStore;
     emit alertsChanged();
+}
+
+void OverviewViewModel::ShowUnread(StoreReading reading) {
+    latestAlerts_.Clear();
+    hasAlerts_ = true;
+    reading_ = reading;
+    emit alertsChanged();
+}
+
+QString OverviewViewModel::AlertsNote() const {
+    switch (reading_) {
+        case StoreReading::NotRead:
+            return QStringLiteral("Not read yet: Refresh reads the alerts from the history store.");
+        case StoreReading::Failed:
+            return QStringLiteral("The alerts could not be read; the error line says why.");
+        case StoreReading::NoStore:
+        case StoreReading::Read:
+            break;
+    }
+    return QStringLiteral("No alerts in the last 24 hours.");
 }
 
 std::unique_ptr<MonitorCardViewModel> OverviewViewModel::CardOf(MonitorRowViewModel& row,

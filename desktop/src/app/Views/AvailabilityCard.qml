@@ -5,18 +5,19 @@ import Wrenhold.Common
 
 // One availability figure of the monitor page ("LAST DAY", "LAST 30 DAYS"): a card 150 wide with
 // its title, the percentage and the checks it counted. The card keeps its width whatever the texts
-// hold; a long note wraps inside it.
+// hold (a page too narrow for two such cards gives it less); a long note wraps inside it.
 StyledBorder {
     id: root
 
     property string title
     property string value
     property string note
+    property real cardWidth: 150
 
     styleClass: WrenholdStyles.card
-    Layout.preferredWidth: 150
-    Layout.minimumWidth: 150
-    Layout.maximumWidth: 150
+    Layout.preferredWidth: cardWidth
+    Layout.minimumWidth: cardWidth
+    Layout.maximumWidth: cardWidth
 
     ColumnLayout {
         width: parent.width

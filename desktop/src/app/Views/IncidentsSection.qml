@@ -66,10 +66,13 @@ ColumnLayout {
                     }
                 }
             }
-            Row {
+            // A flow, so that a narrow page puts the second button under the first instead of
+            // past the card's edge.
+            Flow {
                 objectName: "IncidentActions"
                 spacing: 10
                 visible: root.model ? root.model.hasStore : false
+                width: stack.width
 
                 SmallButton {
                     objectName: "NewIncident"

@@ -42,17 +42,19 @@ ColumnLayout {
                 font.pixelSize: 12
                 Layout.fillWidth: true
             }
-            RowLayout {
+            // A flow, so that a narrow page puts the buttons under the choice instead of past its edge.
+            Flow {
                 objectName: "MaintenanceActions"
                 spacing: 10
                 visible: root.model ? root.model.hasStore : false
+                Layout.fillWidth: true
 
                 PlainComboBox {
                     objectName: "MaintenanceLength"
                     model: root.model ? root.model.maintenanceChoices : []
                     currentIndex: root.model ? root.model.maintenanceLength : -1
                     onActivated: index => root.model.maintenanceLength = index
-                    Layout.minimumWidth: 130
+                    width: Math.max(130, implicitWidth)
                 }
                 SmallButton {
                     objectName: "StartMaintenance"

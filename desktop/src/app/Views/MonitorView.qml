@@ -17,6 +17,27 @@ Item {
     // The latest check, which the latest-check card reads; null until there is one.
     readonly property CheckRowViewModel latest: model ? model.latest : null
 
+    // The width of the checks' WHEN column: the widest time the user's locale writes (a time late in
+    // the day, late in the month, in each month), so that no time runs into the next column.
+    readonly property real whenWidth: {
+        let widest = CheckColumns.when
+        for (let month = 0; month < 12; ++month) {
+            const time = new Date(2026, month, 28, 23, 58, 58).toLocaleString(Qt.locale(), Locale.ShortFormat)
+            widest = Math.max(widest, Math.ceil(whenMetrics.advanceWidth(time)) + 2)
+        }
+        return widest
+    }
+
+    // The font of a check's time, which the WHEN column is measured in.
+    Label {
+        id: whenFont
+        visible: false
+    }
+    FontMetrics {
+        id: whenMetrics
+        font: whenFont.font
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -29,8 +50,15 @@ Item {
             Layout.bottomMargin: 8
 
             GridLayout {
+                id: header
                 objectName: "Header"
-                columns: 3
+
+                // Room for the name beside its tags and the commands; with less (a small window with
+                // the assistant docked) the commands go under the name, so that both stay in sight.
+                // A fixed width, not one read from the tags and buttons, which the layout sizes.
+                readonly property bool narrow: root.width < 520
+
+                columns: narrow ? 1 : 2
                 columnSpacing: 10
                 Layout.fillWidth: true
 
@@ -92,42 +120,48 @@ Item {
                         Layout.fillWidth: true
                     }
                 }
-                Button {
-                    id: readAgain
+                RowLayout {
+                    id: commands
+                    objectName: "Commands"
+                    spacing: 10
 
-                    objectName: "ReadAgain"
-                    text: "Read again"
-                    leftPadding: 14
-                    topPadding: 5
-                    rightPadding: 14
-                    bottomPadding: 5
-                    visible: root.model ? root.model.hasStore : false
-                    enabled: root.model ? root.model.readHistoryCommand.canExecute : false
-                    onClicked: root.model.readHistoryCommand.execute()
+                    Button {
+                        id: readAgain
 
-                    PlainToolTip {
-                        text: "Read the checks and the ondrel from the history store again"
-                        visible: readAgain.hovered
-                        delay: Qt.styleHints.mousePressAndHoldInterval
+                        objectName: "ReadAgain"
+                        text: "Read again"
+                        leftPadding: 14
+                        topPadding: 5
+                        rightPadding: 14
+                        bottomPadding: 5
+                        visible: root.model ? root.model.hasStore : false
+                        enabled: root.model ? root.model.readHistoryCommand.canExecute : false
+                        onClicked: root.model.readHistoryCommand.execute()
+
+                        PlainToolTip {
+                            text: "Read the checks and the ondrel from the history store again"
+                            visible: readAgain.hovered
+                            delay: Qt.styleHints.mousePressAndHoldInterval
+                        }
                     }
-                }
-                Button {
-                    id: checkNow
+                    Button {
+                        id: checkNow
 
-                    objectName: "CheckNow"
-                    text: "Check now"
-                    highlighted: true
-                    leftPadding: 14
-                    topPadding: 5
-                    rightPadding: 14
-                    bottomPadding: 5
-                    enabled: root.model ? root.model.checkNowCommand.canExecute : false
-                    onClicked: root.model.checkNowCommand.execute()
+                        objectName: "CheckNow"
+                        text: "Check now"
+                        highlighted: true
+                        leftPadding: 14
+                        topPadding: 5
+                        rightPadding: 14
+                        bottomPadding: 5
+                        enabled: root.model ? root.model.checkNowCommand.canExecute : false
+                        onClicked: root.model.checkNowCommand.execute()
 
-                    PlainToolTip {
-                        text: "Check the monitor from this computer now (Ctrl+R)"
-                        visible: checkNow.hovered
-                        delay: Qt.styleHints.mousePressAndHoldInterval
+                        PlainToolTip {
+                            text: "Check the monitor from this computer now (Ctrl+R)"
+                            visible: checkNow.hovered
+                            delay: Qt.styleHints.mousePressAndHoldInterval
+                        }
                     }
                 }
             }
@@ -163,20 +197,53 @@ Item {
         ListView {
             id: scroller
             objectName: "Body"
+
+            // The width the sections and rows take: the scroll bar, shown for as long as the body
+            // holds more than its room, stands beside them instead of over their right edge. Its
+            // room is kept also while it is hidden, so that it never changes the width of the text
+            // whose height decides whether it shows.
+            readonly property real sectionsWidth: width - bodyScrollBar.implicitWidth
+            // Whether the body shows its top, where the latest check is. A check that comes in grows
+            // the sections above the rows (the latest check's card, the chart), which moves the top
+            // up out of a list that keeps its place; a body at its top goes back to it, while one
+            // the user scrolled stays where it was left.
+            property bool atTop: true
+
+            // Back to the top, once the list has arranged itself, and to stay there; another page
+            // opens at its top too.
+            function toTop() {
+                positionViewAtBeginning()
+                atTop = true
+            }
+
             clip: true
             contentWidth: width
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
+            // No row is current: a current row would be scrolled into view when the first check
+            // arrives, moving the latest check out of it.
+            currentIndex: -1
+            highlightFollowsCurrentItem: false
             model: root.model ? root.model.checks : null
             Layout.fillWidth: true
             Layout.fillHeight: true
             ScrollBar.vertical: ScrollBar {
+                id: bodyScrollBar
                 objectName: "BodyScrollBar"
-                policy: ScrollBar.AsNeeded
+                policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+
+            onContentYChanged: atTop = contentY <= originY + 0.5
+            // Decided now, while atTop still says where the body was before the sections grew.
+            onOriginYChanged: if (atTop) Qt.callLater(toTop)
+
+            Connections {
+                target: root
+                function onModelChanged() { scroller.toTop() }
             }
 
             header: Item {
-                width: scroller.width
+                width: scroller.sectionsWidth
                 height: sections.implicitHeight + sections.spacing
 
                 ColumnLayout {
@@ -220,8 +287,12 @@ Item {
                             width: sections.width - latestCard.padding.left - latestCard.padding.right
                             spacing: 6
 
+                            // The time goes under the state tag in a narrow page, leaving the
+                            // summary the width beside the tag.
                             GridLayout {
-                                columns: 3
+                                id: latestTop
+                                readonly property bool narrow: sections.width < 460
+                                columns: narrow ? 2 : 3
                                 columnSpacing: 10
                                 Layout.fillWidth: true
 
@@ -247,6 +318,7 @@ Item {
                                     textFormat: Text.PlainText
                                     color: WrenholdStyles.muted.foreground
                                     font.pixelSize: 12
+                                    Layout.columnSpan: latestTop.narrow ? 2 : 1
                                     Layout.alignment: Qt.AlignVCenter
                                 }
                             }
@@ -325,6 +397,7 @@ Item {
                     // checks themselves are the list's rows.
                     ResponseTimeSection {
                         page: root.model
+                        sectionWidth: scroller.sectionsWidth
                         Layout.fillWidth: true
                     }
                     LocationsSection {
@@ -333,20 +406,23 @@ Item {
                     }
                     ChecksSection {
                         page: root.model
+                        whenWidth: root.whenWidth
+                        rowWidth: scroller.sectionsWidth
                         Layout.fillWidth: true
                     }
                 }
             }
 
             delegate: CheckRow {
-                width: scroller.width
+                width: scroller.sectionsWidth
+                whenWidth: root.whenWidth
             }
 
             // A column, not a layout: a layout the list makes as its footer is not arranged again
             // when a section grows (the details' card filling in), so the page would end above the
             // section's end; each section, a layout of its own, arranges itself.
             footer: Column {
-                width: scroller.width
+                width: scroller.sectionsWidth
                 topPadding: spacing
                 spacing: 12
 

@@ -41,6 +41,9 @@ Column {
             delegate: MonitorCard {
                 required property int index
 
+                // A line narrower than a card (a small window with the assistant docked) narrows
+                // the card to it, rather than cutting off its right side.
+                width: root.width > 0 && root.width < implicitWidth ? root.width : implicitWidth
                 card: index < root.cards.length ? root.cards[index] : null
                 visible: card !== null
             }

@@ -18,6 +18,8 @@ Item {
     readonly property ProjectItemViewModel project: model ? model.selectedProject : null
     // A card's width with its margin: the lines hold as many as fit.
     readonly property real cardWidth: MainWindowStyles.area.width + MainWindowStyles.servercard.margin.right
+    // Too narrow for a card and the alerts column side by side: the alerts go under the cards.
+    readonly property bool narrow: overview !== null && overview.hasAlerts && width < cardWidth + 12 + 300
 
     ColumnLayout {
         anchors.fill: parent
@@ -49,8 +51,13 @@ Item {
             }
         }
 
-        RowLayout {
-            spacing: 12
+        // The cards and, beside them, the alerts; under them when the page is too narrow for a card
+        // and the alerts side by side (the assistant docked in a small window).
+        GridLayout {
+            objectName: "Columns"
+            columns: root.narrow ? 1 : 2
+            columnSpacing: 12
+            rowSpacing: 12
             Layout.fillWidth: true
             Layout.fillHeight: true
 
@@ -89,7 +96,8 @@ Item {
                 styleClass: WrenholdStyles.card
                 padding: WrenholdStyles.sides(12, 10, 12, 10)
                 visible: root.overview ? root.overview.hasAlerts : false
-                Layout.preferredWidth: 300
+                Layout.preferredWidth: root.narrow ? -1 : 300
+                Layout.fillWidth: root.narrow
                 Layout.alignment: Qt.AlignTop
 
                 ColumnLayout {
@@ -107,7 +115,7 @@ Item {
                     }
                     Label {
                         objectName: "NoAlerts"
-                        text: "No alerts in the last 24 hours."
+                        text: root.overview ? root.overview.alertsNote : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: WrenholdStyles.muted.foreground
@@ -123,7 +131,8 @@ Item {
                         flickableDirection: Flickable.VerticalFlick
                         boundsBehavior: Flickable.StopAtBounds
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Math.min(contentHeight, 620)
+                        // Under the cards the alerts leave the cards most of the height.
+                        Layout.preferredHeight: Math.min(contentHeight, root.narrow ? Math.max(80, root.height / 4) : 620)
                         ScrollBar.vertical: ScrollBar {
                             objectName: "AlertsScrollBar"
                             policy: ScrollBar.AsNeeded

@@ -51,15 +51,33 @@ ColumnLayout {
         Layout.bottomMargin: implicitHeight > 0 ? 8 : 0
     }
 
+    // At most three lines, so that a long failure never takes the monitors' room; cut, it is shown
+    // whole in its tooltip.
     Label {
+        id: errorLine
         objectName: "ErrorLine"
+
+        // The whole error, shown while the pointer rests on a cut one.
+        readonly property string tip: truncated ? text : ""
+
         text: ShownText.block(root.viewModel.error)
         textFormat: Text.PlainText
         wrapMode: WrenholdStyles.error.wrapMode
+        maximumLineCount: 3
+        elide: Text.ElideRight
         color: WrenholdStyles.error.foreground
         visible: text.length > 0
         Layout.fillWidth: true
         Layout.bottomMargin: 8
+
+        HoverHandler {
+            id: errorHover
+        }
+        PlainToolTip {
+            text: errorLine.tip
+            visible: errorHover.hovered && errorLine.tip.length > 0
+            delay: Qt.styleHints.mousePressAndHoldInterval
+        }
     }
 
     StatusNote {
@@ -135,6 +153,11 @@ ColumnLayout {
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight, 180)
+                // In a short window the list gives way to the monitors down to one row: only a
+                // filling item shrinks in a layout, so it fills up to its preferred height.
+                Layout.fillHeight: true
+                Layout.maximumHeight: Layout.preferredHeight
+                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, contentHeight / count) : 0
                 // Shown for as long as the list holds more than its room, so that the user sees that
                 // there is more; the rows stop short of it.
                 ScrollBar.vertical: ScrollBar {
@@ -238,6 +261,7 @@ ColumnLayout {
             }
 
             ListView {
+                id: monitorList
                 objectName: "MonitorList"
                 model: root.viewModel.monitors
                 visible: root.viewModel.hasProject
@@ -245,7 +269,22 @@ ColumnLayout {
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // A few rows stay in sight in the smallest window; the lists around give way first.
+                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, 2.5 * contentHeight / count) : 0
                 ScrollBar.vertical: ScrollBar {}
+
+                // The selected row is kept in view, however it was selected: by a click, from the
+                // overview's cards and alerts, or again after the project was shown anew.
+                function showSelected() {
+                    const index = root.viewModel.monitors.indexOf(root.viewModel.selectedMonitor)
+                    if (index >= 0)
+                        positionViewAtIndex(index, ListView.Contain)
+                }
+                Connections {
+                    target: root.viewModel
+                    // At once, so that a click that follows lands where the list shows then.
+                    function onSelectedMonitorChanged() { monitorList.showSelected() }
+                }
 
                 delegate: ListRow {
                     id: monitorRow
@@ -283,6 +322,7 @@ ColumnLayout {
                 objectName: "AlertsHeading"
                 text: "ALERTS OPEN"
                 visible: root.viewModel.alerts.count > 0
+                Layout.minimumHeight: implicitHeight
                 Layout.leftMargin: 4
                 Layout.topMargin: 8
             }
@@ -295,6 +335,9 @@ ColumnLayout {
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight, 180)
+                Layout.fillHeight: true
+                Layout.maximumHeight: Layout.preferredHeight
+                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, contentHeight / count) : 0
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: AlertRow {
@@ -308,6 +351,7 @@ ColumnLayout {
                 objectName: "ChannelsHeading"
                 text: "ALERT CHANNELS"
                 visible: root.viewModel.channels.count > 0
+                Layout.minimumHeight: implicitHeight
                 Layout.leftMargin: 4
                 Layout.topMargin: 8
             }
@@ -320,6 +364,9 @@ ColumnLayout {
                 boundsBehavior: Flickable.StopAtBounds
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight, 140)
+                Layout.fillHeight: true
+                Layout.maximumHeight: Layout.preferredHeight
+                Layout.minimumHeight: count > 0 ? Math.min(contentHeight, contentHeight / count) : 0
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: ListRow {

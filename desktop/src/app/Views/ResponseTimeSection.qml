@@ -12,6 +12,9 @@ ColumnLayout {
     id: root
 
     property MonitorViewModel page
+    // The width the page gives the section. The layout out of the cards reads it rather than the
+    // section's own width, which the cards' widths would then decide.
+    property real sectionWidth: width
 
     spacing: 12
 
@@ -37,8 +40,20 @@ ColumnLayout {
             onActivated: index => root.page.historyHours = index
         }
     }
-    RowLayout {
-        spacing: 12
+    // The chart and, beside it, the availability cards; under it when the section is too narrow for
+    // a useful chart beside them (a small window with the assistant docked).
+    GridLayout {
+        id: figures
+        objectName: "ResponseFigures"
+
+        // Two availability cards and room for a chart of 200 beside them.
+        readonly property bool narrow: root.sectionWidth < 2 * 150 + 10 + columnSpacing + 200
+        // The cards' width: 150, or half the section less their gap when narrower.
+        readonly property real cardWidth: Math.max(0, Math.min(150, (root.sectionWidth - 10) / 2))
+
+        columns: narrow ? 1 : 2
+        columnSpacing: 12
+        rowSpacing: 12
         Layout.fillWidth: true
 
         StyledBorder {
@@ -65,9 +80,11 @@ ColumnLayout {
                     objectName: "NoResponseChart"
                     text: "No response times over these hours."
                     textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
                     color: WrenholdStyles.muted.foreground
                     font.pixelSize: 12
                     visible: root.page ? !root.page.hasChart : false
+                    Layout.fillWidth: true
                 }
                 Label {
                     objectName: "ResponseNote"
@@ -91,6 +108,7 @@ ColumnLayout {
                 title: "LAST DAY"
                 value: root.page ? root.page.ondrelDay : ""
                 note: root.page ? root.page.ondrelDayNote : ""
+                cardWidth: figures.cardWidth
                 Layout.fillHeight: true
             }
             AvailabilityCard {
@@ -98,6 +116,7 @@ ColumnLayout {
                 title: "LAST 30 DAYS"
                 value: root.page ? root.page.ondrelMonth : ""
                 note: root.page ? root.page.ondrelMonthNote : ""
+                cardWidth: figures.cardWidth
                 Layout.fillHeight: true
             }
         }

@@ -294,8 +294,9 @@ TEST_F(CheckAllTest, AnOpenPageShowsTheCheckOfItsMonitorToo) {
     WaitFor([&] { return !model.IsBusy(); }, "the end of Check all");
 
     EXPECT_TRUE(page->IsWarning());
+    // Each monitor now holds a check made here: the note no longer asks for one.
     EXPECT_EQ(model.Overview()->Note(),
-              QStringLiteral("Check all to see how each monitor is. Set a history store to keep every check."));
+              QStringLiteral("Each monitor as the checks run here found it. Set a history store to keep every check."));
 }
 
 TEST_F(CheckAllTest, CheckNowRunsTheOpenPagesCheckAndShowsItOnTheRow) {

@@ -154,6 +154,39 @@ TEST_F(MainViewModelTest, AReloadKeepsTheChecksOfMonitorsWhoseSettingsStayed) {
     EXPECT_TRUE(Row(1).IsOk());
 }
 
+TEST_F(MainViewModelTest, EveryCheckStaysOnItsRowAcrossProjectSwitchesAndRereads) {
+    // Kinds whose settings hold lists and schedules, which a new read of the file makes anew.
+    const std::string shop = (folder_.Path() / "shop.ondrel.json").string();
+    WriteText(shop, R"({"name": "Shop", "monitors": [
+  {"name": "Web", "kind": "url", "url": "https://shop.example.test/"},
+  {"name": "Job", "kind": "heartbeat", "schedule": "0 2 * * *", "token": "job-token-1"},
+  {"name": "Mx", "kind": "blacklist", "host": "127.0.0.2", "lists": ["spamcop"]}
+]}
+)");
+    projects_.Add(shop);
+    ListProject("office.ondrel.json", "Office", {UrlMonitor("Printer")});
+    MainViewModel& model = Started();
+    probe_.Open();
+    model.CheckAllCommand()->execute();
+    WaitFor([&] { return !model.IsBusy(); }, "the end of Check all");
+    ASSERT_EQ(RowNames(), (std::vector<std::string>{"Job", "Mx", "Web"}));
+
+    const auto everyRowChecked = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(model.Monitors()->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(Row(i).Check().has_value()) << Row(i).Name().toStdString();
+            EXPECT_NE(Row(i).Line(), QStringLiteral("Not checked yet")) << Row(i).Name().toStdString();
+        }
+    };
+    model.SetSelectedProject(&Entry(1));
+    model.SetSelectedProject(&Entry(0));
+    everyRowChecked("after another project was shown");
+
+    Await(model.RefreshCoreAsync(false));
+    everyRowChecked("after the file was read again");
+}
+
 TEST_F(MainViewModelTest, CheckAllUpdatesTheOverviewsCardsInPlaceAndAReloadRemakesThem) {
     ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web", "Front"), UrlMonitor("Api")});
     MainViewModel& model = Started();

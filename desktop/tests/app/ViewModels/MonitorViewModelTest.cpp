@@ -676,6 +676,34 @@ TEST_F(MonitorViewModelTest, OnlyTheFirstMissingTableIsMadeAndOtherFailuresEndOn
     }
 }
 
+TEST_F(MonitorViewModelTest, TheAvailabilityNotesSayWhyThereAreNoFiguresYet) {
+    struct Case {
+        const char* Name;
+        bool HasStore;
+        bool Read;
+        bool Fails;
+        const char* Note;
+    };
+    const std::vector<Case> cases{
+        {"no history store", false, false, false, "No history store"},
+        {"a store not read yet", true, false, false, "Not read yet"},
+        {"a store whose read failed", true, true, true, "Could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        sql_ = std::make_shared<ScriptedSqlService>();
+        if (c.Fails) sql_->FailOpen("Shop", SqlError(245, "Unable to connect."));
+        const auto page = Page(ProjectWith(c.HasStore ? std::optional(StoreServer()) : std::nullopt));
+        if (c.Read) Run(*page->ReadHistoryCommand());
+
+        EXPECT_EQ(page->OndrelDay(), "-");
+        EXPECT_EQ(page->OndrelMonth(), "-");
+        EXPECT_EQ(page->OndrelDayNote(), c.Note);
+        EXPECT_EQ(page->OndrelMonthNote(), c.Note);
+        EXPECT_EQ(page->Error().isNull(), !c.Fails) << page->Error().toStdString();
+    }
+}
+
 TEST_F(MonitorViewModelTest, AMissingPasswordIsWordedWithItsLoginAndServer) {
     sql_->FailOpen("Shop", std::make_exception_ptr(monitor::SqlPasswordRequiredException("sql01", "ops", true)));
     const auto page = Page(ProjectWith(StoreServer()));

@@ -95,6 +95,8 @@ TEST(OverviewViewModelTest, NoteSaysWhereTheCardsComeFrom) {
     Rows once;
     once.Add("Shop");
     once[0].Show(CheckOf(HealthState::Ok, true, 1min, 100), Now);
+    Rows unchecked;
+    unchecked.Add("Shop");
 
     const struct {
         const char* name;
@@ -106,7 +108,9 @@ TEST(OverviewViewModelTest, NoteSaysWhereTheCardsComeFrom) {
         {"no monitors with a store", {}, &stored, "The project has no monitors."},
         {"the store read", once.All(), &stored, "Each monitor as the collector last saw it, with its response time"},
         {"lines of checks made here", checked.All(), nullptr, "Each monitor as the checks run here found it."},
-        {"one check made here", once.All(), nullptr, "Check all to see how each monitor is."},
+        {"one check made here, as after one Check all", once.All(), nullptr,
+         "Each monitor as the checks run here found it."},
+        {"nothing checked here", unchecked.All(), nullptr, "Check all to see how each monitor is."},
     };
     for (const auto& c : cases) {
         OverviewViewModel overview;

@@ -192,6 +192,56 @@ INSTANTIATE_TEST_SUITE_P(Reads, StoreRefreshMissingTest,
                                            MissingCase{"OtherError", 245, false, 0, 0, false}),
                          [](const auto& tested) { return std::string(tested.param.Name); });
 
+struct ReadingCase {
+    const char* Name;
+    MonitorSignIn SignIn;
+    bool Fails;
+    const char* AlertsNote;
+    const char* NoteEnd;
+};
+
+// Test names show the case's name.
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.Name; }
+
+class StoreRefreshReadingTest : public StoreRefreshTest, public ::testing::WithParamInterface<ReadingCase> {};
+
+TEST_P(StoreRefreshReadingTest, TheOverviewSaysHowFarTheStoreWasRead) {
+    const ReadingCase& c = GetParam();
+    if (c.Fails) sql_->FailOpen("Shop", SqlError(245, "Unable to connect."), 10);
+    sql_->Answer(MonitorsRead, MonitorRows({}));
+    sql_->Answer(OpenAlertsRead, AlertRows({}));
+    sql_->Answer(RecentAlertsRead, AlertRows({}));
+    sql_->Answer(HistoryRead, CheckRows({}));
+    sql_->Answer(FigureRead, sql::SqlReader({"Checks", "UpChecks"}, {{Int(0), Int(0)}}));
+    ListShop(c.SignIn);
+
+    MainViewModel& model = Started();
+    const OverviewViewModel& overview = *model.Overview();
+    if (c.SignIn == MonitorSignIn::Windows) {
+        WaitFor([&] { return !model.Error().isNull() || overview.AlertsNote().startsWith(QStringLiteral("No alerts")); },
+                "the store's read");
+    }
+    Settle();
+
+    EXPECT_TRUE(overview.HasAlerts());
+    EXPECT_TRUE(overview.NoAlerts());
+    EXPECT_EQ(overview.AlertsNote(), QString::fromUtf8(c.AlertsNote));
+    EXPECT_TRUE(overview.Note().endsWith(QString::fromUtf8(c.NoteEnd))) << overview.Note().toStdString();
+    EXPECT_EQ(model.Error().isNull(), !c.Fails) << model.Error().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, StoreRefreshReadingTest,
+    ::testing::Values(ReadingCase{"PasswordNotGiven", MonitorSignIn::SqlLogin, false,
+                                  "Not read yet: Refresh reads the alerts from the history store.",
+                                  "The history store has not been read yet: Refresh reads it."},
+                      ReadingCase{"ReadFailed", MonitorSignIn::Windows, true,
+                                  "The alerts could not be read; the error line says why.",
+                                  "The history store could not be read; Refresh tries again."},
+                      ReadingCase{"ReadWithoutAlerts", MonitorSignIn::Windows, false, "No alerts in the last 24 hours.",
+                                  "Click a monitor for its checks."}),
+    [](const auto& tested) { return std::string(tested.param.Name); });
+
 TEST_F(StoreRefreshTest, AReadThatAnotherSelectionOvertookShowsNothing) {
     // Shop's store signs in by Entra: its read waits for the account, which the test holds.
     wrenhold::testing::Gate account;

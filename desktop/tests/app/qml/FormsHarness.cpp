@@ -107,6 +107,11 @@ void FormsHarness::showAlerts(const QVariant& alerts) {
         main_.overview()->ShowAlerts(std::nullopt, Now, open);
         return;
     }
+    if (alerts.typeId() == QMetaType::QString) {
+        main_.overview()->ShowUnread(alerts.toString() == u"failed" ? desktop::StoreReading::Failed
+                                                                     : desktop::StoreReading::NotRead);
+        return;
+    }
     std::vector<monitor::alerts::AlertState> states;
     int age = 0;
     for (const QVariant& entry : alerts.toList()) {

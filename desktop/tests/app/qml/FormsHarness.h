@@ -54,8 +54,9 @@ public:
     Q_INVOKABLE void check(int index, const QString& state, const QString& summary);
     // Shows the monitors of the last showMonitors again, as the main window does after checks.
     Q_INVOKABLE void showAgain();
-    // Shows these alerts (maps of "monitor", "state", "message" and "resolved"), or none at all
-    // for null (no history store).
+    // Shows these alerts (maps of "monitor", "state", "message" and "resolved"), none at all for
+    // null (no history store), or for "notRead" and "failed" that the store was not read yet or
+    // could not be read.
     Q_INVOKABLE void showAlerts(const QVariant& alerts);
 
     // A group of cards for these monitor names; a null title makes an untitled group.

@@ -16,9 +16,11 @@
 #include "core/runtime/Async.h"
 #include "core/secrets/SecretBindingFile.h"
 #include "engine/project/OndrelProject.h"
+#include "monitor/MonitorException.h"
 #include "monitor/alerts/AlertSecrets.h"
 #include "qtsupport/TaskOutcome.h"
 #include "support/MemorySecretStore.h"
+#include "support/ScriptedSqlService.h"
 #include "support/TempFolder.h"
 
 #include <QDesktopServices>
@@ -162,8 +164,8 @@ struct MainSession {
               },
               .Settings = settings,
               .Projects = projects,
-              .Sql = [](std::shared_ptr<core::identity::ITokenCredential>)
-                  -> std::shared_ptr<monitor::ISqlService> { return nullptr; },
+              .Sql = [this](std::shared_ptr<core::identity::ITokenCredential>)
+                  -> std::shared_ptr<monitor::ISqlService> { return sql; },
               .ManagedIdentitySql = {},
               .Dialogs = dialogs,
               .Windows = windows,
@@ -181,15 +183,26 @@ struct MainSession {
 
     [[nodiscard]] std::string PathOf(const QString& file) const { return (folder.Path() / file.toStdString()).string(); }
 
-    void Write(const QString& file, const QString& name, const QStringList& monitors) const {
+    // With a store, the project's history store is the database of the project's name on sql01,
+    // signed in to as the user of this computer.
+    void Write(const QString& file, const QString& name, const QStringList& monitors, bool withStore = false) const {
         std::vector<ondrel::OndrelMonitor> list;
         for (const QString& monitor : monitors) {
             list.push_back({.Name = monitor.toStdString(),
                             .Kind = ondrel::OndrelKind::Url,
                             .Address = "https://shop.example.test/"});
         }
+        std::optional<monitor::WatchedServer> store;
+        if (withStore) {
+            store.emplace();
+            store->Name = "History store";
+            store->SignIn = monitor::MonitorSignIn::Windows;
+            store->Target.Server = "sql01";
+            store->Target.Database = name.toStdString();
+            store->Target.SignIn = sql::SqlSignIn::Windows;
+        }
         std::ofstream(PathOf(file), std::ios::binary)
-            << ondrel::OndrelProject::ToJson(name.toStdString(), std::nullopt, list, ondrel::OndrelSettings{});
+            << ondrel::OndrelProject::ToJson(name.toStdString(), store, list, ondrel::OndrelSettings{});
     }
 
     // One monitor of each kind, every address on this computer; the probe answers for all of them.
@@ -215,6 +228,8 @@ struct MainSession {
 
     QStringList asked;
     TempFolder folder;
+    // The history stores of the projects with one.
+    std::shared_ptr<monitor::testing::ScriptedSqlService> sql = std::make_shared<monitor::testing::ScriptedSqlService>();
     desktop::SettingsStore settings{folder.Path() / "desktop.json"};
     desktop::ProjectStore projects{folder.Path() / "ondrel-desktop.json"};
     RecordedQuestions dialogs{asked};
@@ -260,7 +275,14 @@ desktop::MainViewModel* MainWindowHarness::open(const QVariantList& projects, co
         } else if (project.value("everyKind").toBool()) {
             session.WriteEveryKind(file, project.value("name").toString());
         } else {
-            session.Write(file, project.value("name").toString(), project.value("monitors").toStringList());
+            const QString storeError = project.value("storeError").toString();
+            session.Write(file, project.value("name").toString(), project.value("monitors").toStringList(),
+                          !storeError.isEmpty());
+            if (!storeError.isEmpty()) {
+                session.sql->FailOpen(project.value("name").toString().toStdString(),
+                                      std::make_exception_ptr(monitor::MonitorException(storeError.toStdString())),
+                                      1000);
+            }
         }
         session.projects.Add(session.PathOf(file));
     }

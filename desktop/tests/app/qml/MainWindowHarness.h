@@ -43,8 +43,9 @@ public:
     [[nodiscard]] QStringList opened() const { return opened_; }
 
     // Lists these project files (maps of "file", "name", "monitors" (names), "everyKind" (one
-    // monitor of each kind in place of "monitors"), "broken" (the file is not JSON) and "missing"
-    // (no file is written)), makes a new model over them and runs its start to the end. `accountError`,
+    // monitor of each kind in place of "monitors"), "broken" (the file is not JSON), "missing"
+    // (no file is written) and "storeError" (the project has a history store, which fails to open
+    // with this message)), makes a new model over them and runs its start to the end. `accountError`,
     // when not empty, is what the account's refresh fails with. The model lives until the next open.
     Q_INVOKABLE wrenhold::desktop::MainViewModel* open(const QVariantList& projects,
                                                        const QString& accountError = {});

@@ -391,6 +391,94 @@ TestCase {
         askedFor(["new project", "pick project"])
     }
 
+    // Monitor 01 to Monitor 24.
+    function manyMonitors() {
+        const names = []
+        for (let i = 1; i <= 24; ++i) names.push("Monitor " + (i < 10 ? "0" : "") + i)
+        return names
+    }
+
+    // The smallest window, with a store that fails on a long line: the error is cut to a few lines,
+    // whole in its tooltip, and the monitor list keeps rows in sight above the channels.
+    function test_a_long_error_leaves_rows_of_the_monitor_list_in_sight() {
+        const reason = "Unable to connect: Adaptive Server is unavailable or does not exist, "
+                       + "the connection to sql01 was refused while the history store of Shop was opened "
+                       + "for its monitors, alerts, response times and availability figures."
+        const model = open([{ file: "shop.ondrel.json", name: "Shop", monitors: manyMonitors(), storeError: reason }])
+        for (let i = 0; i < 3; ++i) MainWindowHarness.addChannel("Team " + i)
+        window.width = 1040
+        window.height = 520
+        tryCompare(window, "height", 520)
+        tryVerify(() => model.error.length > 0, 5000, "the store's read did not fail")
+        verify(model.error.startsWith("The history store could not be read: "), model.error)
+        waitForRendering(window.contentItem)
+
+        const error = part("ErrorLine")
+        verify(error.visible)
+        verify(error.truncated, "the long error was not cut")
+        verify(error.lineCount <= 3, error.lineCount + " lines")
+        compare(error.tip, model.error)
+
+        const list = part("MonitorList")
+        list.forceLayout()
+        const first = list.itemAtIndex(0)
+        verify(first !== null, "the monitor list has no row in sight")
+        verify(list.height >= 2.5 * first.height, "the monitor list is " + list.height + " high")
+        const heading = part("ChannelsHeading")
+        verify(heading.visible)
+        verify(list.mapToItem(window.contentItem, 0, list.height).y
+               <= heading.mapToItem(window.contentItem, 0, 0).y + 0.5, "the channels lie over the monitors")
+        // The channels keep a row in sight too, above the status bar.
+        const channels = part("ChannelList")
+        channels.forceLayout()
+        const channel = channels.itemAtIndex(0)
+        verify(channel !== null && channels.height >= channel.height - 0.5, "no channel is in sight")
+        const column = part("LeftColumn")
+        verify(channels.mapToItem(column, 0, channels.height).y <= column.height + 0.5, "the channels run past the column")
+        const errorEnd = error.mapToItem(window.contentItem, 0, error.height).y
+        verify(errorEnd <= list.mapToItem(window.contentItem, 0, 0).y + 0.5, "the error lies over the monitors")
+
+        // The overview says that the store could not be read, not that nothing happened.
+        compare(part("NoAlerts").text, "The alerts could not be read; the error line says why.")
+        verify(model.overview.note.endsWith("The history store could not be read; Refresh tries again."),
+               model.overview.note)
+    }
+
+    // A card picked on the overview scrolls the monitor list to its row.
+    function test_a_monitor_opened_from_its_card_is_scrolled_into_the_list() {
+        const model = open([{ file: "shop.ondrel.json", name: "Shop", monitors: manyMonitors() }])
+        window.height = 520
+        tryCompare(window, "height", 520)
+        const cards = part("Groups")
+        cards.positionViewAtEnd()
+        waitForRendering(window.contentItem)
+        let last = null
+        tryVerify(() => {
+            const found = []
+            const walk = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.objectName === "MonitorCard" && child.visible && child.row
+                            && child.row.name === "Monitor 24") found.push(child)
+                    walk(child)
+                }
+            }
+            walk(cards)
+            last = found.length > 0 ? found[0] : null
+            return last !== null
+        }, 5000, "the last card is not made")
+        last.card.openCommand.execute()
+        tryVerify(() => model.selectedMonitor !== null && model.selectedMonitor.name === "Monitor 24")
+        const list = part("MonitorList")
+        tryVerify(() => {
+            list.forceLayout()
+            const row = list.itemAtIndex(23)
+            if (row === null) return false
+            const at = row.mapToItem(list, 0, 0).y
+            return at >= -0.5 && at + row.height <= list.height + 0.5
+        }, 5000, "the selected row is out of the list's view")
+    }
+
     function test_the_heading_buttons_run_their_commands() {
         open([shop()])
         compare(part("AddProjectButton").tip, "New project (Ctrl+N)")

@@ -100,6 +100,37 @@ TestCase {
         verify(span(named("StateTag")).left >= span(named("KindTag")).right)
     }
 
+    function test_with_the_assistant_docked_the_name_and_check_now_stay_in_view_data() {
+        return [
+            { tag: "at the minimum width", width: 1040 },
+            { tag: "between", width: 1160 },
+            { tag: "at 1280", width: 1280 }
+        ]
+    }
+
+    // The dock takes its room from the page, which lays its header and sections out in what is left.
+    function test_with_the_assistant_docked_the_name_and_check_now_stay_in_view(data) {
+        window.width = data.width
+        compare(window.width, data.width)
+        model.toggleAssistantCommand.execute()
+        tryVerify(() => part("AssistantDock").visible && part("AssistantDock").width > 0)
+        openPage(1)
+        const page = span(part("RightSide"))
+        verify(page.right <= span(part("AssistantDock")).left + 0.5, "the page runs under the dock")
+        const name = named("MonitorName")
+        compare(name.text, "web")
+        verify(!name.truncated, "the short name was cut at " + name.width)
+        for (const element of ["KindTag", "StateTag", "CheckNow"]) {
+            verifyInside(element, named(element), page.right)
+            verify(span(named(element)).left >= page.left - 0.5, element + " starts left of the page")
+        }
+        mouseClick(named("CheckNow"))
+        tryVerify(() => model.current.hasLatest && !model.current.isBusy)
+        waitForRendering(window.contentItem)
+        verifyInside("LatestCard", named("LatestCard"), page.right)
+        verifyInside("LastMonth", named("LastMonth"), page.right)
+    }
+
     function test_a_short_name_is_whole_and_the_tags_follow_it() {
         openPage(1)
         const name = named("MonitorName")

@@ -226,7 +226,7 @@ Item {
             compare(findChild(rows[1], "Response").text, "")
             // The rows fill the section; the availability cards keep their width, and the cards of
             // the figures row are as tall as each other.
-            compare(rows[0].width, named("Body").width)
+            compare(rows[0].width, named("Body").sectionsWidth)
             compare(named("LastDay").width, 150)
             compare(named("LastMonth").width, 150)
             verify(named("ResponseCard").width > 0)

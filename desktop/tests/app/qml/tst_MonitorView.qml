@@ -54,6 +54,8 @@ Item {
         function cleanup() {
             MonitorPageHarness.release()
             view.model = null
+            root.width = 900
+            root.height = 700
         }
 
         function test_header_shows_the_monitor() {
@@ -337,7 +339,159 @@ Item {
             const body = named("Body")
             compare(body.flickableDirection, Flickable.VerticalFlick)
             compare(body.contentWidth, body.width)
-            compare(named("BodyScrollBar").policy, ScrollBar.AsNeeded)
+            compare(named("BodyScrollBar").policy,
+                    body.contentHeight > body.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded)
+        }
+
+        // The part of the item that lies inside the body's view, in the view's coordinates.
+        function inView(item) {
+            const body = named("Body")
+            const at = item.mapToItem(body, 0, 0)
+            return at.y >= -0.5 && at.y + item.height <= body.height + 0.5
+        }
+
+        function test_a_check_keeps_the_latest_check_in_view_data() {
+            return [
+                { tag: "Check now, without a store", hasStore: false },
+                { tag: "Check now, with a store", hasStore: true }
+            ]
+        }
+
+        // The first check of a page whose body is taller than its room: the list gains its first
+        // row below the sections, and the page must not scroll to it.
+        function test_a_check_keeps_the_latest_check_in_view(data) {
+            root.height = 420
+            const page = show(data.hasStore)
+            const body = named("Body")
+            tryVerify(() => body.contentHeight > body.height, 5000, "the page fits its room")
+            verify(body.atYBeginning)
+            MonitorPageHarness.answer({ state: "ok", summary: "Answered 200 OK.", responseMs: 120 })
+            checkNow(page)
+            compare(body.count, 1)
+            wait(50)
+            waitForRendering(view)
+            verify(body.atYBeginning, "the page scrolled to " + body.contentY + " from " + body.originY)
+            verify(inView(named("LatestHeading")), "LATEST CHECK is out of view")
+            verify(inView(named("LatestCard")), "the latest check's card is out of view")
+        }
+
+        function test_a_page_opens_at_its_top() {
+            root.height = 420
+            const first = show(false)
+            MonitorPageHarness.answer({ state: "ok", summary: "Answered 200 OK.", responseMs: 120 })
+            checkNow(first)
+            const body = named("Body")
+            body.positionViewAtEnd()
+            waitForRendering(view)
+            verify(!body.atYBeginning)
+            show(false)
+            tryVerify(() => body.atYBeginning, 5000, "the page opened at " + body.contentY)
+            verify(inView(named("LatestHeading")))
+        }
+
+        function test_a_scrolled_page_stays_where_the_user_left_it_data() {
+            return [{ tag: "dragged", wheel: false }, { tag: "wheel", wheel: true }]
+        }
+
+        function test_a_scrolled_page_stays_where_the_user_left_it(data) {
+            root.height = 420
+            const page = show(false)
+            const body = named("Body")
+            MonitorPageHarness.answer({ state: "ok", summary: "Answered 200 OK.", responseMs: 120 })
+            checkNow(page)
+            if (data.wheel) {
+                mouseWheel(body, body.width / 2, body.height / 2, 0, -360)
+            } else {
+                mouseDrag(body, body.width / 2, body.height - 10, 0, -(body.height - 40))
+            }
+            tryVerify(() => !body.moving && !body.atYBeginning, 5000, "the body did not scroll")
+            wait(100)
+            verify(!body.atYBeginning, "the scrolled body went back to its top")
+            MonitorPageHarness.answer({ state: "ok", summary: "Answered 200 OK.", responseMs: 110 })
+            checkNow(page)
+            wait(100)
+            verify(!body.atYBeginning, "a check moved the scrolled page to its top")
+        }
+
+        // The rows, the sections and the cards end short of the body's scroll bar.
+        function test_the_scroll_bar_stands_beside_the_content() {
+            root.height = 420
+            const page = show(false)
+            MonitorPageHarness.answer({ state: "ok", summary: "Answered 200 OK.", responseMs: 120 })
+            checkNow(page)
+            const body = named("Body")
+            const bar = named("BodyScrollBar")
+            tryVerify(() => bar.visible && bar.width > 0 && body.contentHeight > body.height)
+            const barLeft = bar.mapToItem(body, 0, 0).x
+            for (const name of ["LatestCard", "LastMonth", "CheckTitles"]) {
+                const item = named(name)
+                const right = item.mapToItem(body, item.width, 0).x
+                verify(right <= barLeft + 0.5, name + " ends at " + right + " under the bar at " + barLeft)
+            }
+            body.forceLayout()
+            const row = body.itemAtIndex(0)
+            verify(row, "the check's row is not made")
+            verify(row.mapToItem(body, row.width, 0).x <= barLeft + 0.5, "the row runs under the bar")
+        }
+
+        // A time as long as the locale writes one (here "28 Dec 2026 23:59:59") fits its column.
+        function test_the_time_of_a_check_never_runs_into_the_next_column() {
+            const page = show(false)
+            MonitorPageHarness.answer({ state: "ok", summary: "Answered 200 OK.", responseMs: 448 })
+            checkNow(page)
+            const body = named("Body")
+            body.forceLayout()
+            const row = body.itemAtIndex(0)
+            verify(row, "the check's row is not made")
+            const when = findChild(row, "When")
+            const took = findChild(row, "Response")
+            verify(when.text.length > 0)
+            verify(!when.truncated, "the time " + when.text + " is cut")
+            verify(when.implicitWidth <= when.width, when.text + " needs " + when.implicitWidth + " of " + when.width)
+            verify(when.x + when.width <= took.x, "WHEN ends at " + (when.x + when.width) + " past TOOK at " + took.x)
+            compare(findChild(view, "WhenTitle").width, when.width)
+        }
+
+        function test_a_narrow_page_keeps_its_name_and_commands_data() {
+            return [
+                { tag: "a small window with the assistant docked", width: 276 },
+                { tag: "a larger window with the assistant docked", width: 516 },
+                { tag: "no dock", width: 900 }
+            ]
+        }
+
+        // Nothing is drawn over anything else, and Check now stays inside the page.
+        function test_a_narrow_page_keeps_its_name_and_commands(data) {
+            root.width = data.width
+            root.height = 700
+            show(true)
+            tryCompare(view, "width", data.width)
+            waitForRendering(view)
+            const name = named("MonitorName")
+            verify(name.width >= Math.min(name.implicitWidth, 60), "the name has " + name.width)
+            for (const button of [named("CheckNow"), named("ReadAgain")]) {
+                const box = button.mapToItem(view, 0, 0, button.width, button.height)
+                verify(box.x >= -0.5 && box.x + box.width <= data.width + 0.5,
+                       button.text + " is outside the page at " + box.x)
+                const tag = named("StateTag")
+                const tagBox = tag.mapToItem(view, 0, 0, tag.width, tag.height)
+                verify(!overlaps(box, tagBox), button.text + " lies over the state tag")
+            }
+            const chartNote = named("NoResponseChart")
+            verify(chartNote.visible)
+            const noteBox = chartNote.mapToItem(view, 0, 0, chartNote.width, chartNote.height)
+            for (const card of [named("LastDay"), named("LastMonth")]) {
+                const cardBox = card.mapToItem(view, 0, 0, card.width, card.height)
+                verify(!overlaps(noteBox, cardBox), "the chart's note lies over " + card.objectName)
+                verify(cardBox.x + cardBox.width <= data.width + 0.5, card.objectName + " sticks out")
+            }
+            verify(chartNote.implicitWidth <= chartNote.width + 0.5 || chartNote.lineCount > 1,
+                   "the chart's note runs out of its card")
+        }
+
+        function overlaps(a, b) {
+            return a.x < b.x + b.width - 0.5 && b.x < a.x + a.width - 0.5 && a.y < b.y + b.height - 0.5
+                   && b.y < a.y + a.height - 0.5
         }
     }
 }

@@ -280,6 +280,38 @@ Item {
             compare(lineNames(), ["A B C", "D E F", "G"])
         }
 
+        function test_a_narrow_overview_puts_the_alerts_under_the_cards_data() {
+            return [
+                { tag: "wide", width: 1000, under: false },
+                { tag: "too narrow for a card beside the alerts", width: 520, under: true },
+                { tag: "narrower than a card", width: 276, under: true }
+            ]
+        }
+
+        function test_a_narrow_overview_puts_the_alerts_under_the_cards(data) {
+            FormsHarness.showAlerts([{ monitor: "Shop", state: "critical", message: "No answer." }])
+            root.width = data.width
+            const list = named(view, "Groups")
+            const column = named(view, "AlertsColumn")
+            tryVerify(() => Math.abs(list.width + (data.under ? 0 : 12 + column.width) - data.width) < 1, 5000,
+                      "the columns do not share the width: " + list.width + " and " + column.width)
+            waitForRendering(view)
+            const cards = list.mapToItem(view, 0, 0, list.width, list.height)
+            const alerts = column.mapToItem(view, 0, 0, column.width, column.height)
+            verify(alerts.x >= cards.x + cards.width || alerts.y >= cards.y + cards.height,
+                   "the alerts lie over the cards: " + JSON.stringify([cards, alerts]))
+            compare(alerts.y >= cards.y + cards.height, data.under)
+            verify(alerts.x + alerts.width <= data.width + 0.5, "the alerts stick out at " + (alerts.x + alerts.width))
+            verify(alerts.y + alerts.height <= view.height + 0.5, "the alerts end below the page")
+            const shown = cardsShown(linesShown())
+            verify(shown.length > 0, "no card is shown")
+            for (const card of shown) {
+                const right = card.mapToItem(list, card.width, 0).x
+                verify(right <= list.width + 0.5, card.row.name + " is cut off at " + right + " of " + list.width)
+                verify(card.width >= Math.min(card.implicitWidth, list.width) - 0.5, card.row.name + " is " + card.width)
+            }
+        }
+
         function test_only_the_cards_in_sight_are_made() {
             FormsHarness.showMonitors(manyMonitors(2000))
             const list = named(view, "Groups")
@@ -323,7 +355,12 @@ Item {
         function test_the_alerts_column_data() {
             return [
                 { tag: "no history store", alerts: null, column: false, note: false, lines: 0 },
-                { tag: "no alerts", alerts: [], column: true, note: true, lines: 0 },
+                { tag: "no alerts", alerts: [], column: true, note: true, lines: 0,
+                  says: "No alerts in the last 24 hours." },
+                { tag: "a store not read yet", alerts: "notRead", column: true, note: true, lines: 0,
+                  says: "Not read yet: Refresh reads the alerts from the history store." },
+                { tag: "a store that could not be read", alerts: "failed", column: true, note: true, lines: 0,
+                  says: "The alerts could not be read; the error line says why." },
                 { tag: "alerts", alerts: [{ monitor: "Shop", state: "critical", message: "No answer." },
                                           { monitor: "Api", state: "warning", message: "Slow.", resolved: true }],
                   column: true, note: false, lines: 2 }
@@ -339,7 +376,8 @@ Item {
             verify(named(view, "AlertsTitle").visible)
             compare(named(view, "AlertsTitle").text, "LATEST ALERTS")
             compare(named(view, "NoAlerts").visible, data.note)
-            compare(named(view, "NoAlerts").text, "No alerts in the last 24 hours.")
+            if (data.note)
+                compare(named(view, "NoAlerts").text, data.says)
             compare(named(view, "Alerts").count, data.lines)
         }
 
