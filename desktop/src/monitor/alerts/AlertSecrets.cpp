@@ -35,20 +35,19 @@ std::optional<std::string> AlertSecrets::Get(const AlertChannel& channel, const 
     return store_->Get(Key(channel.Name), token);
 }
 
+std::optional<std::string> AlertSecrets::Problem(const AlertChannel& channel, std::string_view secret) {
+    if (text::IsBlank(secret)) return fmt::format("Give the {}.", channel.SecretWords());
+    if (channel.Kind != AlertChannelKind::Email && !WebhookHost(text::Trim(secret))) {
+        return fmt::format("A {} starts with https://. Copy it from {}.", channel.SecretWords(),
+                           WhereToCopy(channel.Kind));
+    }
+    return std::nullopt;
+}
+
 void AlertSecrets::Set(const AlertChannel& channel, std::string_view secret, const core::CancelToken& token) const {
-    if (text::IsBlank(secret)) {
-        throw MonitorException(fmt::format("Give the {}.", channel.SecretWords()));
-    }
-    if (channel.Kind == AlertChannelKind::Email) {
-        store_->Set(Key(channel.Name), secret, token);
-        return;
-    }
-    const std::string_view address = text::Trim(secret);
-    if (!WebhookHost(address)) {
-        throw MonitorException(fmt::format("A {} starts with https://. Copy it from {}.", channel.SecretWords(),
-                                           WhereToCopy(channel.Kind)));
-    }
-    store_->Set(Key(channel.Name), address, token);
+    if (const std::optional<std::string> problem = Problem(channel, secret)) throw MonitorException(*problem);
+    // A webhook address is kept trimmed; a password as given.
+    store_->Set(Key(channel.Name), channel.Kind == AlertChannelKind::Email ? secret : text::Trim(secret), token);
 }
 
 }  // namespace wrenhold::monitor::alerts

@@ -113,6 +113,38 @@ Item {
             compare(handled, before)
         }
 
+        // The relative luminance of a colour, for the contrast of a text on its ground.
+        function luminance(c) {
+            const channel = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+            return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b)
+        }
+
+        // A colour with its transparency laid over an opaque ground.
+        function over(top, ground) {
+            const mix = (a, b) => a * top.a + b * (1 - top.a)
+            return Qt.rgba(mix(top.r, ground.r), mix(top.g, ground.g), mix(top.b, ground.b), 1)
+        }
+
+        // A disabled entry lies on the menu's colour, as an idle entry does, not on a band, and its
+        // text is muted yet readable (a contrast of at least 4.5 to 1).
+        function test_a_disabled_entry_is_drawn_muted_without_a_band() {
+            checkAll.isEnabled = false
+            const file = bar.menuAt(0)
+            const disabled = file.itemAt(0)
+            const idle = file.itemAt(2)
+            verify(!disabled.enabled)
+            verify(idle.enabled && !idle.highlighted)
+            verify(Qt.colorEqual(disabled.background.color, idle.background.color),
+                   "the disabled entry lies on " + disabled.background.color + ", not " + idle.background.color)
+            const ground = over(disabled.background.color, file.background.color)
+            const header = over(findChild(disabled, "Header").color, ground)
+            const lighter = Math.max(luminance(header), luminance(ground))
+            const darker = Math.min(luminance(header), luminance(ground))
+            verify((lighter + 0.05) / (darker + 0.05) >= 4.5, "the disabled text reads at too low a contrast")
+            verify(!Qt.colorEqual(findChild(disabled, "Header").color, findChild(idle, "Header").color),
+                   "the disabled text is not muted")
+        }
+
         function test_a_menu_is_as_wide_as_its_widest_entry() {
             const file = bar.menuAt(0)
             for (let i = 0; i < file.count; ++i)
