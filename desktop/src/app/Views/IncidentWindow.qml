@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtQuick.Layouts
 import Wrenhold.Common
 import Wrenhold.Desktop
@@ -79,6 +80,8 @@ DialogWindow {
         TextField {
             id: titleBox
 
+            // The style turns a focused box light; it keeps the window's theme.
+            Universal.theme: WrenholdStyles.universalTheme
             objectName: "TitleBox"
             Layout.fillWidth: true
             focus: window.viewModel.asksTitle
@@ -139,6 +142,8 @@ DialogWindow {
             TextArea {
                 id: noteBox
 
+                // The style turns a focused box light; it keeps the window's theme.
+                Universal.theme: WrenholdStyles.universalTheme
                 objectName: "NoteBox"
                 focus: true
                 wrapMode: TextEdit.Wrap

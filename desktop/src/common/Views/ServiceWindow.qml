@@ -233,6 +233,8 @@ Window {
                 Layout.fillHeight: true
 
                 TextArea {
+                    // The style turns a focused box light; it keeps the window's theme.
+                    Universal.theme: WrenholdStyles.universalTheme
                     objectName: "ServiceOutput"
                     text: window.model.output
                     textFormat: TextEdit.PlainText

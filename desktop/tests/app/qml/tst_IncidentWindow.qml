@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtTest
 import Wrenhold.Common
 import Wrenhold.Desktop
@@ -165,6 +166,24 @@ Item {
             verify(window.visible);
             compare(control(window, "NoteBox").text, "Looking\ninto it");
             compare(answerOf(window), null);
+        }
+
+        // Focused boxes keep the dark theme, as the window does.
+        function test_the_boxes_keep_the_dark_theme_when_focused() {
+            WrenholdStyles.dark = true;
+            try {
+                const window = openNew();
+                for (const name of ["TitleBox", "NoteBox"]) {
+                    const box = control(window, name);
+                    box.forceActiveFocus();
+                    verify(box.activeFocus);
+                    verify(Qt.colorEqual(box.background.color, window.contentItem.Universal.background),
+                           name + " lies on " + box.background.color);
+                    verify(Qt.colorEqual(box.color, window.contentItem.Universal.foreground), name + "'s text");
+                }
+            } finally {
+                WrenholdStyles.dark = false;
+            }
         }
 
         function test_tab_leaves_the_note_data() {

@@ -145,6 +145,27 @@ Item {
                    "the disabled text is not muted")
         }
 
+        // A menu closed by Escape while the pointer rests on its title leaves the bar as it was:
+        // the next click on another title opens that title's menu.
+        function test_a_click_after_escape_opens_the_next_menu() {
+            const fileTitle = bar.itemAt(0)
+            const helpTitle = bar.itemAt(1)
+            mouseClick(fileTitle)
+            const file = bar.menuAt(0)
+            tryVerify(() => file.opened, 5000, "File opened")
+            mouseMove(fileTitle)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !file.visible, 5000, "Escape closed File")
+            mouseMove(helpTitle)
+            mouseClick(helpTitle)
+            const help = bar.menuAt(1)
+            tryVerify(() => help.opened, 5000, "the click on Help opened it")
+            verify(!file.visible)
+            verify(help.y >= helpTitle.height - 1, "Help opens below its title")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !help.visible, 5000, "Escape closed Help")
+        }
+
         function test_a_menu_is_as_wide_as_its_widest_entry() {
             const file = bar.menuAt(0)
             for (let i = 0; i < file.count; ++i)
