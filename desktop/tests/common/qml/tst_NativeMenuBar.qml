@@ -150,6 +150,9 @@ Item {
         function test_a_click_after_escape_opens_the_next_menu() {
             const fileTitle = bar.itemAt(0)
             const helpTitle = bar.itemAt(1)
+            // The titles follow the pointer, as on a desktop with hover effects.
+            fileTitle.hoverEnabled = true
+            helpTitle.hoverEnabled = true
             mouseClick(fileTitle)
             const file = bar.menuAt(0)
             tryVerify(() => file.opened, 5000, "File opened")
