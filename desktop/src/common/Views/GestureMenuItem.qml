@@ -40,8 +40,10 @@ MenuItem {
             text: root.text
             textFormat: Text.PlainText
             font: root.font
-            // A disabled entry is dimmed to the medium base colour: muted, yet readable in both themes.
+            // A disabled entry is dimmed to the medium base colour, muted yet readable in both themes,
+            // and not faded further as the style fades a disabled label.
             color: root.enabled ? root.Universal.baseHighColor : root.Universal.baseMediumColor
+            opacity: 1
             Layout.fillWidth: true
         }
         Label {
@@ -50,6 +52,7 @@ MenuItem {
             textFormat: Text.PlainText
             font: root.font
             color: WrenholdStyles.muted.foreground
+            opacity: 1
             visible: root.gesture.length > 0
         }
     }

@@ -119,9 +119,10 @@ Item {
             return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b)
         }
 
-        // A colour with its transparency laid over an opaque ground.
-        function over(top, ground) {
-            const mix = (a, b) => a * top.a + b * (1 - top.a)
+        // A colour with its transparency, and the opacity of what draws it, laid over an opaque ground.
+        function over(top, ground, opacity) {
+            const alpha = top.a * (opacity === undefined ? 1 : opacity)
+            const mix = (a, b) => a * alpha + b * (1 - alpha)
             return Qt.rgba(mix(top.r, ground.r), mix(top.g, ground.g), mix(top.b, ground.b), 1)
         }
 
@@ -137,10 +138,13 @@ Item {
             verify(Qt.colorEqual(disabled.background.color, idle.background.color),
                    "the disabled entry lies on " + disabled.background.color + ", not " + idle.background.color)
             const ground = over(disabled.background.color, file.background.color)
-            const header = over(findChild(disabled, "Header").color, ground)
-            const lighter = Math.max(luminance(header), luminance(ground))
-            const darker = Math.min(luminance(header), luminance(ground))
-            verify((lighter + 0.05) / (darker + 0.05) >= 4.5, "the disabled text reads at too low a contrast")
+            for (const name of ["Header", "Gesture"]) {
+                const label = findChild(disabled, name)
+                const text = over(label.color, ground, label.opacity)
+                const lighter = Math.max(luminance(text), luminance(ground))
+                const darker = Math.min(luminance(text), luminance(ground))
+                verify((lighter + 0.05) / (darker + 0.05) >= 4.5, "the disabled " + name + " reads at too low a contrast")
+            }
             verify(!Qt.colorEqual(findChild(disabled, "Header").color, findChild(idle, "Header").color),
                    "the disabled text is not muted")
         }
