@@ -282,6 +282,21 @@ TEST_F(OndrelWindowsTest, ADialogOpensOverTheWindowTheOwnerFunctionNamesWhenAske
     EXPECT_TRUE(ProcessEventsUntil([&outcome] { return outcome.Done; }));
 }
 
+// The keyboard goes back to the owner when a dialog closes, so the owner's keys work at once.
+TEST_F(OndrelWindowsTest, TheOwnerTakesTheKeyboardBackWhenADialogCloses) {
+    owner_.requestActivate();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return QGuiApplication::focusWindow() == &owner_; }));
+    Outcome outcome;
+    DialogCases().front().Start(windows_, outcome);
+    QQuickWindow* window = WaitShown();
+    ASSERT_NE(window, nullptr);
+    window->requestActivate();
+    ASSERT_TRUE(ProcessEventsUntil([window] { return QGuiApplication::focusWindow() == window; }));
+    window->close();
+    WaitDone(outcome);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return QGuiApplication::focusWindow() == &owner_; }));
+}
+
 // Records the height a dialog window has as it is shown, before the window system maps it.
 class HeightsAtShow : public QObject {
 public:
