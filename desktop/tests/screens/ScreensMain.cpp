@@ -89,7 +89,8 @@ void ShootTheme(RunningProgram& program, const WindowShots& shots, const QString
         return dialogs.AskSecretAsync("Password for ops on Shop",
                                       "Wrenhold gives it to 127.0.0.1 only, and keeps it in the system's secure store, "
                                       "never in the project file or a log. An installed collector service keeps its "
-                                      "own: save it there with wrenhold ondrel password --service.");
+                                      "own: save it there with wrenhold ondrel password --service.",
+                                      {});
     });
     shots.ShootDialog("history-store-" + theme, [&] {
         return dialogs.AskStoreAsync("History store for Shop", &desktop::MainViewModel::CheckStore);

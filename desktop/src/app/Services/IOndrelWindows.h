@@ -24,6 +24,8 @@ class IOndrelWindows {
 public:
     using StoreValidator = std::function<ServerFieldsCheck(const ServerFields&)>;
     using ProjectValidator = std::function<ProjectFieldsCheck(const ProjectFields&)>;
+    // The problem with a typed secret, or none for one that can be saved.
+    using SecretCheck = std::function<std::optional<std::string>(const std::string&)>;
 
     virtual ~IOndrelWindows() = default;
 
@@ -38,8 +40,11 @@ public:
     // A new project, as the validator made it of the fields.
     virtual QCoro::Task<std::optional<NewProject>> AskProjectAsync(ProjectValidator validator) = 0;
 
-    // A secret as typed, never blank (see SecretAnswer).
-    virtual QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt) = 0;
+    // A secret as typed, never blank (see SecretAnswer). A secret the check finds a problem with is
+    // not given: the window shows the problem and stays open with the typing. An empty check finds
+    // none.
+    virtual QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt,
+                                                                   SecretCheck check) = 0;
 
     // A note on a new incident (with its title) or on an update of one; `state` is selected at
     // first, and Resolved is offered only when `offerResolved` is set.

@@ -3,6 +3,7 @@
 #include "app/Startup/App.h"
 #include "app/Startup/FirstFrameNote.h"
 #include "common/Diagnostics/GuardedApplication.h"
+#include "common/Views/ScreenFit.h"
 #include "core/diagnostics/DiagnosticLog.h"
 #include "sql/FreeTdsConfiguration.h"
 
@@ -74,6 +75,7 @@ int Program::Main(int argc, char** argv) {
     }
     QQuickWindow& window = *app.MainWindow();
     if (FirstFrameNote::Asked()) FirstFrameNote::Attach(window, stdout);
+    ScreenFit::Place(window);
     window.show();
     return GuardedApplication::exec();
 }

@@ -137,9 +137,10 @@ bool MainViewModel::HasProject() const noexcept {
 
 void MainViewModel::SetSelectedProject(ProjectItemViewModel* entry) {
     if (entry == selectedProject_) return;
-    // An error belongs to the project it came from: a selection starts without one, before the
-    // store read it starts can set its own.
+    // An error and a message belong to the project they came from: a selection starts without
+    // them, before the store read it starts can set its own.
     SetError(QString());
+    SetMessage(QString());
     ChangeAnnounced(*this,
                     {QStringLiteral("selectedProject"), QStringLiteral("hasProject"), QStringLiteral("showsOverview")},
                     [&] {

@@ -61,8 +61,12 @@ QCoro::Task<> MainViewModel::SaveSecretAsync() {
                   "system's secure store."
                 : "Wrenhold keeps it only in the system's secure store, never in the project file or a log.";
     const QPointer<MainViewModel> self(this);
-    std::optional<std::string> secret =
-        co_await services_.Windows().AskSecretAsync(channel.SecretWords() + " for " + channel.Name, prompt);
+    // A secret that cannot be right is refused in the window, which keeps the typing.
+    IOndrelWindows::SecretCheck check = [channel](const std::string& typed) {
+        return monitor::alerts::AlertSecrets::Problem(channel, typed);
+    };
+    std::optional<std::string> secret = co_await services_.Windows().AskSecretAsync(
+        channel.SecretWords() + " for " + channel.Name, prompt, std::move(check));
     if (!self || !secret) co_return;
 
     // Named: GCC 12 destroys a capturing lambda written inside a co_await expression twice.

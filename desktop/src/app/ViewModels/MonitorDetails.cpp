@@ -352,7 +352,8 @@ QCoro::Task<> MonitorViewModel::SavePasswordAsync() {
         "Password for " + *monitor.User + " on " + monitor.Name,
         "Wrenhold gives it to " + monitor.Host() +
             " only, and keeps it in the system's secure store, never in the project file or a log. An installed "
-            "collector service keeps its own: save it there with wrenhold ondrel password --service.");
+            "collector service keeps its own: save it there with wrenhold ondrel password --service.",
+        {});
     if (!password) co_return;
     Work work = [this, monitor, password] { return SaveSecretAsync(monitor, *password, std::nullopt, std::nullopt); };
     co_await ChangeAsync(QStringLiteral("Saving the password"), std::move(work));
@@ -369,7 +370,7 @@ QCoro::Task<> MonitorViewModel::SaveKeyAsync(ondrel::OndrelMonitor monitor) {
     std::optional<std::string> passphrase;
     if (ondrel::SftpSession::NeedsPassphrase(key)) {
         passphrase = co_await services_.Windows().AskSecretAsync(
-            "Passphrase for " + fileName, "Wrenhold keeps it with the key, only in the system's secure store.");
+            "Passphrase for " + fileName, "Wrenhold keeps it with the key, only in the system's secure store.", {});
         if (!passphrase) co_return;
     }
     Work work = [this, monitor, key, passphrase, fileName] {

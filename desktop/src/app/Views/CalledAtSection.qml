@@ -104,7 +104,8 @@ ColumnLayout {
             Label {
                 objectName: "FailLine"
                 width: stack.width
-                text: ShownText.block("On a failure, call " + (root.model ? root.model.failLine : ""))
+                // Without a heartbeat address there is nothing to call: the line stays empty.
+                text: root.model && root.model.failLine.length > 0 ? ShownText.block("On a failure, call " + root.model.failLine) : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: WrenholdStyles.muted.foreground

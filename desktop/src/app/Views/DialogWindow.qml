@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Universal
 import QtQuick.Layouts
 import Wrenhold.Common
 
@@ -10,7 +9,7 @@ import Wrenhold.Common
 // right: the confirming one, in the accent colour, which Enter presses too, and "Cancel", which
 // Escape presses too. Enter presses Cancel instead while Cancel holds the focus. The confirming
 // button only raises `accepted`: the dialog decides whether to close. Cancel closes the window.
-Window {
+FittedWindow {
     id: window
 
     default property alias rows: rowsColumn.data
@@ -27,14 +26,8 @@ Window {
             window.accepted();
     }
 
-    Universal.theme: WrenholdStyles.universalTheme
-    flags: Qt.Dialog
     modality: Qt.WindowModal
-    height: pane.implicitHeight
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    contentHeight: pane.implicitHeight
 
     Pane {
         id: pane

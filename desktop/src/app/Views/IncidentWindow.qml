@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtQuick.Layouts
 import Wrenhold.Common
 import Wrenhold.Desktop
@@ -7,7 +8,7 @@ import Wrenhold.Desktop
 // Asks for what a status incident says: a title for a new incident, its state, and the note the
 // status page shows. Save with what is required keeps the answer in the model and closes; without,
 // the problem shows below and the typing goes back to the box that is missing. Enter saves, but in
-// the note box, where it starts a new line. Cancel, Escape and the close box close with no answer.
+// the note box, where it starts a new line and Ctrl+Enter saves. Cancel, Escape and the close box close with no answer.
 // The boxes take at most as many characters as the history store keeps, pasted text included.
 DialogWindow {
     id: window
@@ -25,6 +26,14 @@ DialogWindow {
             titleBox.forceActiveFocus();
         else
             noteBox.forceActiveFocus();
+    }
+
+    // Ctrl+Enter saves; a plain Enter goes on to the box, which starts a new line.
+    function saveOnControl(event) {
+        if (event.modifiers & Qt.ControlModifier)
+            window.confirm();
+        else
+            event.accepted = false;
     }
 
     // Keeps a box's text within `limit`, where the cursor was or at the cut.
@@ -71,6 +80,8 @@ DialogWindow {
         TextField {
             id: titleBox
 
+            // The style turns a focused box light; it keeps the window's theme.
+            Universal.theme: WrenholdStyles.universalTheme
             objectName: "TitleBox"
             Layout.fillWidth: true
             focus: window.viewModel.asksTitle
@@ -102,10 +113,22 @@ DialogWindow {
         Layout.fillWidth: true
         spacing: 4
 
-        Label {
-            text: "Note, as the status page shows it"
-            font.pixelSize: 12
-            color: WrenholdStyles.muted.foreground
+        RowLayout {
+            Layout.fillWidth: true
+
+            Label {
+                text: "Note, as the status page shows it"
+                font.pixelSize: 12
+                color: WrenholdStyles.muted.foreground
+                Layout.fillWidth: true
+            }
+            // Enter starts a new line in the note, so the note says how it is saved from there.
+            Label {
+                objectName: "NoteKeys"
+                text: "Ctrl+Enter saves"
+                font.pixelSize: 12
+                color: WrenholdStyles.muted.foreground
+            }
         }
         // The box grows with the note up to a few lines and scrolls after that, so a long note does
         // not push the buttons off the screen. The view is a focus scope: it holds the focus for
@@ -119,11 +142,18 @@ DialogWindow {
             TextArea {
                 id: noteBox
 
+                // The style turns a focused box light; it keeps the window's theme.
+                Universal.theme: WrenholdStyles.universalTheme
                 objectName: "NoteBox"
                 focus: true
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 onTextChanged: window.keepWithin(noteBox, window.viewModel.noteLimit)
+                // A note has no use for tab characters: Tab moves on, as in every other box.
+                Keys.onTabPressed: noteBox.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: noteBox.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                Keys.onReturnPressed: event => window.saveOnControl(event)
+                Keys.onEnterPressed: event => window.saveOnControl(event)
             }
         }
     }

@@ -178,11 +178,8 @@ ApplicationWindow {
         actions.showSettings(root, root.viewModel)
     }
 
-    Component.onCompleted: {
-        x = Screen.virtualX + (Screen.width - width) / 2
-        y = Screen.virtualY + (Screen.height - height) / 2
-        MenuKeys.attach(root)
-    }
+    // The program places the window on its screen as it shows it first (ScreenFit).
+    Component.onCompleted: MenuKeys.attach(root)
     onVisibleChanged: {
         if (visible && !shownOnce) {
             shownOnce = true

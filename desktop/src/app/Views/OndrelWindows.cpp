@@ -88,11 +88,12 @@ QCoro::Task<std::optional<NewProject>> OndrelWindows::AskProjectAsync(ProjectVal
     co_return co_await AskAsync<ProjectWindowModel>(engine_, *owner, "ProjectWindow.qml", std::move(validator));
 }
 
-QCoro::Task<std::optional<std::string>> OndrelWindows::AskSecretAsync(std::string heading, std::string prompt) {
+QCoro::Task<std::optional<std::string>> OndrelWindows::AskSecretAsync(std::string heading, std::string prompt,
+                                                                      SecretCheck check) {
     QWindow* owner = owner_();
     if (owner == nullptr) co_return std::nullopt;
     co_return co_await AskAsync<SecretWindowModel>(engine_, *owner, "SecretWindow.qml", std::move(heading),
-                                                   std::move(prompt));
+                                                   std::move(prompt), std::move(check));
 }
 
 QCoro::Task<std::optional<IncidentNote>> OndrelWindows::AskIncidentNoteAsync(std::string heading, std::string detail,

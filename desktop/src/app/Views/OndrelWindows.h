@@ -29,7 +29,8 @@ public:
     QCoro::Task<std::optional<monitor::WatchedServer>> AskStoreAsync(std::string heading,
                                                                      StoreValidator validator) override;
     QCoro::Task<std::optional<NewProject>> AskProjectAsync(ProjectValidator validator) override;
-    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt) override;
+    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt,
+                                                           SecretCheck check) override;
     // A title is asked for a new incident only; Resolved is offered after the three open states.
     QCoro::Task<std::optional<IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,
                                                                   bool newIncident, ondrel::IncidentState state,

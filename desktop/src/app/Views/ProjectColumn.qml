@@ -170,9 +170,15 @@ ColumnLayout {
                 // start, or by opening, making or closing a project.
                 function showSelected() {
                     const index = root.viewModel.projects.indexOf(root.viewModel.selectedProject)
-                    if (index >= 0)
+                    if (index >= 0) {
+                        currentIndex = index
                         positionViewAtIndex(index, ListView.Contain)
+                    }
                 }
+                // The arrow keys move the keyboard's row; Enter opens it, as a click does.
+                activeFocusOnTab: true
+                Keys.onReturnPressed: if (currentItem) currentItem.picked()
+                Keys.onEnterPressed: if (currentItem) currentItem.picked()
                 Connections {
                     target: root.viewModel
                     function onSelectedProjectChanged() { Qt.callLater(projectList.showSelected) }
@@ -264,6 +270,18 @@ ColumnLayout {
                 id: monitorList
                 objectName: "MonitorList"
                 model: root.viewModel.monitors
+                // The arrow keys move the keyboard's row; Enter opens it, as a click does.
+                activeFocusOnTab: true
+                Keys.onReturnPressed: if (currentItem) currentItem.picked()
+                Keys.onEnterPressed: if (currentItem) currentItem.picked()
+                Connections {
+                    target: root.viewModel
+                    function onSelectedMonitorChanged() {
+                        const index = root.viewModel.monitors.indexOf(root.viewModel.selectedMonitor)
+                        if (index >= 0)
+                            monitorList.currentIndex = index
+                    }
+                }
                 visible: root.viewModel.hasProject
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtQuick.Layouts
 import Wrenhold.Common
 import Wrenhold.Desktop
@@ -40,6 +41,8 @@ DialogWindow {
     TextField {
         id: projectBox
 
+        // The style turns a focused box light; it keeps the window's theme.
+        Universal.theme: WrenholdStyles.universalTheme
         objectName: "ProjectBox"
         Layout.fillWidth: true
         focus: true
@@ -79,6 +82,8 @@ DialogWindow {
     TextField {
         id: addressBox
 
+        // The style turns a focused box light; it keeps the window's theme.
+        Universal.theme: WrenholdStyles.universalTheme
         objectName: "AddressBox"
         Layout.fillWidth: true
         placeholderText: window.viewModel.addressExample
@@ -103,6 +108,8 @@ DialogWindow {
         TextField {
             id: nameBox
 
+            // The style turns a focused box light; it keeps the window's theme.
+            Universal.theme: WrenholdStyles.universalTheme
             objectName: "NameBox"
             Layout.fillWidth: true
             placeholderText: "The name Ondrel shows and alerts with, such as Shop"
@@ -125,6 +132,8 @@ DialogWindow {
         TextField {
             id: groupBox
 
+            // The style turns a focused box light; it keeps the window's theme.
+            Universal.theme: WrenholdStyles.universalTheme
             objectName: "GroupBox"
             Layout.fillWidth: true
             placeholderText: "A group for it, such as Production. Can be left empty"

@@ -6,7 +6,7 @@ import Wrenhold.Desktop
 
 // Asks for one secret under the caller's heading and prompt. Save with a secret that is not blank
 // keeps it in the model, as typed, and closes; Save with a blank box does nothing but put the typing
-// back in the box. Cancel, Escape and the close box close with no secret. The box is emptied
+// back in the box; a secret the caller's check refuses stays typed, with the problem shown below. Cancel, Escape and the close box close with no secret. The box is emptied
 // whenever the window closes, so the secret does not stay in a hidden window.
 DialogWindow {
     id: window
@@ -51,5 +51,16 @@ DialogWindow {
         wrapMode: Text.Wrap
         font.pixelSize: 12
         color: WrenholdStyles.muted.foreground
+    }
+
+    Label {
+        objectName: "Problem"
+        Layout.fillWidth: true
+        visible: window.viewModel.hasProblem
+        text: window.viewModel.problem
+        textFormat: Text.PlainText
+        wrapMode: WrenholdStyles.error.wrapMode
+        font.pixelSize: 12
+        color: WrenholdStyles.error.foreground
     }
 }

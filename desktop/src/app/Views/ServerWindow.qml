@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtQuick.Layouts
 import Wrenhold.Common
 import Wrenhold.Desktop
@@ -41,6 +42,8 @@ DialogWindow {
     TextField {
         id: serverBox
 
+        // The style turns a focused box light; it keeps the window's theme.
+        Universal.theme: WrenholdStyles.universalTheme
         objectName: "ServerBox"
         Layout.fillWidth: true
         focus: true
@@ -58,6 +61,8 @@ DialogWindow {
         TextField {
             id: databaseBox
 
+            // The style turns a focused box light; it keeps the window's theme.
+            Universal.theme: WrenholdStyles.universalTheme
             objectName: "DatabaseBox"
             Layout.fillWidth: true
             text: "WrenholdMonitor"
@@ -99,6 +104,8 @@ DialogWindow {
         TextField {
             id: userBox
 
+            // The style turns a focused box light; it keeps the window's theme.
+            Universal.theme: WrenholdStyles.universalTheme
             objectName: "UserBox"
             Layout.fillWidth: true
             placeholderText: "Such as monitor"
@@ -128,6 +135,8 @@ DialogWindow {
         TextField {
             id: clientBox
 
+            // The style turns a focused box light; it keeps the window's theme.
+            Universal.theme: WrenholdStyles.universalTheme
             objectName: "ClientBox"
             Layout.fillWidth: true
         }

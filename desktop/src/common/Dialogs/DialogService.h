@@ -21,7 +21,7 @@ public:
     DialogService(QQmlEngine& engine, OwnerFunction owner);
 
     // With no owner window, answers no at once and shows nothing. Otherwise ends when the window
-    // closes: true after "Yes", false after "No", Enter, Escape or the close box.
+    // closes: true after "Yes" (Enter presses it), false after "No", Escape or the close box.
     QCoro::Task<bool> ConfirmAsync(QString question, QString detail) override;
 
 private:

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Wrenhold.Common
@@ -314,6 +315,8 @@ Pane {
                     TextArea {
                         id: question
 
+                        // The style turns a focused box light; it keeps the window's theme.
+                        Universal.theme: WrenholdStyles.universalTheme
                         objectName: "Question"
                         enabled: panel.assistant !== null && panel.assistant.isSetUp
                         placeholderText: "Ask the assistant. Ctrl+Enter sends. Paste or drop a screenshot to ask about it."

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtQuick.Layouts
 import Wrenhold.Common
 
@@ -80,6 +81,8 @@ FocusScope {
 
                     // Masked as typed; its text cannot be copied out, and nothing else shows it.
                     TextField {
+                        // The style turns a focused box light; it keeps the window's theme.
+                        Universal.theme: WrenholdStyles.universalTheme
                         objectName: "KeyBox"
                         Layout.fillWidth: true
                         focus: true
@@ -118,6 +121,9 @@ FocusScope {
                         objectName: "ModelBox"
                         Layout.fillWidth: true
                         editable: true
+                        // The style turns a focused editable list light, its drop-down too; it keeps
+                        // the window's theme.
+                        Universal.theme: WrenholdStyles.universalTheme
                         model: scope.model.models
                         onActivated: index => scope.model.model = textAt(index)
                         // The drop-down puts its first item in the box when its list changes; the
@@ -188,6 +194,8 @@ FocusScope {
                     text: "Endpoint"
                 }
                 TextField {
+                    // The style turns a focused box light; it keeps the window's theme.
+                    Universal.theme: WrenholdStyles.universalTheme
                     objectName: "EndpointBox"
                     Layout.fillWidth: true
                     placeholderText: "The provider's own address"

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Universal
 import Wrenhold.Common
 
 // The assistant settings window over its model: 560 wide, as tall as its content, not resizable.
 // It closes with `saved` after a save went through and with `cancelled` after "Cancel" or Escape;
 // closed by its close box it has neither. However it closes, the typed key is dropped from the box
 // and the model.
-Window {
+FittedWindow {
     id: window
 
     required property AssistantSettingsViewModel model
@@ -14,14 +13,8 @@ Window {
     property bool cancelled: false
 
     title: "AI Assistant"
-    Universal.theme: WrenholdStyles.universalTheme
-    flags: Qt.Dialog
     width: 560
-    height: content.implicitHeight
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    contentHeight: content.implicitHeight
 
     onVisibleChanged: {
         if (!visible)

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Wrenhold.Common
 
-// The question, its detail and the Yes and No buttons of a confirmation. "No" holds the focus and
-// is the default: Enter and Escape answer no as well; only "Yes" answers yes.
+// The question, its detail and the Yes and No buttons of a confirmation. "Yes", drawn in the accent
+// colour, is the default and holds the focus: Enter answers yes, but no while the user has moved the
+// focus to "No". Escape answers no.
 FocusScope {
     id: scope
 
@@ -16,8 +17,8 @@ FocusScope {
     implicitWidth: pane.implicitWidth
     implicitHeight: pane.implicitHeight
 
-    Keys.onReturnPressed: scope.answered(false)
-    Keys.onEnterPressed: scope.answered(false)
+    Keys.onReturnPressed: scope.answered(!noButton.activeFocus)
+    Keys.onEnterPressed: scope.answered(!noButton.activeFocus)
     Keys.onEscapePressed: scope.answered(false)
 
     Pane {
@@ -58,14 +59,16 @@ FocusScope {
                     objectName: "YesButton"
                     text: "Yes"
                     highlighted: true
+                    focus: true
                     Layout.minimumWidth: 80
                     onClicked: scope.answered(true)
                 }
 
                 Button {
+                    id: noButton
+
                     objectName: "NoButton"
                     text: "No"
-                    focus: true
                     Layout.minimumWidth: 80
                     onClicked: scope.answered(false)
                 }

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Universal
 import Wrenhold.Common
 
 // The modal confirmation window: 480 wide, as tall as its content, not resizable. It closes with
-// `answer` true only after "Yes"; "No", Enter, Escape and the close box leave it false.
-Window {
+// `answer` true only after "Yes" (or Enter on it); "No", Escape and the close box leave it false.
+FittedWindow {
     id: window
 
     required property string question
@@ -12,14 +11,8 @@ Window {
     property bool answer: false
 
     title: "Wrenhold"
-    Universal.theme: WrenholdStyles.universalTheme
-    flags: Qt.Dialog
     width: 480
-    height: content.implicitHeight
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    contentHeight: content.implicitHeight
 
     ConfirmPane {
         id: content

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtQuick.Layouts
 import Wrenhold.Common
 
@@ -80,6 +81,8 @@ FocusScope {
                 TextArea {
                     id: detailsBox
 
+                    // The style turns a focused box light; it keeps the window's theme.
+                    Universal.theme: WrenholdStyles.universalTheme
                     objectName: "DetailsBox"
                     text: scope.details
                     textFormat: TextEdit.PlainText

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Universal
 import Wrenhold.Common
 
 // The crash window: 680 wide, as tall as its content, not resizable, titled with the application's
 // name. Shown by the crash handler, modally over the window it names.
-Window {
+FittedWindow {
     id: window
 
     required property string applicationName
@@ -12,14 +11,8 @@ Window {
     required property bool closedLastTime
 
     title: applicationName
-    Universal.theme: WrenholdStyles.universalTheme
-    flags: Qt.Dialog
     width: 680
-    height: content.implicitHeight
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    contentHeight: content.implicitHeight
 
     CrashPane {
         id: content

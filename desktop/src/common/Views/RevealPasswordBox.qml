@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
+import Wrenhold.Common
 
 // A text box for a password or another secret: each typed character shows as a bullet, until the
 // user presses the box's "Show" button, which shows the text as typed until pressed again. The text
@@ -7,6 +9,8 @@ import QtQuick.Controls
 TextField {
     id: box
 
+    // The style turns a focused box light; it keeps the window's theme.
+    Universal.theme: WrenholdStyles.universalTheme
     readonly property bool revealed: revealButton.checked
 
     echoMode: revealed ? TextInput.Normal : TextInput.Password

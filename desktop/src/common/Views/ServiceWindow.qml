@@ -6,7 +6,8 @@ import Wrenhold.Common
 
 // The service window over its model: run the collector here, or install and control it as a service.
 // It owns only the state reading: once when it opens, then every 5 seconds until it closes. The
-// model outlives it, so a collector run here goes on after it closes.
+// model outlives it, so a collector run here goes on after it closes. Escape closes it, as it does
+// every tool window of the program, also where no window manager offers a close box.
 Window {
     id: window
 
@@ -23,6 +24,11 @@ Window {
     onVisibleChanged: {
         if (visible)
             model.refreshCommand.execute()
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: window.close()
     }
 
     Timer {
@@ -227,6 +233,8 @@ Window {
                 Layout.fillHeight: true
 
                 TextArea {
+                    // The style turns a focused box light; it keeps the window's theme.
+                    Universal.theme: WrenholdStyles.universalTheme
                     objectName: "ServiceOutput"
                     text: window.model.output
                     textFormat: TextEdit.PlainText

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Wrenhold.Common
@@ -61,6 +62,8 @@ FocusScope {
                     text: "Tenant"
                 }
                 TextField {
+                    // The style turns a focused box light; it keeps the window's theme.
+                    Universal.theme: WrenholdStyles.universalTheme
                     objectName: "TenantBox"
                     Layout.fillWidth: true
                     focus: true
@@ -85,6 +88,8 @@ FocusScope {
                     spacing: 8
 
                     TextField {
+                        // The style turns a focused box light; it keeps the window's theme.
+                        Universal.theme: WrenholdStyles.universalTheme
                         objectName: "RulesFileBox"
                         Layout.fillWidth: true
                         placeholderText: "None"

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Universal
 import Wrenhold.Common
 
 // The settings window over its model: 560 wide, as tall as its content, not resizable. It closes
 // with `saved` after a save went through and with `cancelled` after "Cancel" or Escape; closed by
 // its close box it has neither.
-Window {
+FittedWindow {
     id: window
 
     required property SettingsViewModel model
@@ -13,14 +12,8 @@ Window {
     property bool cancelled: false
 
     title: "Settings"
-    Universal.theme: WrenholdStyles.universalTheme
-    flags: Qt.Dialog
     width: 560
-    height: content.implicitHeight
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    contentHeight: content.implicitHeight
 
     Connections {
         target: window.model

@@ -50,16 +50,19 @@ std::optional<std::string> AlertSecrets::Get(const AlertChannel& channel, const 
     return secret;
 }
 
+std::optional<std::string> AlertSecrets::Problem(const AlertChannel& channel, std::string_view secret) {
+    if (text::IsBlank(secret)) return fmt::format("Give the {}.", channel.SecretWords());
+    if (channel.Kind != AlertChannelKind::Email && !WebhookHost(text::Trim(secret))) {
+        return fmt::format("A {} starts with https://. Copy it from {}.", channel.SecretWords(),
+                           WhereToCopy(channel.Kind));
+    }
+    return std::nullopt;
+}
+
 void AlertSecrets::Set(const AlertChannel& channel, std::string_view secret, const core::CancelToken& token) const {
-    if (text::IsBlank(secret)) {
-        throw MonitorException(fmt::format("Give the {}.", channel.SecretWords()));
-    }
-    // An SMTP password keeps its spaces; a webhook address is stored trimmed.
+    if (const std::optional<std::string> problem = Problem(channel, secret)) throw MonitorException(*problem);
+    // A webhook address is kept trimmed; a password as given.
     const std::string_view stored = channel.Kind == AlertChannelKind::Email ? secret : text::Trim(secret);
-    if (channel.Kind != AlertChannelKind::Email && !WebhookHost(stored)) {
-        throw MonitorException(fmt::format("A {} starts with https://. Copy it from {}.", channel.SecretWords(),
-                                           WhereToCopy(channel.Kind)));
-    }
     const std::string name = Key(channel.Name);
     scope_.Save({name}, Destination(channel, stored), [&] { store_->Set(name, stored, token); }, token);
 }

@@ -40,9 +40,13 @@ public:
     // The saved secret, or nothing. Failures of the store pass through.
     [[nodiscard]] std::optional<std::string> Get(const AlertChannel& channel, const core::CancelToken& token = {}) const;
 
+    // Why the secret cannot be right for the channel, as a sentence that says what to do; none for
+    // one that can be saved.
+    [[nodiscard]] static std::optional<std::string> Problem(const AlertChannel& channel, std::string_view secret);
+
     // Checks and saves the secret: a webhook address trimmed, which must be an absolute https
-    // address; an SMTP password as given, spaces and all. Throws MonitorException, whose message is
-    // shown unchanged, for a secret that cannot be right; failures of the store pass through.
+    // address; an SMTP password as given, spaces and all. Throws MonitorException with the problem,
+    // which is shown unchanged, for a secret that cannot be right; failures of the store pass through.
     void Set(const AlertChannel& channel, std::string_view secret, const core::CancelToken& token = {}) const;
 
 private:

@@ -113,7 +113,7 @@ public:
         ADD_FAILURE() << "The new-project dialog was opened.";
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string, std::string) override {
+    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string, std::string, SecretCheck) override {
         ADD_FAILURE() << "The secret dialog was opened.";
         co_return std::nullopt;
     }

@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         DialogKind{"Secret", [](OndrelServices& hub, bool& ended) {
                        hub.Windows()
-                           .AskSecretAsync("Webhook secret", "Type the secret.")
+                           .AskSecretAsync("Webhook secret", "Type the secret.", {})
                            .then([&ended](const std::optional<std::string>&) { ended = true; });
                    }}),
     [](const ::testing::TestParamInfo<DialogKind>& kind) { return std::string(kind.param.Name); });

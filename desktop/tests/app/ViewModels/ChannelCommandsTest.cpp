@@ -97,6 +97,21 @@ TEST_F(ChannelCommandsTest, AMailChannelWithoutAUserNeedsNoSecretAndNoDialogOpen
     EXPECT_EQ(model.Message().toStdString(), "mail needs no secret: its SMTP server takes mail without signing in.");
 }
 
+TEST_F(ChannelCommandsTest, ASentenceAboutOneProjectGoesWhenAnotherIsSelected) {
+    ProjectParts parts;
+    parts.Alerts.Channels = {OpenMail};
+    ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web")}, parts);
+    ListProject("office.ondrel.json", "Office", {UrlMonitor("Printer")});
+    MainViewModel& model = Started();
+    model.SetSelectedChannel(&Channel(0));
+    Run(model.SaveSecretCommand());
+    ASSERT_FALSE(model.Message().isEmpty());
+
+    model.SetSelectedProject(&Entry(1));
+    EXPECT_EQ(model.Message(), QString());
+    EXPECT_EQ(model.Error(), QString());
+}
+
 TEST_F(ChannelCommandsTest, AWebhookAddressIsAskedForAndSavedInTheSecretStore) {
     MainViewModel& model = SelectedChannel({Teams}, 0);
     ASSERT_FALSE(Channel(0).SecretSaved());
@@ -130,12 +145,14 @@ TEST_F(ChannelCommandsTest, AnSmtpPasswordIsAskedForWithTheMailPrompt) {
     EXPECT_EQ(alertSecrets_.Get(signingIn), " pass word ");
 }
 
-TEST_F(ChannelCommandsTest, AnAddressWithoutHttpsIsRefusedAndTheMarkStays) {
+TEST_F(ChannelCommandsTest, AnAddressWithoutHttpsIsRefusedInTheDialogAndTheMarkStays) {
     MainViewModel& model = SelectedChannel({Teams}, 0);
     windows_.Secrets.emplace_back("http://hooks.example.test/x");
     Run(model.SaveSecretCommand());
-    EXPECT_FALSE(model.Error().isEmpty());
-    EXPECT_TRUE(model.Error().contains(QStringLiteral("https"))) << model.Error().toStdString();
+    ASSERT_EQ(windows_.SecretProblems.size(), 1U);
+    EXPECT_TRUE(windows_.SecretProblems[0].starts_with("A Teams webhook address starts with https://."))
+        << windows_.SecretProblems[0];
+    EXPECT_EQ(model.Error(), QString());
     EXPECT_FALSE(Channel(0).SecretSaved());
     EXPECT_EQ(alertSecrets_.Get(Teams), std::nullopt);
 }

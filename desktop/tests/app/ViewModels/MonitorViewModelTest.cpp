@@ -105,7 +105,8 @@ public:
         Asked.push_back({std::move(server), std::move(userName)});
         co_return Next(Answers, "password");
     }
-    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt) override {
+    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt,
+                                                           SecretCheck) override {
         SecretsAsked.emplace_back(std::move(heading), std::move(prompt));
         co_return Next(Secrets, "secret");
     }

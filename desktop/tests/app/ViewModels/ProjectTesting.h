@@ -61,8 +61,13 @@ public:
     std::deque<std::optional<std::string>> Secrets;
     // Each secret dialog's heading and prompt.
     std::vector<std::pair<std::string, std::string>> SecretQuestions;
+    // The problems the dialogs' checks found, which the window showed before it was cancelled.
+    std::vector<std::string> SecretProblems;
 
-    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt) override {
+    // A typed secret that the check refuses is shown with its problem, and the dialog is then
+    // cancelled.
+    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string heading, std::string prompt,
+                                                           SecretCheck check) override {
         SecretQuestions.emplace_back(std::move(heading), std::move(prompt));
         if (Secrets.empty()) {
             ADD_FAILURE() << "The secret dialog was opened once more than the test expected.";
@@ -70,6 +75,12 @@ public:
         }
         std::optional<std::string> typed = std::move(Secrets.front());
         Secrets.pop_front();
+        if (typed && check) {
+            if (std::optional<std::string> problem = check(*typed)) {
+                SecretProblems.push_back(std::move(*problem));
+                co_return std::nullopt;
+            }
+        }
         co_return typed;
     }
     QCoro::Task<> OpenFileAsync(std::string path) override {

@@ -77,13 +77,31 @@ TEST(PasswordWindowModelTest, KeepsAPasswordAsTypedAndRefusesAnEmptyOne) {
 }
 
 TEST(SecretWindowModelTest, KeepsASecretAsTypedAndRefusesABlankOne) {
-    SecretWindowModel model("Secret for Team chat", "The webhook address.");
+    SecretWindowModel model("Secret for Team chat", "The webhook address.", {});
     EXPECT_EQ(model.Heading(), "Secret for Team chat");
     EXPECT_EQ(model.Prompt(), "The webhook address.");
     EXPECT_FALSE(model.accept(" \t "));
     EXPECT_EQ(model.Answer(), std::nullopt);
     EXPECT_TRUE(model.accept(QStringLiteral(" schlüssel ")));
     EXPECT_EQ(model.Answer(), " schl\xC3\xBCssel ");
+}
+
+TEST(SecretWindowModelTest, ASecretTheCheckRefusesBecomesTheProblemAndIsNotGiven) {
+    std::vector<std::string> checked;
+    SecretWindowModel model("Secret for Team chat", "The webhook address.",
+                            [&checked](const std::string& secret) -> std::optional<std::string> {
+                                checked.push_back(secret);
+                                if (secret.starts_with("https://")) return std::nullopt;
+                                return "It starts with https://.";
+                            });
+    EXPECT_FALSE(model.accept(QStringLiteral("  ")));
+    EXPECT_FALSE(model.HasProblem()) << "a blank secret is refused without a word";
+    EXPECT_FALSE(model.accept(QStringLiteral("http://x")));
+    EXPECT_EQ(model.Problem(), QStringLiteral("It starts with https://."));
+    EXPECT_EQ(model.Answer(), std::nullopt);
+    EXPECT_TRUE(model.accept(QStringLiteral("https://x")));
+    EXPECT_EQ(model.Answer(), "https://x");
+    EXPECT_EQ(checked, (std::vector<std::string>{"http://x", "https://x"}));
 }
 
 // A validator that records what it was given and answers with `answer`.

@@ -5,6 +5,7 @@
 #include "qtsupport/EventLoop.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -112,7 +113,7 @@ std::vector<DialogCase> DialogCases() {
          [](QQuickWindow& window) { SetText(window, "ProjectBox", QStringLiteral("Shop")); }, "Shop"},
         {"secret",
          [](OndrelWindows& windows, Outcome& outcome) {
-             windows.AskSecretAsync("Webhook secret", "Kept in the system's secret store.")
+             windows.AskSecretAsync("Webhook secret", "Kept in the system's secret store.", {})
                  .then(Into<std::string>(outcome, [](const std::string& secret) { return secret; }));
          },
          QStringLiteral("Secret"),
@@ -279,6 +280,65 @@ TEST_F(OndrelWindowsTest, ADialogOpensOverTheWindowTheOwnerFunctionNamesWhenAske
     EXPECT_EQ(window->transientParent(), &other);
     window->close();
     EXPECT_TRUE(ProcessEventsUntil([&outcome] { return outcome.Done; }));
+}
+
+// The keyboard goes back to the owner when a dialog closes, so the owner's keys work at once.
+TEST_F(OndrelWindowsTest, TheOwnerTakesTheKeyboardBackWhenADialogCloses) {
+    owner_.requestActivate();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return QGuiApplication::focusWindow() == &owner_; }));
+    Outcome outcome;
+    DialogCases().front().Start(windows_, outcome);
+    QQuickWindow* window = WaitShown();
+    ASSERT_NE(window, nullptr);
+    window->requestActivate();
+    ASSERT_TRUE(ProcessEventsUntil([window] { return QGuiApplication::focusWindow() == window; }));
+    window->close();
+    WaitDone(outcome);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return QGuiApplication::focusWindow() == &owner_; }));
+}
+
+// Records the height a dialog window has as it is shown, before the window system maps it.
+class HeightsAtShow : public QObject {
+public:
+    std::vector<int> Heights;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (const auto* window = qobject_cast<QQuickWindow*>(watched)) Heights.push_back(window->height());
+        }
+        return false;
+    }
+};
+
+// A window manager may refuse a height asked for after mapping; so each dialog is mapped at the
+// height its laid-out content takes, and keeps it once drawn, with its buttons inside.
+TEST_F(OndrelWindowsTest, EachDialogIsMappedAtTheHeightOfItsLaidOutContent) {
+    for (const DialogCase& dialog : DialogCases()) {
+        SCOPED_TRACE(dialog.Name);
+        HeightsAtShow atShow;
+        QCoreApplication::instance()->installEventFilter(&atShow);
+        Outcome outcome;
+        dialog.Start(windows_, outcome);
+        QQuickWindow* window = WaitShown();
+        QCoreApplication::instance()->removeEventFilter(&atShow);
+        ASSERT_NE(window, nullptr);
+        int frames = 0;
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            window->update();
+            return frames >= 3;
+        }));
+
+        ASSERT_EQ(atShow.Heights.size(), 1U);
+        EXPECT_EQ(atShow.Heights.front(), window->height());
+        EXPECT_EQ(window->minimumHeight(), window->height());
+        EXPECT_EQ(window->maximumHeight(), window->height());
+        const auto* accept = window->findChild<QQuickItem*>(QStringLiteral("AcceptButton"));
+        ASSERT_NE(accept, nullptr);
+        EXPECT_LE(accept->mapToScene(QPointF(0, accept->height())).y(), window->height());
+        window->close();
+        WaitDone(outcome);
+    }
 }
 
 // One picker operation and what it offers.

@@ -55,8 +55,13 @@ public:
         return QVariantMap{{"password", QString::fromStdString(answer->Password)}, {"remember", answer->Remember}};
     }
 
+    // Its check is the recorded validator: it finds `problem` with a secret while that is set.
     Q_INVOKABLE wrenhold::desktop::SecretWindowModel* secretModel(const QString& heading, const QString& prompt) {
-        return Kept(std::make_unique<desktop::SecretWindowModel>(heading.toStdString(), prompt.toStdString()));
+        return Kept(std::make_unique<desktop::SecretWindowModel>(
+            heading.toStdString(), prompt.toStdString(), [this](const std::string& secret) {
+                Record({{"secret", Text(secret)}});
+                return problem_.isEmpty() ? std::nullopt : std::optional(problem_.toStdString());
+            }));
     }
 
     // Null, or the secret.

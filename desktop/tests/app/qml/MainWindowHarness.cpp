@@ -89,7 +89,7 @@ public:
         asked_.append(QStringLiteral("new project"));
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string, std::string) override {
+    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string, std::string, SecretCheck) override {
         asked_.append(QStringLiteral("secret"));
         co_return std::nullopt;
     }

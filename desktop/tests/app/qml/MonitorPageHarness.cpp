@@ -148,7 +148,7 @@ public:
     QCoro::Task<std::optional<desktop::NewProject>> AskProjectAsync(ProjectValidator) override {
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string, std::string) override {
+    QCoro::Task<std::optional<std::string>> AskSecretAsync(std::string, std::string, SecretCheck) override {
         co_return std::exchange(NextSecret, std::nullopt);
     }
     QCoro::Task<std::optional<desktop::IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,

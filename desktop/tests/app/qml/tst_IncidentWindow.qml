@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtTest
 import Wrenhold.Common
 import Wrenhold.Desktop
@@ -140,6 +141,23 @@ Item {
             compare(answerOf(window), null);
         }
 
+        // The problem line grows the window, so the buttons below it stay whole.
+        function test_the_window_grows_with_the_problem_line() {
+            const window = openNew();
+            const before = window.height;
+            keyClick(Qt.Key_Return);
+            const problem = control(window, "Problem");
+            verify(problem.visible);
+            tryVerify(() => window.height >= before + problem.height, 5000, "the window grew with the problem");
+            compare(window.minimumHeight, window.height);
+            compare(window.maximumHeight, window.height);
+            for (const name of ["AcceptButton", "CancelButton"]) {
+                const button = control(window, name);
+                verify(button.mapToItem(window.contentItem, 0, button.height).y <= window.height - 20,
+                       name + " is whole, inside the margin");
+            }
+        }
+
         function test_enter_in_the_note_starts_a_new_line() {
             const window = openUpdate();
             type("Looking");
@@ -148,6 +166,49 @@ Item {
             verify(window.visible);
             compare(control(window, "NoteBox").text, "Looking\ninto it");
             compare(answerOf(window), null);
+        }
+
+        // Focused boxes keep the dark theme, as the window does.
+        function test_the_boxes_keep_the_dark_theme_when_focused() {
+            WrenholdStyles.dark = true;
+            try {
+                const window = openNew();
+                for (const name of ["TitleBox", "NoteBox"]) {
+                    const box = control(window, name);
+                    box.forceActiveFocus();
+                    verify(box.activeFocus);
+                    verify(Qt.colorEqual(box.background.color, window.contentItem.Universal.background),
+                           name + " lies on " + box.background.color);
+                    verify(Qt.colorEqual(box.color, window.contentItem.Universal.foreground), name + "'s text");
+                }
+            } finally {
+                WrenholdStyles.dark = false;
+            }
+        }
+
+        function test_tab_leaves_the_note_data() {
+            return [
+                { tag: "Tab", key: Qt.Key_Tab },
+                { tag: "Shift+Tab", key: Qt.Key_Backtab }
+            ];
+        }
+
+        function test_tab_leaves_the_note(data) {
+            const window = openUpdate();
+            const note = control(window, "NoteBox");
+            type("Looking");
+            keyClick(data.key);
+            verify(!note.activeFocus, "the focus moved on from the note");
+            compare(note.text, "Looking", "no tab went into the note");
+        }
+
+        function test_ctrl_enter_in_the_note_saves_as_the_note_says() {
+            const window = openUpdate();
+            compare(control(window, "NoteKeys").text, "Ctrl+Enter saves");
+            type("Fixed.");
+            keyClick(Qt.Key_Return, Qt.ControlModifier);
+            verify(!window.visible);
+            compare(answerOf(window), { title: null, state: "Monitoring", note: "Fixed." });
         }
 
         function test_save_gives_the_trimmed_texts_and_the_chosen_state_data() {

@@ -48,6 +48,39 @@ TestCase {
         return delegate.contentItem
     }
 
+    // Tab reaches the project and monitor lists; in a list the arrow keys move a framed row and
+    // Enter opens it.
+    function test_the_lists_take_the_keyboard() {
+        window.requestActivate()
+        tryVerify(() => window.active, 5000, "the window takes the keyboard")
+        const projects = part("ProjectList")
+        const monitors = part("MonitorList")
+        let reachedProjects = false
+        for (let step = 0; step < 60 && !monitors.activeFocus; ++step) {
+            keyClick(Qt.Key_Tab)
+            reachedProjects = reachedProjects || projects.activeFocus
+        }
+        verify(reachedProjects, "Tab reached the project list")
+        verify(monitors.activeFocus, "Tab reached the monitor list")
+
+        compare(monitors.currentIndex, 0)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        compare(monitors.currentIndex, 2)
+        verify(model.selectedMonitor === null, "the arrows alone open nothing")
+        const row = monitors.itemAtIndex(2)
+        const frame = findChild(row, "KeyFrame")
+        verify(frame.visible, "the keyboard's row wears its frame")
+        compare(frame.width, row.width)
+        compare(frame.height, row.height)
+        verify(!findChild(monitors.itemAtIndex(0), "KeyFrame").visible)
+
+        keyClick(Qt.Key_Return)
+        tryVerify(() => model.selectedMonitor !== null && model.selectedMonitor.name === "M3 critical", 5000,
+                  "Enter opened the row")
+        verify(monitors.activeFocus, "the list keeps the keyboard")
+    }
+
     function test_a_state_tag_has_the_colours_of_its_state_data() {
         return [
             { tag: "ok", index: 0, state: "ok", background: "#2E9E4F", text: "#FFFFFF" },

@@ -204,6 +204,14 @@ Item {
             compare(MonitorPageHarness.clipboard(), page.shellLine)
         }
 
+        function test_a_heartbeat_without_a_token_has_an_empty_failure_line() {
+            const page = MonitorPageHarness.pageWith({ kind: "heartbeat", name: "Nightly" }, false)
+            view.model = page
+            waitForRendering(view)
+            compare(page.failLine, "")
+            compare(named("FailLine").text, "")
+        }
+
         function test_agent_rows_data() {
             return [
                 { tag: "Windows", row: "WindowsRow", line: "windowsInstallLine",

@@ -27,6 +27,10 @@ Item {
         readonly property string longPrompt: "Saved in the system's secure store under the channel's name, never in the project file. "
                                              + "Paste the whole webhook address, with its key, as the service shows it to you."
 
+        function init() {
+            DialogHarness.reset();
+        }
+
         function openWith(prompt) {
             return open(DialogHarness.secretModel("Secret for <i>Team chat</i>", prompt));
         }
@@ -93,6 +97,34 @@ Item {
             verify(!window.visible);
             compare(answerOf(window), "  https://hooks.example/x  ");
             compare(control(window, "SecretBox").text, "", "the box is emptied");
+        }
+
+        // A secret the caller's check refuses stays typed, with the problem in the window's own
+        // error line, which the window grows to show; once the check takes it, Save gives it.
+        function test_a_refused_secret_shows_the_problem_and_keeps_the_typing() {
+            const window = openWith("p");
+            const problem = control(window, "Problem");
+            verify(!problem.visible);
+            const before = window.height;
+            DialogHarness.problem = "A Teams webhook address starts with https://. Copy it from the channel.";
+            type("http://hooks.example/x");
+            keyClick(Qt.Key_Return);
+            verify(window.visible);
+            compare(DialogHarness.fields.secret, "http://hooks.example/x");
+            verify(problem.visible);
+            compare(problem.text, "A Teams webhook address starts with https://. Copy it from the channel.");
+            compare(problem.textFormat, Text.PlainText);
+            verify(Qt.colorEqual(problem.color, WrenholdStyles.error.foreground));
+            compare(control(window, "SecretBox").text, "http://hooks.example/x", "the typing stays");
+            compare(answerOf(window), null);
+            tryVerify(() => window.height >= before + problem.height, 5000, "the window grew with the problem");
+            const save = control(window, "AcceptButton");
+            verify(save.mapToItem(window.contentItem, 0, save.height).y <= window.height - 20, "Save is whole");
+
+            DialogHarness.problem = "";
+            keyClick(Qt.Key_Return);
+            verify(!window.visible);
+            compare(answerOf(window), "http://hooks.example/x");
         }
 
         function test_the_save_button_is_the_accent_button() {

@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The window's files import the module they belong to.
 Q_IMPORT_QML_PLUGIN(Wrenhold_CommonPlugin)
@@ -101,15 +103,18 @@ TEST_F(DialogServiceTest, OnlyYesAnswersYes) {
     EXPECT_EQ(Answer(), true);
 }
 
-TEST_F(DialogServiceTest, NoEnterAndEscapeAnswerNo) {
+// Enter presses "Yes", the default button drawn in the accent colour; Escape and "No" answer no.
+TEST_F(DialogServiceTest, NoAndEscapeAnswerNoAndEnterPressesTheDefaultYes) {
     Ask();
     QMetaObject::invokeMethod(Asked()->findChild<QQuickItem*>(QStringLiteral("NoButton")), "clicked");
     EXPECT_EQ(Answer(), false);
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    const std::vector<std::pair<Qt::Key, bool>> keys{
+        {Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+    for (const auto& [key, yes] : keys) {
         answer_.reset();
         Ask();
         Press(key);
-        EXPECT_EQ(Answer(), false) << key;
+        EXPECT_EQ(Answer(), yes) << key;
     }
 }
 

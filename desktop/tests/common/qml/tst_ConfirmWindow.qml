@@ -43,24 +43,30 @@ Item {
             compare(answers.signalArguments[0][0], yes);
         }
 
-        function test_no_is_the_default() {
+        function test_yes_drawn_as_the_default_holds_the_focus() {
             const pane = makePane();
-            verify(findChild(pane, "NoButton").activeFocus);
-            verify(!findChild(pane, "YesButton").activeFocus);
+            const yes = findChild(pane, "YesButton");
+            verify(yes.highlighted);
+            verify(yes.activeFocus);
+            verify(!findChild(pane, "NoButton").activeFocus);
         }
 
-        function test_keys_answer_no_data() {
+        // Enter presses the default button, or "No" once the focus has moved there.
+        function test_keys_data() {
             return [
-                { tag: "Return", key: Qt.Key_Return },
-                { tag: "Enter", key: Qt.Key_Enter },
-                { tag: "Escape", key: Qt.Key_Escape }
+                { tag: "Return", keys: [Qt.Key_Return], yes: true },
+                { tag: "Enter", keys: [Qt.Key_Enter], yes: true },
+                { tag: "Escape", keys: [Qt.Key_Escape], yes: false },
+                { tag: "Tab then Return", keys: [Qt.Key_Tab, Qt.Key_Return], yes: false },
+                { tag: "Tab then Escape", keys: [Qt.Key_Tab, Qt.Key_Escape], yes: false }
             ];
         }
 
-        function test_keys_answer_no(data) {
+        function test_keys(data) {
             makePane();
-            keyClick(data.key);
-            answeredOnce(false);
+            for (const key of data.keys)
+                keyClick(key);
+            answeredOnce(data.yes);
         }
 
         function test_buttons_data() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Universal
 import QtTest
 import Wrenhold.Common
 
@@ -10,6 +11,7 @@ Item {
 
     width: 400
     height: 100
+    Universal.theme: WrenholdStyles.universalTheme
 
     Component {
         id: boxComponent
@@ -29,6 +31,26 @@ Item {
             for (const character of "s3cret")
                 keyClick(character);
             return box;
+        }
+
+        // The style turns a focused box light; the box keeps the theme, dark ground and light text
+        // in the dark one.
+        function test_a_focused_box_keeps_the_theme_data() {
+            return [{ tag: "Light", dark: false }, { tag: "Dark", dark: true }];
+        }
+
+        function test_a_focused_box_keeps_the_theme(data) {
+            WrenholdStyles.dark = data.dark;
+            try {
+                const box = makeBox();
+                verify(box.activeFocus);
+                compare(box.Universal.theme, data.dark ? Universal.Dark : Universal.Light);
+                verify(Qt.colorEqual(box.background.color, root.Universal.background),
+                       "the box lies on " + box.background.color + ", not the theme's " + root.Universal.background);
+                verify(Qt.colorEqual(box.color, root.Universal.foreground));
+            } finally {
+                WrenholdStyles.dark = false;
+            }
         }
 
         function test_each_character_shows_as_a_bullet() {

@@ -39,6 +39,14 @@ TestCase {
         compare(window.minimumHeight, 420)
     }
 
+    function test_escape_closes_the_window() {
+        const window = make(true, false)
+        window.show()
+        tryVerify(() => window.active, 5000, "the window did not take the keyboard")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !window.visible, 5000, "Escape left the window open")
+    }
+
     function test_the_state_is_read_at_opening_and_every_tick_only_while_open() {
         const window = make(true, false)
         const timer = findChild(window, "ServiceRefreshTimer")

@@ -176,7 +176,7 @@ std::vector<KindCase> KindCases() {
         {monitor(OndrelKind::Port, "127.0.0.1"), "Could not connect to port " + port + ". "},
         {mail, "The check could not be made. The port 70000 is not a TCP port; give the mail monitor a port from 1 to 65535."},
         {dns, "probe.test A: the resolver 127.0.0.1:" + port + " did not answer. "},
-        {blacklist, "No list answered through 127.0.0.1:" + port + ". did not answer: the resolver 127.0.0.1:" + port},
+        {blacklist, "No list answered: the resolver 127.0.0.1:" + port + " did not answer. "},
         {monitor(OndrelKind::Ftp, "127.0.0.1"), "Could not connect to 127.0.0.1:" + port + ". "},
         {monitor(OndrelKind::Snmp, "127.0.0.1"), "127.0.0.1:" + port + " refused, as nothing takes SNMP there."},
         {monitor(OndrelKind::Azure, "target.test"), "target.test is not a resource an azure monitor watches."},

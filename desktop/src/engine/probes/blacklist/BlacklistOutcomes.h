@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text/IgnoreCaseSet.h"
@@ -12,6 +13,9 @@
 
 // What the blacklist probe learns in one check, before it is worded as a result.
 namespace wrenhold::ondrel::blacklist {
+
+// How a list's words begin when its test went unheard; the resolver's problem follows.
+inline constexpr std::string_view UnheardWords = "did not answer: ";
 
 // The outcome of one list.
 struct ListFound {

@@ -244,7 +244,9 @@ boost::asio::awaitable<BlacklistProbe::ListTest> BlacklistProbe::TestAsync(const
     const DnsLookup lookup =
         co_await AskAsync(resolver, Blacklists::QueryName(testName, zone), DnsRecordType::A, limiter, token);
     // A list that could not be heard is not stored, so the next check tests it again.
-    if (lookup.Problem) co_return ListTest{.Note = "did not answer: " + *lookup.Problem, .TestedUtc = clock_()};
+    if (lookup.Problem) {
+        co_return ListTest{.Note = std::string(blacklist::UnheardWords) + *lookup.Problem, .TestedUtc = clock_()};
+    }
 
     const std::vector<std::string> answers = DataOf(lookup, DnsRecordType::A);
     ListTest test{.TestedUtc = clock_()};

@@ -100,8 +100,12 @@ ProbeResult Report(const Outcome& outcome) {
     std::ranges::copy_if(used, std::back_inserter(asked),
                          [](const ListFound* list) { return !list->LeftOut || list->Unanswered; });
     if (!asked.empty() && std::ranges::all_of(asked, [](const ListFound* list) { return list->Unanswered; })) {
+        // One sentence: the resolver's problem names the resolver itself.
+        const std::string& words = asked.front()->Words;
         return ProbeResult{
-            .Summary = "No list answered through " + std::string(outcome.Resolver) + ". " + asked.front()->Words,
+            .Summary = words.starts_with(UnheardWords)
+                           ? "No list answered: " + words.substr(UnheardWords.size())
+                           : "No list answered through " + std::string(outcome.Resolver) + ".",
             .Error = "The resolver did not answer.",
             .Details = std::move(listDetails),
             .Failed = true,

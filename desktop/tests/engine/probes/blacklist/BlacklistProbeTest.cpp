@@ -247,7 +247,7 @@ TEST_F(BlacklistProbeTest, IsFailedWhenNoListCanBeHeard) {
     const std::string words = "did not answer: the resolver " + r + " did not answer. Connection refused.";
     EXPECT_FALSE(result.Up);
     EXPECT_TRUE(result.Failed);
-    EXPECT_EQ(result.Summary, "No list answered through " + r + ". " + words);
+    EXPECT_EQ(result.Summary, "No list answered: the resolver " + r + " did not answer. Connection refused.");
     EXPECT_EQ(result.Error, "The resolver did not answer.");
     EXPECT_EQ(DetailsOf(result), (std::vector<CheckDetail>{{"clean.test", words}, {"listed.test", words}}));
     EXPECT_EQ(FindingsOf(result), std::vector<AlertFinding>{});
