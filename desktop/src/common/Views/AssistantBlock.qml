@@ -6,6 +6,8 @@ import Wrenhold.Common
 // One block of an entry's text: prose, where the spans between backticks show as code, or a fenced
 // code block with its language word and a Copy button. The answer's text is never markup: prose
 // without code is plain text, and prose with code is the escaped rich text that InlineCode writes.
+// The block may be deleted before its delegate (see AssistantEntry): every binding reads it through
+// `?.`.
 Item {
     id: root
 
@@ -13,18 +15,20 @@ Item {
     required property AssistantBlockViewModel block
     required property AsyncCommand copyTextCommand
 
-    readonly property bool hasCode: !root.block.isCode && InlineCode.hasCode(root.block.text)
+    readonly property bool isCode: root.block?.isCode ?? false
+    readonly property string text: root.block?.text ?? ""
+    readonly property bool hasCode: !root.isCode && InlineCode.hasCode(root.text)
 
-    implicitHeight: (root.block.isCode ? code.implicitHeight : (root.hasCode ? richProse.implicitHeight
+    implicitHeight: (root.isCode ? code.implicitHeight : (root.hasCode ? richProse.implicitHeight
                                                                              : prose.implicitHeight)) + 6
 
     SelectableText {
         id: prose
 
         objectName: "Prose"
-        visible: !root.block.isCode && !root.hasCode
+        visible: !root.isCode && !root.hasCode
         width: root.width
-        text: visible ? root.block.text : ""
+        text: visible ? root.text : ""
     }
 
     // Its text is only ever what InlineCode writes, so no text of the model is read as markup here.
@@ -35,14 +39,14 @@ Item {
         visible: root.hasCode
         width: root.width
         textFormat: TextEdit.RichText
-        text: root.hasCode ? InlineCode.richText(root.block.text, WrenholdStyles.chromeMediumLow) : ""
+        text: root.hasCode ? InlineCode.richText(root.text, WrenholdStyles.chromeMediumLow) : ""
     }
 
     Rectangle {
         id: code
 
         objectName: "CodeBlock"
-        visible: root.block.isCode
+        visible: root.isCode
         width: root.width
         implicitHeight: codeColumn.implicitHeight + 12
         radius: 4
@@ -62,7 +66,7 @@ Item {
                     objectName: "Language"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
-                    text: root.block.language
+                    text: root.block?.language ?? ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: WrenholdStyles.column.foreground
@@ -74,15 +78,15 @@ Item {
                     iconName: "IconCopy"
                     tip: "Copy the code"
                     accessibleName: "Copy"
-                    enabled: root.copyTextCommand.canExecute
-                    onClicked: root.copyTextCommand.execute(root.block.text)
+                    enabled: root.copyTextCommand?.canExecute ?? false
+                    onClicked: root.copyTextCommand.execute(root.text)
                 }
             }
             SelectableText {
                 objectName: "Code"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
-                text: root.block.isCode ? root.block.text : ""
+                text: root.isCode ? root.text : ""
                 font.family: WrenholdStyles.monoFamily
                 font.pixelSize: 12
             }

@@ -6,6 +6,10 @@ import Wrenhold.Common
 // One entry of the conversation: the user's question on the right, the assistant's answer or an
 // action the model called on the left. An action shows its arguments, its result and, while it waits
 // for the user, Run and Skip. Everything the model wrote is shown as plain text (see AssistantBlock).
+//
+// A failed or stopped question takes its entries out and deletes them while their delegates may
+// still be bound (a pooled delegate keeps its last entry), so every binding reads the entry through
+// `?.` and shows nothing once it is gone.
 Item {
     id: root
 
@@ -23,10 +27,10 @@ Item {
 
         width: Math.min(720, root.width - side)
         height: column.implicitHeight + 16
-        x: root.entry.isUser ? root.width - width : 0
+        x: root.entry?.isUser ? root.width - width : 0
         radius: 6
-        color: root.entry.isAnswer ? "transparent" : WrenholdStyles.chromeMediumLow
-        border.width: root.entry.isUser ? 0 : 1
+        color: root.entry?.isAnswer ? "transparent" : WrenholdStyles.chromeMediumLow
+        border.width: root.entry?.isUser ? 0 : 1
         border.color: WrenholdStyles.baseLow
 
         ColumnLayout {
@@ -43,7 +47,7 @@ Item {
                     objectName: "Who"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
-                    text: root.entry.who
+                    text: root.entry?.who ?? ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: WrenholdStyles.column.foreground
@@ -52,10 +56,10 @@ Item {
                 }
                 AssistantIconButton {
                     objectName: "CopyEntry"
-                    visible: root.entry.canCopy
+                    visible: root.entry?.canCopy ?? false
                     iconName: "IconCopy"
                     tip: "Copy"
-                    enabled: root.assistant.copyCommand.canExecute
+                    enabled: root.assistant?.copyCommand.canExecute ?? false
                     onClicked: root.assistant.copyCommand.execute(root.entry)
                 }
             }
@@ -63,10 +67,10 @@ Item {
             Flow {
                 objectName: "EntryImages"
                 Layout.fillWidth: true
-                visible: root.entry.hasImages
+                visible: root.entry?.hasImages ?? false
 
                 Repeater {
-                    model: root.entry.images
+                    model: root.entry?.images ?? null
 
                     AssistantThumbnail {
                         required property QtObject item
@@ -77,7 +81,7 @@ Item {
 
             Label {
                 objectName: "Thinking"
-                visible: root.entry.isAnswer && root.entry.text.length === 0
+                visible: (root.entry?.isAnswer ?? false) && !root.entry.hasText
                 text: "Thinking..."
                 color: WrenholdStyles.muted.foreground
             }
@@ -85,12 +89,12 @@ Item {
             RowLayout {
                 objectName: "ActionArguments"
                 Layout.fillWidth: true
-                visible: root.entry.isAction
+                visible: root.entry?.isAction ?? false
 
                 SelectableText {
                     objectName: "Arguments"
                     Layout.fillWidth: true
-                    text: root.entry.arguments
+                    text: root.entry?.arguments ?? ""
                     font.family: WrenholdStyles.monoFamily
                     font.pixelSize: 12
                     color: WrenholdStyles.muted.foreground
@@ -98,10 +102,10 @@ Item {
                 AssistantIconButton {
                     objectName: "CopyScript"
                     Layout.alignment: Qt.AlignTop
-                    visible: root.entry.canCopyScript
+                    visible: root.entry?.canCopyScript ?? false
                     iconName: "IconCopy"
                     tip: "Copy the command"
-                    enabled: root.assistant.copyTextCommand.canExecute
+                    enabled: root.assistant?.copyTextCommand.canExecute ?? false
                     onClicked: root.assistant.copyTextCommand.execute(root.entry.script)
                 }
             }
@@ -109,7 +113,7 @@ Item {
             ColumnLayout {
                 objectName: "Decision"
                 Layout.fillWidth: true
-                visible: root.entry.isPending
+                visible: root.entry?.isPending ?? false
                 spacing: 6
 
                 RowLayout {
@@ -119,12 +123,12 @@ Item {
                         objectName: "Run"
                         text: "Run"
                         highlighted: true
-                        command: root.entry.runCommand
+                        command: root.entry?.runCommand ?? null
                     }
                     CommandButton {
                         objectName: "Skip"
                         text: "Skip"
-                        command: root.entry.skipCommand
+                        command: root.entry?.skipCommand ?? null
                     }
                 }
                 Label {
@@ -140,7 +144,7 @@ Item {
                 objectName: "ActionResult"
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(140, result.implicitHeight)
-                visible: root.entry.isAction
+                visible: root.entry?.isAction ?? false
                 contentWidth: availableWidth
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
@@ -149,7 +153,7 @@ Item {
 
                     objectName: "Result"
                     width: parent ? parent.width : 0
-                    text: root.entry.result
+                    text: root.entry?.result ?? ""
                     font.pixelSize: 12
                 }
             }
@@ -163,13 +167,13 @@ Item {
                 spacing: 4
 
                 Repeater {
-                    model: root.entry.blocks
+                    model: root.entry?.blocks ?? null
 
                     AssistantBlock {
                         required property QtObject item
                         width: parent ? parent.width : 0
                         block: item
-                        copyTextCommand: root.assistant ? root.assistant.copyTextCommand : null
+                        copyTextCommand: root.assistant?.copyTextCommand ?? null
                     }
                 }
             }
@@ -177,8 +181,8 @@ Item {
             Label {
                 objectName: "Note"
                 Layout.fillWidth: true
-                visible: root.entry.note.length > 0
-                text: root.entry.note
+                visible: (root.entry?.note.length ?? 0) > 0
+                text: root.entry?.note ?? ""
                 textFormat: Text.PlainText
                 color: WrenholdStyles.muted.foreground
                 font.pixelSize: 12

@@ -48,6 +48,8 @@ Pane {
         title: "Add an image"
         fileMode: FileDialog.OpenFiles
         nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.webp)"]
+        // Where pictures are kept; later picks start where the last one ended.
+        currentFolder: link.picturesFolder
         onAccepted: link.addFiles(selectedFiles)
     }
 
@@ -297,7 +299,7 @@ Pane {
                     AssistantThumbnail {
                         required property QtObject item
                         image: item
-                        removeCommand: panel.assistant.removeImageCommand
+                        removeCommand: panel.assistant?.removeImageCommand ?? null
                     }
                 }
             }
@@ -307,6 +309,7 @@ Pane {
                 spacing: 8
 
                 ScrollView {
+                    objectName: "QuestionView"
                     Layout.fillWidth: true
                     Layout.maximumHeight: 120
                     Layout.preferredHeight: Math.min(120, question.implicitHeight)
@@ -316,13 +319,33 @@ Pane {
 
                         objectName: "Question"
                         enabled: panel.assistant !== null && panel.assistant.isSetUp
-                        placeholderText: "Ask the assistant. Ctrl+Enter sends. Paste or drop a screenshot to ask about it."
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
+                        // The box is as tall as its watermark, so that the watermark shows whole at
+                        // the panel's narrowest.
+                        implicitHeight: Math.max(contentHeight + topPadding + bottomPadding,
+                                                 implicitBackgroundHeight + topInset + bottomInset,
+                                                 watermark.implicitHeight + topPadding + bottomPadding)
                         text: panel.assistant !== null ? panel.assistant.input : ""
                         onTextChanged: {
                             if (panel.assistant !== null && panel.assistant.input !== text)
                                 panel.assistant.input = text
+                        }
+
+                        // The style's watermark is one line cut at its end; this one wraps.
+                        Label {
+                            id: watermark
+
+                            objectName: "QuestionWatermark"
+                            x: question.leftPadding
+                            y: question.topPadding
+                            width: question.width - question.leftPadding - question.rightPadding
+                            visible: question.length === 0 && question.preeditText.length === 0
+                            text: "Ask the assistant. Ctrl+Enter sends. Paste or drop a screenshot to ask about it."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: question.font
+                            color: question.placeholderTextColor
                         }
 
                         // Seen before the box handles the key.
