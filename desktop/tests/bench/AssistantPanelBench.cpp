@@ -20,7 +20,7 @@
 // loop gap over 50 ms, and the answer shown within one frame (17 ms) of its last piece.
 // Built with the project, run by hand:
 //   build/desktop/tests/bench/assistant_panel_bench [--rounds N] [--pieces 4000] [--entries 200]
-//                                                   [--long-rounds N]
+//                                                   [--long-rounds N] [--long-max-mb 4]
 #include "assistant/AssistantSecrets.h"
 #include "assistant/AssistantService.h"
 #include "assistant/AssistantSettingsStore.h"
@@ -83,6 +83,8 @@ struct Options {
     int Pieces = 4000;
     int Entries = 200;
     int LongRounds = 3;
+    // Long answers above this many MB are left out.
+    int LongMaxMb = 4;
 };
 
 Options Parse(int argc, char** argv) {
@@ -99,10 +101,13 @@ Options Parse(int argc, char** argv) {
             options.Entries = PositiveNumber(value, "The number of entries");
         } else if (name == "--long-rounds") {
             options.LongRounds = PositiveNumber(value, "The number of rounds of long answers");
+        } else if (name == "--long-max-mb") {
+            options.LongMaxMb = PositiveNumber(value, "The longest answer in MB");
         } else {
             throw std::invalid_argument(fmt::format(
-                "Use --rounds N, --pieces N, --entries N and --long-rounds N; \"{} {}\" is none of them.", name,
-                value));
+                "Use --rounds N, --pieces N, --entries N, --long-rounds N and --long-max-mb N; \"{} {}\" is none "
+                "of them.",
+                name, value));
         }
     }
     return options;
@@ -400,6 +405,7 @@ int Run(const Options& options) {
     Report(fmt::format("A 200 KB answer in {} pieces", options.Pieces).c_str(), streams, true);
 
     for (const std::size_t bytes : {std::size_t{200'000}, std::size_t{1'000'000}, std::size_t{4'000'000}}) {
+        if (bytes > static_cast<std::size_t>(options.LongMaxMb) * 1'000'000) continue;
         const std::string text = AnswerText(bytes);
         std::vector<Round> longs;
         for (int round = 0; round < options.LongRounds; ++round) {

@@ -16,8 +16,16 @@ Item {
     // The AssistantMessageViewModel shown, and the chat it belongs to (for its commands).
     required property AssistantMessageViewModel entry
     required property AssistantViewModel assistant
+    // The part of the view's content on show (see AssistantBlock): the entry's blocks lay out their
+    // text as they come near it.
+    property real shownTop: 0
+    property real shownHeight: 0
 
     implicitHeight: bubble.height + 8
+
+    FontMetrics {
+        id: metrics
+    }
 
     Rectangle {
         id: bubble
@@ -162,16 +170,30 @@ Item {
             // already deleted when its width changes before its next polish, and a streamed answer
             // adds and drops blocks while the dock is dragged.
             Column {
+                id: blocks
+
                 objectName: "Blocks"
+                // Counts the times the column has placed its blocks (see AssistantBlock).
+                property int placements: 0
+
                 Layout.fillWidth: true
                 spacing: 4
+                onPositioningComplete: placements++
 
                 Repeater {
                     model: root.entry?.blocks ?? null
 
+                    // As wide as the column from the start (a delegate has no parent while it is
+                    // made), so that its text is laid out once, at its width.
                     AssistantBlock {
                         required property QtObject item
-                        width: parent ? parent.width : 0
+                        width: blocks.width
+                        shownTop: root.shownTop
+                        shownHeight: root.shownHeight
+                        placements: blocks.placements
+                        topInView: root.y + bubble.y + column.y + blocks.y + y
+                        lineHeight: metrics.height
+                        characterWidth: metrics.averageCharacterWidth
                         block: item
                         copyTextCommand: root.assistant?.copyTextCommand ?? null
                     }

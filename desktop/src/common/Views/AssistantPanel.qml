@@ -173,6 +173,10 @@ Pane {
             // the user scrolls away from the end, and again once they scroll back to it.
             property bool followsEnd: true
             property bool scrolling: false
+            // The top of the part of the content on show, or of the end it is moving to.
+            readonly property real shownTop: conversation.followsEnd
+                                             ? conversation.originY + conversation.contentHeight - conversation.height
+                                             : conversation.contentY
 
             function toEnd() {
                 conversation.scrolling = true
@@ -269,6 +273,8 @@ Pane {
                 width: conversation.width - 12
                 entry: item
                 assistant: panel.assistant
+                shownTop: conversation.shownTop
+                shownHeight: conversation.height
             }
         }
 
