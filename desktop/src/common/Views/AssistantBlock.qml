@@ -15,32 +15,16 @@ Item {
     required property AssistantBlockViewModel block
     required property AsyncCommand copyTextCommand
 
-    // Where the block's top is in the content of the view it scrolls in, and the part of that
-    // content on show (for a view that follows the end of its content, the end it is moving to):
-    // the block lays out its text only once its top comes within a screen of that part, and then
-    // keeps it. An answer may hold thousands of blocks, and laying them all out as they stream in
-    // would cost the Qt thread seconds per megabyte of answer; nobody sees them before scrolling
-    // to them. With no part given (a height of 0) every block is laid out at once.
-    property real topInView: 0
-    property real shownTop: 0
-    property real shownHeight: 0
-    // Counts the times the column that holds the block has placed its blocks: a block is made at the
-    // column's top and is only where it belongs once the column has placed it.
-    property int placements: 0
-    property int placementsAtStart: 0
-    // A line of prose and the width of an average character, for the height a block has until its
-    // text is laid out.
+    // Whether the block's text is laid out: the entry sets it once the block comes near the part of
+    // the conversation on show, and it stays set (see AssistantEntry). Until then the block is as
+    // tall as its text would roughly be, at the size of a line of prose and of an average character.
+    property bool made: false
     property real lineHeight: 17
     property real characterWidth: 7
 
     readonly property bool isCode: root.block?.isCode ?? false
     readonly property string text: root.block?.text ?? ""
     readonly property bool hasCode: !root.isCode && InlineCode.hasCode(root.text)
-    readonly property bool near: root.shownHeight <= 0
-                                 || (root.placements > root.placementsAtStart
-                                     && root.topInView >= root.shownTop - 2 * root.shownHeight
-                                     && root.topInView <= root.shownTop + 2 * root.shownHeight)
-    property bool made: false
 
     // The lines the text wraps to at the block's width, roughly.
     function estimatedHeight() {
@@ -52,14 +36,6 @@ Item {
     }
 
     implicitHeight: (shown.item ? shown.implicitHeight : root.estimatedHeight()) + 6
-    onNearChanged: {
-        if (root.near)
-            root.made = true;
-    }
-    Component.onCompleted: {
-        root.placementsAtStart = root.placements;
-        root.made = root.near;
-    }
 
     // Only the item of the block's kind is made. It is as wide as the block when it is made, so that
     // its text is laid out once, not first on one line.

@@ -16,10 +16,55 @@ Item {
     // The AssistantMessageViewModel shown, and the chat it belongs to (for its commands).
     required property AssistantMessageViewModel entry
     required property AssistantViewModel assistant
-    // The part of the view's content on show (see AssistantBlock): the entry's blocks lay out their
-    // text as they come near it.
+    // The part of the view's content on show (for a view that follows the end of its content, the
+    // end it is moving to). A block lays out its text only once it comes within two screens of that
+    // part, and then keeps it: an answer may hold thousands of blocks, and laying them all out as
+    // they stream in would cost the Qt thread seconds per megabyte of answer, while nobody sees them
+    // before scrolling to them. With no part given (a height of 0) every block is laid out.
     property real shownTop: 0
     property real shownHeight: 0
+
+    // Lays out the blocks near the part on show. Blocks are found by halving, from their places in
+    // the column, so that a move of the view costs the few blocks it brings near, not every block.
+    function makeShownBlocks() {
+        const count = blockItems.count;
+        if (root.shownHeight <= 0) {
+            for (let i = 0; i < count; ++i) {
+                const item = blockItems.itemAt(i);
+                if (item)
+                    item.made = true;
+            }
+            return;
+        }
+        const offset = root.y + bubble.y + column.y + blocks.y;
+        const from = root.shownTop - 2 * root.shownHeight - offset;
+        const to = root.shownTop + 3 * root.shownHeight - offset;
+        if (count === 0 || to < 0 || from > blocks.height)
+            return;
+        // The first block whose bottom is below `from`.
+        let low = 0;
+        let high = count;
+        while (low < high) {
+            const middle = (low + high) >> 1;
+            const item = blockItems.itemAt(middle);
+            if (item && item.y + item.height < from)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        for (let i = low; i < count; ++i) {
+            const item = blockItems.itemAt(i);
+            if (!item)
+                continue;
+            if (item.y > to)
+                break;
+            item.made = true;
+        }
+    }
+
+    onShownTopChanged: Qt.callLater(root.makeShownBlocks)
+    onShownHeightChanged: Qt.callLater(root.makeShownBlocks)
+    onYChanged: Qt.callLater(root.makeShownBlocks)
 
     implicitHeight: bubble.height + 8
 
@@ -173,14 +218,13 @@ Item {
                 id: blocks
 
                 objectName: "Blocks"
-                // Counts the times the column has placed its blocks (see AssistantBlock).
-                property int placements: 0
-
                 Layout.fillWidth: true
                 spacing: 4
-                onPositioningComplete: placements++
+                onPositioningComplete: root.makeShownBlocks()
 
                 Repeater {
+                    id: blockItems
+
                     model: root.entry?.blocks ?? null
 
                     // As wide as the column from the start (a delegate has no parent while it is
@@ -188,10 +232,6 @@ Item {
                     AssistantBlock {
                         required property QtObject item
                         width: blocks.width
-                        shownTop: root.shownTop
-                        shownHeight: root.shownHeight
-                        placements: blocks.placements
-                        topInView: root.y + bubble.y + column.y + blocks.y + y
                         lineHeight: metrics.height
                         characterWidth: metrics.averageCharacterWidth
                         block: item

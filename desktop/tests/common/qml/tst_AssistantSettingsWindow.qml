@@ -239,7 +239,9 @@ Item {
             keyClick(Qt.Key_Return);
             compare(saves.count, 0, "Enter does nothing while Save is off");
             AssistantSettingsHarness.hold = false;
-            tryVerify(() => !window.model.isBusy);
+            // The test saves off the Qt thread before it is busy asking.
+            tryVerify(() => !window.model.isBusy && window.model.testCommand.canExecute
+                      && window.model.listModelsCommand.canExecute, 5000);
             buttons.forEach(button => verify(button.enabled, button.objectName));
             compare(item(window, "ModelsNote").text, "2 models, newest first.");
             compare(item(window, "TestResultText").text, "model-tested answered. The settings and the key work.");
