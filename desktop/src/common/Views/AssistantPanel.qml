@@ -170,7 +170,9 @@ Pane {
 
             objectName: "Conversation"
             // Whether the view follows the end as entries come and the answer grows: it does until
-            // the user scrolls away from the end, and again once they scroll back to it.
+            // the user scrolls away from the end, and again once they scroll back to it. Only the
+            // user's own moves count: the view also moves when entries above change their height
+            // (an answer's blocks lay out their text as they come near), which is no leaving.
             property bool followsEnd: true
             property bool scrolling: false
             // The top of the part of the content on show, or of the end it is moving to.
@@ -193,13 +195,16 @@ Pane {
             reuseItems: true
             model: panel.assistant !== null ? panel.assistant.messages : null
             ScrollBar.vertical: ScrollBar {
+                id: scrollBar
+
                 policy: ScrollBar.AsNeeded
             }
 
             onContentYChanged: {
-                if (!conversation.scrolling)
+                if (!conversation.scrolling && (conversation.moving || scrollBar.pressed))
                     conversation.followsEnd = conversation.atYEnd
             }
+            onMovementEnded: conversation.followsEnd = conversation.atYEnd
             onContentHeightChanged: {
                 if (conversation.followsEnd)
                     Qt.callLater(conversation.toEnd)

@@ -420,5 +420,25 @@ Item {
             wait(100);
             waitForRendering(panel);
         }
+
+        function test_aLongAnswerLaysOutOnlyTheBlocksNearWhatIsShown() {
+            const panel = makePanel(true);
+            let pieces = [];
+            for (let i = 0; i < 200; ++i)
+                pieces.push("Paragraph " + i + " says " + "more ".repeat(30) + "\n\n```sh\nls " + i + "\n```\n\n");
+            ask(panel, pieces);
+            const view = findChild(panel, "Conversation");
+            const answer = () => view.itemAtIndex(view.count - 1);
+            // The view follows the end of the answer.
+            tryVerify(() => answer() !== null && findAll(answer(), "Code").some(code => code.text === "ls 199"), 5000);
+            verify(view.atYEnd);
+            const laidOut = findAll(answer(), "Code").length;
+            verify(laidOut < 100, "only the blocks near the end are laid out, not " + laidOut);
+
+            // The user scrolls back to the start of the answer.
+            view.followsEnd = false;
+            view.positionViewAtBeginning();
+            tryVerify(() => answer() !== null && findAll(answer(), "Code").some(code => code.text === "ls 0"), 5000);
+        }
     }
 }
