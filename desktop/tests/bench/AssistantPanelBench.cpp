@@ -339,8 +339,9 @@ Round ScrollOnce(QQmlApplicationEngine& engine, const Conversation& conversation
     PanelWindow panel(engine, conversation.Model());
     QQuickItem& view = panel.Item(QStringLiteral("Conversation"));
     Settle(panel.Window());
-    // The panel follows the end of a conversation it is given; take it to the top, and again should a
-    // late move to the end have come after.
+    // The panel follows the end of a conversation it is given; take it to the top as a user who
+    // scrolls away from the end does, and again should a late move to the end have come after.
+    view.setProperty("followsEnd", false);
     for (int attempt = 0; attempt < 5 && !view.property("atYBeginning").toBool(); ++attempt) {
         view.setProperty("contentY", view.property("originY"));
         Settle(panel.Window());
