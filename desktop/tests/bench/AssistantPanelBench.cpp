@@ -10,10 +10,17 @@
 //   code) scrolled from the top to the bottom in steps of 120 pixels, one step per frame. Measured:
 //   the longest loop gap and frame gap.
 //
+// - long answers: answers of 0.2, 1 and 4 MB of the same prose and code, streamed in pieces of 1 KB,
+//   one every millisecond (about 1 MB a second, as a fast endpoint sends). Measured: how long after
+//   the last piece the answer was shown, the longest loop gap, and the whole question's time per MB
+//   of answer: a hand-over that costs what it adds keeps that figure flat as the answer grows, where
+//   one that lays out the whole answer again makes it grow with the answer.
+//
 // Prints min / median / max over the rounds. The verdict reads the medians against the targets: no
 // loop gap over 50 ms, and the answer shown within one frame (17 ms) of its last piece.
 // Built with the project, run by hand:
 //   build/desktop/tests/bench/assistant_panel_bench [--rounds N] [--pieces 4000] [--entries 200]
+//                                                   [--long-rounds N] [--long-max-mb 4]
 #include "assistant/AssistantSecrets.h"
 #include "assistant/AssistantService.h"
 #include "assistant/AssistantSettingsStore.h"
@@ -75,6 +82,9 @@ struct Options {
     int Rounds = 5;
     int Pieces = 4000;
     int Entries = 200;
+    int LongRounds = 3;
+    // Long answers above this many MB are left out.
+    int LongMaxMb = 4;
 };
 
 Options Parse(int argc, char** argv) {
@@ -89,9 +99,15 @@ Options Parse(int argc, char** argv) {
             options.Pieces = PositiveNumber(value, "The number of pieces");
         } else if (name == "--entries") {
             options.Entries = PositiveNumber(value, "The number of entries");
+        } else if (name == "--long-rounds") {
+            options.LongRounds = PositiveNumber(value, "The number of rounds of long answers");
+        } else if (name == "--long-max-mb") {
+            options.LongMaxMb = PositiveNumber(value, "The longest answer in MB");
         } else {
             throw std::invalid_argument(fmt::format(
-                "Use --rounds N, --pieces N and --entries N; \"{} {}\" is none of them.", name, value));
+                "Use --rounds N, --pieces N, --entries N, --long-rounds N and --long-max-mb N; \"{} {}\" is none "
+                "of them.",
+                name, value));
         }
     }
     return options;
@@ -134,7 +150,13 @@ public:
             if (onText) co_await onText(piece);
             text += piece;
         }
+        lastByte_.store(std::chrono::steady_clock::now().time_since_epoch().count());
         co_return assistant::AssistantReply{text, "model-1", 1, 1, "end_turn", false, std::nullopt};
+    }
+
+    // When the last piece was sent.
+    [[nodiscard]] std::chrono::steady_clock::time_point LastByte() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastByte_.load()));
     }
 
     boost::asio::awaitable<std::vector<assistant::AssistantModel>> ListModelsAsync(assistant::AssistantSettings,
@@ -146,6 +168,7 @@ public:
 private:
     std::vector<std::string> pieces_;
     std::chrono::microseconds every_;
+    std::atomic<std::chrono::steady_clock::rep> lastByte_{0};
 };
 
 struct Round {
@@ -153,6 +176,8 @@ struct Round {
     double FrameGap = 0;
     double Lag = 0;
     double Took = 0;
+    // From the provider's last piece to the frame that shows the whole answer.
+    double AfterLastByte = 0;
 };
 
 // Processes events until the window has drawn nothing for a while.
@@ -222,12 +247,17 @@ private:
     std::unique_ptr<QQuickWindow> window_;
 };
 
-Round StreamOnce(QQmlApplicationEngine& engine, const Options& options) {
-    const std::string answer = AnswerText(AnswerBytes);
+// The answer cut into pieces of that size.
+std::vector<std::string> Pieces(const std::string& answer, std::size_t size) {
     std::vector<std::string> pieces;
-    const std::size_t size = answer.size() / static_cast<std::size_t>(options.Pieces);
     for (std::size_t at = 0; at < answer.size(); at += size) pieces.push_back(answer.substr(at, size));
-    Chat chat(std::make_shared<PacedProvider>(std::move(pieces), 1ms));
+    return pieces;
+}
+
+// One question whose answer streams in the pieces, one every `every`.
+Round StreamOnce(QQmlApplicationEngine& engine, std::vector<std::string> pieces, std::chrono::microseconds every) {
+    const auto provider = std::make_shared<PacedProvider>(std::move(pieces), every);
+    Chat chat(provider);
     PanelWindow panel(engine, chat.Model());
     Settle(panel.Window());
 
@@ -251,8 +281,10 @@ Round StreamOnce(QQmlApplicationEngine& engine, const Options& options) {
         if (lastPiece && !shown) shown = probe.Now();
     });
     probe.Start();
+    const FrameGapProbe::Milliseconds started = probe.Now();
+    const auto startedAt = std::chrono::steady_clock::now();
     model.SendCommand()->execute();
-    RunningProgram::WaitFor([&] { return !model.IsBusy(); }, "the answer to end", std::chrono::minutes(2));
+    RunningProgram::WaitFor([&] { return !model.IsBusy(); }, "the answer to end", std::chrono::minutes(20));
     RunningProgram::WaitFor([&] { return shown.has_value(); }, "the answer to be drawn");
     probe.Stop();
     QObject::disconnect(rows);
@@ -261,8 +293,9 @@ Round StreamOnce(QQmlApplicationEngine& engine, const Options& options) {
     if (model.Messages()->count() != 2 || !model.Error().isEmpty()) {
         throw std::runtime_error("The question did not end in an answer: " + model.Error().toStdString());
     }
+    const FrameGapProbe::Milliseconds lastByte = started + (provider->LastByte() - startedAt);
     return {probe.LongestTickGap().count(), probe.LongestFrameGap().count(), (*shown - *lastPiece).count(),
-            lastPiece->count()};
+            lastPiece->count(), (*shown - lastByte).count()};
 }
 
 // A conversation of that many entries, as questions asked one after the other.
@@ -306,8 +339,9 @@ Round ScrollOnce(QQmlApplicationEngine& engine, const Conversation& conversation
     PanelWindow panel(engine, conversation.Model());
     QQuickItem& view = panel.Item(QStringLiteral("Conversation"));
     Settle(panel.Window());
-    // The panel follows the end of a conversation it is given; take it to the top, and again should a
-    // late move to the end have come after.
+    // The panel follows the end of a conversation it is given; take it to the top as a user who
+    // scrolls away from the end does, and again should a late move to the end have come after.
+    view.setProperty("followsEnd", false);
     for (int attempt = 0; attempt < 5 && !view.property("atYBeginning").toBool(); ++attempt) {
         view.setProperty("contentY", view.property("originY"));
         Settle(panel.Window());
@@ -347,6 +381,7 @@ void Report(const char* what, const std::vector<Round>& rounds, bool withLag) {
     line("longest gap between frames", [](const Round& r) { return r.FrameGap; }, std::nullopt);
     if (withLag) line("text shown after the last piece", [](const Round& r) { return r.Lag; }, LagTargetMs);
     line("took", [](const Round& r) { return r.Took; }, std::nullopt);
+    if (withLag) line("shown after the provider's last piece", [](const Round& r) { return r.AfterLastByte; }, std::nullopt);
     if (missed.empty()) {
         std::printf("  verdict: the medians meet every target\n");
         return;
@@ -363,9 +398,24 @@ int Run(const Options& options) {
     RunningProgram program;
     program.Start();
 
+    const std::string answer = AnswerText(AnswerBytes);
     std::vector<Round> streams;
-    for (int round = 0; round < options.Rounds; ++round) streams.push_back(StreamOnce(program.Engine(), options));
+    for (int round = 0; round < options.Rounds; ++round) {
+        streams.push_back(StreamOnce(program.Engine(), Pieces(answer, answer.size() / static_cast<std::size_t>(options.Pieces)), 1ms));
+    }
     Report(fmt::format("A 200 KB answer in {} pieces", options.Pieces).c_str(), streams, true);
+
+    for (const std::size_t bytes : {std::size_t{200'000}, std::size_t{1'000'000}, std::size_t{4'000'000}}) {
+        if (bytes > static_cast<std::size_t>(options.LongMaxMb) * 1'000'000) continue;
+        const std::string text = AnswerText(bytes);
+        std::vector<Round> longs;
+        for (int round = 0; round < options.LongRounds; ++round) {
+            longs.push_back(StreamOnce(program.Engine(), Pieces(text, 1'000), 1ms));
+        }
+        Report(fmt::format("A {} MB answer in pieces of 1 KB", static_cast<double>(bytes) / 1e6).c_str(), longs, true);
+        const Spread perMb = SpreadOf(longs, [&](const Round& r) { return r.Took / (static_cast<double>(bytes) / 1e6); });
+        std::printf("  %-40s %8.1f / %8.1f / %8.1f\n", "took per MB of answer", perMb.Min, perMb.Median, perMb.Max);
+    }
 
     const Conversation conversation(options.Entries);
     std::vector<Round> scrolls;

@@ -17,8 +17,8 @@ namespace wrenhold::desktop {
 // order, no later than one frame after the previous hand-over.
 //
 // A streamed answer arrives in thousands of small pieces, and each hand-over makes the receiver cut
-// the whole text again and the view lay it out again; handing over every piece would make that work
-// grow with the square of the answer's length, while nobody sees more than one change per frame.
+// and the view lay out again the block the pieces landed in; handing over every piece would repeat
+// that work thousands of times, while nobody sees more than one change per frame.
 //
 // Qt thread only, except for the writer, which any thread may call, also after this object is gone
 // (its pieces are then dropped). Pieces not handed over when this object is destroyed are dropped.

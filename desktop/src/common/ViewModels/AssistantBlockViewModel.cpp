@@ -9,8 +9,8 @@ AssistantBlockViewModel::AssistantBlockViewModel(const AssistantBlock& block, QO
       language_(QString::fromStdString(block.Language)) {}
 
 void AssistantBlockViewModel::Update(const AssistantBlock& block) {
-    // Only what changed is announced: while an answer streams in, every block is updated once per
-    // frame and most of them stay as they were.
+    // Only what changed is announced: while an answer streams in, the block it grows is updated once
+    // per frame and only its text changes.
     SetProperty(isCode_, block.IsCode, &AssistantBlockViewModel::isCodeChanged);
     SetProperty(language_, QString::fromStdString(block.Language), &AssistantBlockViewModel::languageChanged);
     SetProperty(text_, QString::fromStdString(block.Text), &AssistantBlockViewModel::textChanged);

@@ -14,34 +14,11 @@ namespace {
 
 constexpr std::string_view Fence = "```";
 
-std::vector<std::string_view> LinesOf(const std::string& text) {
-    std::vector<std::string_view> lines;
-    std::string_view rest = text;
-    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-        lines.push_back(rest.substr(0, end));
-        rest.remove_prefix(end + 1);
+// The prose lines, joined by line feeds, as a block when anything is left of them once trimmed.
+void AddProseText(std::vector<AssistantBlock>& blocks, std::string_view lines) {
+    if (const std::string_view trimmed = text::Trim(lines); !trimmed.empty()) {
+        blocks.push_back({.IsCode = false, .Language = {}, .Text = std::string(trimmed)});
     }
-    lines.push_back(rest);
-    return lines;
-}
-
-std::string WithoutCarriageReturnPairs(std::string_view text) {
-    std::string plain;
-    plain.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        plain.push_back(text[i]);
-    }
-    return plain;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) joined.push_back('\n');
-        joined += lines[i];
-    }
-    return joined;
 }
 
 // One member of a JSON object as written: its name's text (still quoted) and its value's text.
@@ -132,36 +109,77 @@ std::string StringText(std::string_view value) { return std::string(core::ParseJ
 }  // namespace
 
 std::vector<AssistantBlock> AssistantBlocks::Split(std::string_view text) {
-    const std::string plain = WithoutCarriageReturnPairs(text);
-    std::vector<AssistantBlock> blocks;
-    std::vector<std::string> prose;
-    std::vector<std::string> code;
-    bool inCode = false;
-    std::string language;
-    for (const std::string_view line : LinesOf(plain)) {
-        if (!inCode && line.starts_with(Fence)) {
-            AddProse(blocks, prose);
-            inCode = true;
-            language = std::string(text::Trim(line.substr(Fence.size())));
-        } else if (inCode && text::Trim(line) == Fence) {
-            blocks.push_back({.IsCode = true, .Language = std::exchange(language, {}), .Text = Joined(code)});
-            code.clear();
-            inCode = false;
-        } else {
-            (inCode ? code : prose).emplace_back(line);
-        }
-    }
-    if (inCode) blocks.push_back({.IsCode = true, .Language = std::move(language), .Text = Joined(code)});
-    AddProse(blocks, prose);
-    return blocks;
+    AssistantBlockCutter cutter;
+    static_cast<void>(cutter.Append(text));
+    return cutter.Blocks();
 }
 
 void AssistantBlocks::AddProse(std::vector<AssistantBlock>& blocks, std::vector<std::string>& lines) {
-    const std::string joined = Joined(lines);
-    if (const std::string_view trimmed = text::Trim(joined); !trimmed.empty()) {
-        blocks.push_back({.IsCode = false, .Language = {}, .Text = std::string(trimmed)});
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) joined.push_back('\n');
+        joined += lines[i];
     }
+    AddProseText(blocks, joined);
     lines.clear();
+}
+
+std::size_t AssistantBlockCutter::Append(std::string_view piece) {
+    // What the last append made of the unended line is made again.
+    const std::size_t changed = done_;
+    blocks_.resize(done_);
+    partial_ += piece;
+    std::size_t start = 0;
+    for (std::size_t end = partial_.find('\n'); end != std::string::npos; end = partial_.find('\n', start)) {
+        std::string_view line(partial_.data() + start, end - start);
+        // A carriage return and line feed pair ends a line as a line feed does; a lone one stays.
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        Take(blocks_, open_, line);
+        start = end + 1;
+    }
+    partial_.erase(0, start);
+    done_ = blocks_.size();
+    // The text so far ends in the unended line.
+    Open open = open_;
+    Take(blocks_, open, partial_);
+    Close(blocks_, open);
+    return changed;
+}
+
+void AssistantBlockCutter::Take(std::vector<AssistantBlock>& blocks, Open& open, std::string_view line) {
+    if (!open.InCode && line.starts_with(Fence)) {
+        CloseProse(blocks, open);
+        open.InCode = true;
+        open.Language = std::string(text::Trim(line.substr(Fence.size())));
+        return;
+    }
+    if (open.InCode && text::Trim(line) == Fence) {
+        Close(blocks, open);
+        return;
+    }
+    if (!open.InCode && open.Lines.size() >= AssistantBlocks::LongProse && text::IsBlank(line)) {
+        CloseProse(blocks, open);
+        return;
+    }
+    if (open.HasLines) open.Lines.push_back('\n');
+    open.Lines += line;
+    open.HasLines = true;
+}
+
+void AssistantBlockCutter::Close(std::vector<AssistantBlock>& blocks, Open& open) {
+    if (!open.InCode) {
+        CloseProse(blocks, open);
+        return;
+    }
+    blocks.push_back({.IsCode = true, .Language = std::exchange(open.Language, {}), .Text = std::exchange(open.Lines, {})});
+    open.HasLines = false;
+    open.InCode = false;
+}
+
+void AssistantBlockCutter::CloseProse(std::vector<AssistantBlock>& blocks, Open& open) {
+    AddProseText(blocks, open.Lines);
+    open.Lines.clear();
+    open.HasLines = false;
 }
 
 std::vector<AssistantSpan> AssistantBlocks::Spans(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,15 +25,56 @@ struct AssistantSpan {
     friend bool operator==(const AssistantSpan&, const AssistantSpan&) = default;
 };
 
+// Cuts a text that grows at its end into the blocks AssistantBlocks::Split gives for the whole text,
+// doing work only for what each piece adds: the lines that came whole are taken once, and only the
+// blocks from the last still open one on are made again. A streamed answer of any length so costs
+// each piece what it adds (plus the block it lands in), not the length of the whole answer.
+class AssistantBlockCutter {
+public:
+    // Adds text at the end; gives the position of the first block that may differ from before
+    // (blocks before it stay as they were; blocks may have been added or dropped from it on).
+    std::size_t Append(std::string_view piece);
+
+    // The blocks of everything appended so far.
+    [[nodiscard]] const std::vector<AssistantBlock>& Blocks() const noexcept { return blocks_; }
+
+private:
+    // The block still open after the whole lines: code lines, or prose lines, as joined so far.
+    struct Open {
+        bool InCode = false;
+        std::string Language;
+        std::string Lines;
+        bool HasLines = false;
+    };
+
+    static void Take(std::vector<AssistantBlock>& blocks, Open& open, std::string_view line);
+    static void Close(std::vector<AssistantBlock>& blocks, Open& open);
+    static void CloseProse(std::vector<AssistantBlock>& blocks, Open& open);
+
+    std::vector<AssistantBlock> blocks_;
+    // Blocks before this position are done: no later text changes them.
+    std::size_t done_ = 0;
+    Open open_;
+    // The last line, not ended yet.
+    std::string partial_;
+};
+
 // Cuts the assistant's text into what the chat shows: blocks at code fences, inline code spans in
 // prose, and an action's JSON arguments as readable lines and as the script they carry. Texts are
 // UTF-8; every cut is plain text, so nothing the model writes is ever read as markup.
 class AssistantBlocks {
 public:
+    // Prose longer than this is cut into several blocks at its blank lines: a block of that size
+    // is laid out again whole each time a streamed answer adds to it, and one of many times that
+    // size would make every addition cost the length of the answer.
+    static constexpr std::size_t LongProse = 4'000;
+
     // Blocks at fences of three backticks: a line that begins with a fence opens a code block (the
     // rest of the line is its language word); inside one, a line that is only a fence closes it. A
     // block still open at the end is a code block, so a streaming answer shows its code at once.
-    // Code is kept as written; prose is trimmed and white-space-only prose gives no block.
+    // Code is kept as written; prose is trimmed and white-space-only prose gives no block. Prose of
+    // LongProse bytes or more ends its block at its next blank line, and the prose after it starts
+    // another.
     [[nodiscard]] static std::vector<AssistantBlock> Split(std::string_view text);
 
     // The prose step of Split: the lines joined by line feeds and trimmed become a prose block when

@@ -73,12 +73,31 @@ bool AssistantMessageViewModel::CanCopy() const {
 
 void AssistantMessageViewModel::SetText(const QString& text) {
     if (text == text_) return;
+    if (text.startsWith(text_)) {
+        AppendText(text.sliced(text_.size()));
+        return;
+    }
+    const bool had = HasText();
     ChangeAnnounced(*this, {QStringLiteral("canCopy"), QStringLiteral("text")}, [&] {
         text_ = text;
         emit canCopyChanged();
-        SyncBlocks();
+        cutter_ = AssistantBlockCutter();
+        Cut(text);
         emit textChanged();
     });
+    if (had != HasText()) emit hasTextChanged();
+}
+
+void AssistantMessageViewModel::AppendText(const QString& piece) {
+    if (piece.isEmpty()) return;
+    const bool had = HasText();
+    ChangeAnnounced(*this, {QStringLiteral("canCopy"), QStringLiteral("text")}, [&] {
+        text_ += piece;
+        emit canCopyChanged();
+        Cut(piece);
+        emit textChanged();
+    });
+    if (!had) emit hasTextChanged();
 }
 
 void AssistantMessageViewModel::SetResult(const QString& result) {
@@ -95,11 +114,13 @@ void AssistantMessageViewModel::SetNote(const QString& note) {
 }
 
 // The blocks already shown are updated in place and only new ones are added, so that the panel keeps
-// the items it made for them while an answer streams in.
-void AssistantMessageViewModel::SyncBlocks() {
-    const std::vector<AssistantBlock> blocks = AssistantBlocks::Split(text_.toStdString());
+// the items it made for them while an answer streams in; blocks before the first one the piece
+// changed are not looked at.
+void AssistantMessageViewModel::Cut(const QString& piece) {
+    const std::size_t first = cutter_.Append(piece.toStdString());
+    const std::vector<AssistantBlock>& blocks = cutter_.Blocks();
     const auto wanted = static_cast<int>(blocks.size());
-    for (int i = 0; i < wanted; ++i) {
+    for (auto i = static_cast<int>(first); i < wanted; ++i) {
         const AssistantBlock& block = blocks[static_cast<std::size_t>(i)];
         if (i < blocks_->count()) {
             static_cast<AssistantBlockViewModel*>(blocks_->at(i))->Update(block);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/AssistantRecords.h"
+#include "common/ViewModels/AssistantBlocks.h"
 #include "common/ViewModels/ObjectListModel.h"
 #include "common/ViewModels/ViewModelBase.h"
 #include "core/runtime/CancelToken.h"
@@ -33,7 +34,8 @@ struct AssistantDecision {
 // One entry of the assistant's conversation: the user's question with its images, the assistant's
 // answer, or one action the model called with its result and the user's decision on it. The kind
 // is fixed when the entry is made. Blocks follows Text block by block, updating the blocks already
-// shown in place. Qt thread only.
+// shown in place; text that grows at its end (a streamed answer) is cut only where it grew, so each
+// addition costs what it adds, whatever the length of the answer. Qt thread only.
 class AssistantMessageViewModel : public ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
@@ -50,6 +52,8 @@ class AssistantMessageViewModel : public ViewModelBase {
     Q_PROPERTY(bool hasImages READ HasImages CONSTANT)
     Q_PROPERTY(wrenhold::desktop::ObjectListModel* blocks READ Blocks CONSTANT)
     Q_PROPERTY(QString text READ Text NOTIFY textChanged)
+    // Text is not empty; a view that only asks this need not copy a long answer on every addition.
+    Q_PROPERTY(bool hasText READ HasText NOTIFY hasTextChanged)
     Q_PROPERTY(QString result READ Result NOTIFY resultChanged)
     Q_PROPERTY(QString note READ Note NOTIFY noteChanged)
     Q_PROPERTY(bool isPending READ IsPending NOTIFY isPendingChanged)
@@ -83,8 +87,13 @@ public:
     [[nodiscard]] ObjectListModel* Blocks() const noexcept { return blocks_.get(); }
 
     [[nodiscard]] QString Text() const { return text_; }
-    // Stores the text and brings Blocks in step with it before textChanged is raised.
+    [[nodiscard]] bool HasText() const noexcept { return !text_.isEmpty(); }
+    // Stores the text and brings Blocks in step with it before textChanged is raised. A text that
+    // begins with the current one is taken as an addition (see AppendText).
     void SetText(const QString& text);
+    // Adds to the end of the text, as SetText(Text() + piece) does, re-cutting only the blocks from
+    // the last open one on.
+    void AppendText(const QString& piece);
     // Empty when there is none.
     [[nodiscard]] QString Result() const { return result_; }
     void SetResult(const QString& result);
@@ -110,6 +119,7 @@ public:
 signals:
     void canCopyChanged();
     void textChanged();
+    void hasTextChanged();
     void resultChanged();
     void noteChanged();
     void isPendingChanged();
@@ -120,7 +130,8 @@ private:
     AssistantMessageViewModel(bool isUser, std::optional<assistant::AssistantCall> call,
                               std::vector<std::unique_ptr<AssistantImageViewModel>> images, const QString& text,
                               QObject* parent);
-    void SyncBlocks();
+    // Cuts the piece added to the text and brings Blocks in step, from the first block that changed.
+    void Cut(const QString& piece);
     void SetPending(bool pending);
     QCoro::Task<> RunAsync();
     QCoro::Task<> SkipAsync();
@@ -132,6 +143,7 @@ private:
     std::unique_ptr<ObjectListModel> images_;
     std::unique_ptr<ObjectListModel> blocks_;
     QString text_;
+    AssistantBlockCutter cutter_;
     QString result_;
     QString note_;
     bool isPending_ = false;

@@ -4,11 +4,14 @@
 #include "assistant/AssistantSecrets.h"
 #include "assistant/AssistantService.h"
 #include "assistant/AssistantSettings.h"
+#include "common/Async/DetachedTask.h"
 #include "common/Async/RuntimeBridge.h"
 #include "common/Commands/AsyncCommand.h"
 #include "common/Diagnostics/CrashHandler.h"
 #include "common/Dialogs/IDialogService.h"
 #include "common/Errors/ErrorText.h"
+#include "core/runtime/Async.h"
+#include "core/runtime/OperationCanceledException.h"
 #include "core/text/Text.h"
 
 #include <QFile>
@@ -68,22 +71,12 @@ boost::asio::awaitable<AssistantReply> AskTestAsync(const AssistantService& serv
 
 AssistantSettingsViewModel::AssistantSettingsViewModel(AssistantService& service, core::Runtime& runtime,
                                                        IDialogService& dialogs, QObject* parent)
-    : ViewModelBase(parent), service_(service), runtime_(runtime), dialogs_(dialogs) {
-    std::optional<AssistantSettings> saved;
-    try {
-        saved = service_.Settings().Load();
-    } catch (const std::exception& failure) {
-        ShowFailure(failure);
-    }
-    model_ = saved && !saved->Model.empty() ? Text(saved->Model) : DefaultModelOf(AssistantProvider::Anthropic);
-    endpoint_ = saved && saved->Endpoint ? Text(*saved->Endpoint) : QString();
-    // The change from the first provider runs after the model is set, so that a saved model stays.
-    const int index = saved ? static_cast<int>(saved->Provider) : 0;
-    if (index != 0) {
-        providerIndex_ = index;
-        OnProviderIndexChanged(0, index);
-    }
-    RefreshKey();
+    : ViewModelBase(parent),
+      service_(service),
+      runtime_(runtime),
+      dialogs_(dialogs),
+      model_(DefaultModelOf(AssistantProvider::Anthropic)) {
+    RunDetached(LoadAsync(), "Reading the assistant's settings");
 }
 
 AssistantSettingsViewModel::~AssistantSettingsViewModel() {
@@ -150,42 +143,100 @@ AsyncCommand* AssistantSettingsViewModel::ForgetKeyCommand() {
     return CommandIn(forgetKeyCommand_, &AssistantSettingsViewModel::ForgetKeyAsync);
 }
 
+template <typename Function>
+auto AssistantSettingsViewModel::OffQtThreadAsync(Function function) {
+    return RunOnRuntimeAsync(*this, runtime_, core::RunBlockingAsync(runtime_, std::move(function), closing_.Token()),
+                             closing_.Token());
+}
+
+QCoro::Task<> AssistantSettingsViewModel::LoadAsync() {
+    std::optional<AssistantSettings> saved;
+    // The jobs are named: GCC 12 destroys a capturing lambda written inside a co_await expression twice.
+    auto load = [settings = service_.Settings()](const core::CancelToken&) { return settings.Load(); };
+    try {
+        saved = co_await OffQtThreadAsync(std::move(load));
+    } catch (const std::exception& failure) {
+        ShowFailure(failure);
+    }
+    if (saved) {
+        if (!saved->Model.empty()) SetModel(Text(saved->Model));
+        if (saved->Endpoint) SetEndpoint(Text(*saved->Endpoint));
+        // The change from the first provider runs after the model is set, so that a saved model stays.
+        SetProviderIndex(static_cast<int>(saved->Provider));
+    }
+    SetProperty(isLoading_, false, &AssistantSettingsViewModel::isLoadingChanged);
+    // The first provider's key state; a change of provider above has asked for the saved one's.
+    if (ProviderIndex() == 0) co_await RefreshKeyAsync();
+}
+
 QCoro::Task<> AssistantSettingsViewModel::SaveAsync() {
-    Save();
-    co_return;
+    const bool done = co_await SaveCoreAsync();
+    if (done) emit saved();
 }
 
-void AssistantSettingsViewModel::Save() {
-    if (SaveCore()) emit saved();
-}
-
-bool AssistantSettingsViewModel::SaveCore() {
+QCoro::Task<bool> AssistantSettingsViewModel::SaveCoreAsync() {
     SetError(QString());
     try {
         const std::string endpoint = Trimmed(endpoint_);
         const AssistantSettings typed{
             Provider(), endpoint.empty() ? std::nullopt : std::optional<std::string>(endpoint), model_.toStdString()};
         const AssistantSettings checked = typed.Checked();
-        const std::string key = Trimmed(key_);
-        if (key.empty() && !hasKey_) {
+        const AssistantProvider provider = Provider();
+        const QString typedKey = key_;
+        const std::string key = Trimmed(typedKey);
+        enum class Saved { NoKey, Settings, SettingsAndKey };
+        auto save = [settings = service_.Settings(), secrets = service_.Secrets(), checked, provider,
+                     key](const core::CancelToken& token) {
+            // Asked of the store itself: the key state shown may still be on its way.
+            if (key.empty() && !secrets.Has(provider, token)) return Saved::NoKey;
+            static_cast<void>(settings.Save(checked));
+            if (key.empty()) return Saved::Settings;
+            secrets.Set(provider, key, token);
+            return Saved::SettingsAndKey;
+        };
+        const Saved outcome = co_await OffQtThreadAsync(std::move(save));
+        if (outcome == Saved::NoKey) {
             SetError(Text("Give your " + checked.ProviderName() + " key."));
-            return false;
+            co_return false;
         }
-        static_cast<void>(service_.Settings().Save(checked));
-        if (key.empty()) return true;
-        service_.Secrets().Set(Provider(), key);
-        SetKey(QString());
-        RefreshKey();
-        return true;
+        if (outcome == Saved::SettingsAndKey) {
+            // A key typed since the save started is the user's next one; it stays in the box.
+            if (key_ == typedKey) SetKey(QString());
+            if (Provider() == provider) ShowKeyState(provider, true);
+        }
+        co_return true;
     } catch (const std::exception& failure) {
         ShowFailure(failure);
-        return false;
+        co_return false;
     }
 }
 
-void AssistantSettingsViewModel::RefreshKey() {
-    const bool has = service_.Secrets().Has(Provider());
-    const QString name = NameOf(Provider());
+void AssistantSettingsViewModel::RefreshKey() { RunDetached(RefreshKeyAsync(), "Reading the assistant's key state"); }
+
+QCoro::Task<> AssistantSettingsViewModel::RefreshKeyAsync() {
+    const std::size_t refresh = ++keyRefreshes_;
+    const AssistantProvider provider = Provider();
+    const bool has = co_await HasKeyAsync(provider);
+    if (refresh == keyRefreshes_) ShowKeyState(provider, has);
+}
+
+QCoro::Task<bool> AssistantSettingsViewModel::HasKeyAsync(AssistantProvider provider) {
+    auto read = [secrets = service_.Secrets(), provider](const core::CancelToken& token) {
+        try {
+            return secrets.Has(provider, token);
+        } catch (const core::OperationCanceledException&) {
+            throw;
+        } catch (const std::exception&) {
+            // A store that cannot be read holds no key the assistant could use.
+            return false;
+        }
+    };
+    const bool has = co_await OffQtThreadAsync(std::move(read));
+    co_return has;
+}
+
+void AssistantSettingsViewModel::ShowKeyState(AssistantProvider provider, bool has) {
+    const QString name = NameOf(provider);
     SetProperty(hasKey_, has, &AssistantSettingsViewModel::hasKeyChanged);
     SetProperty(keyNote_,
                 has ? QStringLiteral("A ") + name +
@@ -196,12 +247,20 @@ void AssistantSettingsViewModel::RefreshKey() {
                 &AssistantSettingsViewModel::keyNoteChanged);
 }
 
+void AssistantSettingsViewModel::ForgetKeyState() {
+    // Any refresh still on its way is for the key state being forgotten.
+    ++keyRefreshes_;
+    SetProperty(hasKey_, false, &AssistantSettingsViewModel::hasKeyChanged);
+    SetProperty(keyNote_, QString(), &AssistantSettingsViewModel::keyNoteChanged);
+}
+
 void AssistantSettingsViewModel::OnProviderIndexChanged(int oldIndex, int newIndex) {
     const QString oldDefault = oldIndex == 0 || oldIndex == 1 ? DefaultModelOf(ProviderAt(oldIndex)) : QString();
     // A model the user typed or picked stays; only the old provider's default follows the provider.
     if (Text(Trimmed(model_)) == oldDefault) SetModel(DefaultModelOf(ProviderAt(newIndex)));
     SetModels({});
     SetModelsNote(QString());
+    ForgetKeyState();
     RefreshKey();
 }
 
@@ -233,7 +292,8 @@ QCoro::Task<> AssistantSettingsViewModel::ListModelsAsync() {
 
 QCoro::Task<> AssistantSettingsViewModel::TestAsync() {
     SetTestResult(QString());
-    if (!SaveCore()) co_return;
+    const bool saved = co_await SaveCoreAsync();
+    if (!saved) co_return;
     EnterBusy();
     try {
         const AssistantReply reply =
@@ -246,9 +306,11 @@ QCoro::Task<> AssistantSettingsViewModel::TestAsync() {
 }
 
 QCoro::Task<> AssistantSettingsViewModel::ForgetKeyAsync() {
-    RefreshKey();
-    if (!hasKey_) co_return;
     const AssistantProvider provider = Provider();
+    const std::size_t refresh = ++keyRefreshes_;
+    const bool has = co_await HasKeyAsync(provider);
+    if (refresh == keyRefreshes_) ShowKeyState(provider, has);
+    if (!has) co_return;
     const QString name = NameOf(provider);
     // The window, and this model with it, may close while the question is open.
     const QPointer<AssistantSettingsViewModel> self(this);
@@ -257,9 +319,12 @@ QCoro::Task<> AssistantSettingsViewModel::ForgetKeyAsync() {
         QStringLiteral("It is removed from the system's secure store. The assistant cannot answer with ") + name +
             QStringLiteral(" until a key is saved again."));
     if (!self || !yes) co_return;
-    static_cast<void>(service_.Secrets().Store().Remove(assistant::AssistantSecrets::Key(provider)));
+    auto remove = [secrets = service_.Secrets(), provider](const core::CancelToken& token) {
+        static_cast<void>(secrets.Store().Remove(assistant::AssistantSecrets::Key(provider), token));
+    };
+    co_await OffQtThreadAsync(std::move(remove));
     SetKey(QString());
-    RefreshKey();
+    co_await RefreshKeyAsync();
 }
 
 void AssistantSettingsViewModel::SetModels(QStringList models) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstddef>
 #include <memory>
 
 // The generated meta-object code needs the whole command type for the properties.
@@ -35,8 +36,12 @@ class IDialogService;
 //
 // Listing models and testing may overlap: IsBusy holds while either runs, and the window keeps
 // "Test", "Save" and "List models" off until both have ended. Both run on the runtime and stop when
-// the model is destroyed (the window closed). A new model is made each time the window opens; the
-// window opens through AssistantSettingsDialog::OpenAsync. UI thread only.
+// the model is destroyed (the window closed). The settings file and the secret store are read and
+// written on the runtime's blocking pool too, never on the Qt thread: a keyring may take seconds to
+// answer, or not answer at all while it is locked. Until the saved settings are read IsLoading holds
+// (the window keeps the fields off), and until the key state of the provider is known KeyNote is
+// empty. Work that ends after the model is gone is dropped. A new model is made each time the window
+// opens; the window opens through AssistantSettingsDialog::OpenAsync. UI thread only.
 class AssistantSettingsViewModel : public ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
@@ -55,6 +60,7 @@ class AssistantSettingsViewModel : public ViewModelBase {
     Q_PROPERTY(QString error READ Error NOTIFY errorChanged)
     Q_PROPERTY(bool hasError READ HasError NOTIFY errorChanged)
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString file READ File CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* listModelsCommand READ ListModelsCommand CONSTANT)
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* testCommand READ TestCommand CONSTANT)
@@ -62,9 +68,10 @@ class AssistantSettingsViewModel : public ViewModelBase {
     Q_PROPERTY(wrenhold::desktop::AsyncCommand* forgetKeyCommand READ ForgetKeyCommand CONSTANT)
 
 public:
-    // Starts from the saved settings and the key state of their provider. The service, the runtime
-    // and the dialogs outlive the model; the dialogs ask before a key is forgotten. A settings file
-    // that cannot be read shows its failure in Error, and the fields start as for a first opening.
+    // Starts as a first opening and reads the saved settings and the key state of their provider
+    // off the Qt thread (see IsLoading). The service, the runtime and the dialogs outlive the model;
+    // the dialogs ask before a key is forgotten. A settings file that cannot be read shows its
+    // failure in Error, and the fields stay as for a first opening.
     AssistantSettingsViewModel(assistant::AssistantService& service, core::Runtime& runtime, IDialogService& dialogs,
                                QObject* parent = nullptr);
     ~AssistantSettingsViewModel() override;
@@ -96,6 +103,8 @@ public:
     [[nodiscard]] bool HasError() const noexcept { return !error_.isNull(); }
     // A model list or a test is running (one of them or both).
     [[nodiscard]] bool IsBusy() const noexcept { return busyCount_ > 0; }
+    // The saved settings are still being read.
+    [[nodiscard]] bool IsLoading() const noexcept { return isLoading_; }
     // The full path of assistant.json.
     [[nodiscard]] QString File() const;
 
@@ -107,9 +116,9 @@ public:
     [[nodiscard]] AsyncCommand* ForgetKeyCommand();
 
     // Saves the settings, and the key when one is typed; emits saved when that went through.
-    void Save();
-    // Brings HasKey and KeyNote up to date for Provider.
-    void RefreshKey();
+    QCoro::Task<> SaveAsync();
+    // Brings HasKey and KeyNote up to date for Provider; a later refresh's answer wins.
+    QCoro::Task<> RefreshKeyAsync();
 
     // The provider's models for the endpoint and key in the fields (the saved key when none is
     // typed), newest first; fills an empty model with the newest.
@@ -131,12 +140,24 @@ signals:
     void testResultChanged();
     void errorChanged();
     void isBusyChanged();
+    void isLoadingChanged();
     void saved();
 
 private:
-    QCoro::Task<> SaveAsync();
+    // Awaits function(token) on the runtime's blocking pool; the token is cancelled with the model.
+    template <typename Function>
+    auto OffQtThreadAsync(Function function);
+    // Reads the saved settings into the fields, then the key state.
+    QCoro::Task<> LoadAsync();
     // Gives true when the settings (and a typed key) were saved; otherwise Error says why.
-    bool SaveCore();
+    QCoro::Task<bool> SaveCoreAsync();
+    // Starts RefreshKeyAsync without waiting for it.
+    void RefreshKey();
+    // Whether a key is saved for the provider, read on the runtime; false when the store cannot say.
+    QCoro::Task<bool> HasKeyAsync(assistant::AssistantProvider provider);
+    void ShowKeyState(assistant::AssistantProvider provider, bool has);
+    // Until the key state of the provider is read: no key, and no note.
+    void ForgetKeyState();
     void OnProviderIndexChanged(int oldIndex, int newIndex);
     void SetModels(QStringList models);
     void SetModelsNote(const QString& value);
@@ -165,6 +186,9 @@ private:
     QString testResult_;
     QString error_;
     int busyCount_ = 0;
+    bool isLoading_ = true;
+    // Counts key refreshes, so that only the latest one's answer is shown.
+    std::size_t keyRefreshes_ = 0;
 
     std::unique_ptr<AsyncCommand> listModelsCommand_;
     std::unique_ptr<AsyncCommand> testCommand_;

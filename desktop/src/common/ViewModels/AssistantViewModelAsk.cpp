@@ -140,7 +140,7 @@ QCoro::Task<AssistantReply> AssistantViewModel::RequestAsync(Turn& turn, int rou
     };
     // The pieces of the answer reach the entry at most once per frame (see PacedText).
     AssistantMessageViewModel* answer = turn.Answer;
-    PacedText paced([answer](std::string gathered) { answer->SetText(answer->Text() + Text(gathered)); });
+    PacedText paced([answer](std::string gathered) { answer->AppendText(Text(gathered)); });
     assistant::AssistantTextSink onText = [writer = paced.MakeWriter()](std::string piece) {
         return WriteAsync(writer, std::move(piece));
     };

@@ -6,6 +6,8 @@ import Wrenhold.Common
 // One block of an entry's text: prose, where the spans between backticks show as code, or a fenced
 // code block with its language word and a Copy button. The answer's text is never markup: prose
 // without code is plain text, and prose with code is the escaped rich text that InlineCode writes.
+// The block may be deleted before its delegate (see AssistantEntry): every binding reads it through
+// `?.`.
 Item {
     id: root
 
@@ -13,78 +15,108 @@ Item {
     required property AssistantBlockViewModel block
     required property AsyncCommand copyTextCommand
 
-    readonly property bool hasCode: !root.block.isCode && InlineCode.hasCode(root.block.text)
+    // Whether the block's text is laid out: the entry sets it once the block comes near the part of
+    // the conversation on show, and it stays set (see AssistantEntry). Until then the block is as
+    // tall as its text would roughly be, at the size of a line of prose and of an average character.
+    property bool made: false
+    property real lineHeight: 17
+    property real characterWidth: 7
 
-    implicitHeight: (root.block.isCode ? code.implicitHeight : (root.hasCode ? richProse.implicitHeight
-                                                                             : prose.implicitHeight)) + 6
+    readonly property bool isCode: root.block?.isCode ?? false
+    readonly property string text: root.block?.text ?? ""
+    readonly property bool hasCode: !root.isCode && InlineCode.hasCode(root.text)
 
-    SelectableText {
+    // The lines the text wraps to at the block's width, roughly.
+    function estimatedHeight() {
+        const perLine = Math.max(1, Math.floor(root.width / root.characterWidth));
+        let lines = 0;
+        for (const line of root.text.split("\n"))
+            lines += Math.max(1, Math.ceil(line.length / perLine));
+        return root.isCode ? lines * root.lineHeight + 40 : lines * root.lineHeight;
+    }
+
+    implicitHeight: (shown.item ? shown.implicitHeight : root.estimatedHeight()) + 6
+
+    // Only the item of the block's kind is made. It is as wide as the block when it is made, so that
+    // its text is laid out once, not first on one line.
+    Loader {
+        id: shown
+
+        width: root.width
+        active: root.made
+        sourceComponent: root.isCode ? codeBlock : (root.hasCode ? richProse : prose)
+    }
+
+    Component {
         id: prose
 
-        objectName: "Prose"
-        visible: !root.block.isCode && !root.hasCode
-        width: root.width
-        text: visible ? root.block.text : ""
+        SelectableText {
+            objectName: "Prose"
+            width: root.width
+            text: root.text
+        }
     }
 
     // Its text is only ever what InlineCode writes, so no text of the model is read as markup here.
-    SelectableText {
+    Component {
         id: richProse
 
-        objectName: "RichProse"
-        visible: root.hasCode
-        width: root.width
-        textFormat: TextEdit.RichText
-        text: root.hasCode ? InlineCode.richText(root.block.text, WrenholdStyles.chromeMediumLow) : ""
+        SelectableText {
+            objectName: "RichProse"
+            width: root.width
+            textFormat: TextEdit.RichText
+            text: InlineCode.richText(root.text, WrenholdStyles.chromeMediumLow)
+        }
     }
 
-    Rectangle {
-        id: code
+    Component {
+        id: codeBlock
 
-        objectName: "CodeBlock"
-        visible: root.block.isCode
-        width: root.width
-        implicitHeight: codeColumn.implicitHeight + 12
-        radius: 4
-        color: WrenholdStyles.chromeMediumLow
+        Rectangle {
+            objectName: "CodeBlock"
+            width: root.width
+            implicitHeight: codeColumn.implicitHeight + 12
+            radius: 4
+            color: WrenholdStyles.chromeMediumLow
 
-        ColumnLayout {
-            id: codeColumn
+            ColumnLayout {
+                id: codeColumn
 
-            anchors { fill: parent; leftMargin: 8; rightMargin: 8; topMargin: 6; bottomMargin: 6 }
-            spacing: 0
+                anchors { fill: parent; leftMargin: 8; rightMargin: 8; topMargin: 6; bottomMargin: 6 }
+                spacing: 0
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-
-                Label {
-                    objectName: "Language"
+                RowLayout {
                     Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignVCenter
-                    text: root.block.language
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: WrenholdStyles.column.foreground
-                    font.pixelSize: WrenholdStyles.column.fontSize
-                    font.weight: WrenholdStyles.column.fontWeight
+                    spacing: 8
+
+                    Label {
+                        objectName: "Language"
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
+                        text: root.block?.language ?? ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: WrenholdStyles.column.foreground
+                        font.pixelSize: WrenholdStyles.column.fontSize
+                        font.weight: WrenholdStyles.column.fontWeight
+                    }
+                    AssistantIconButton {
+                        objectName: "CopyCode"
+                        iconName: "IconCopy"
+                        tip: "Copy the code"
+                        accessibleName: "Copy"
+                        enabled: root.copyTextCommand?.canExecute ?? false
+                        onClicked: root.copyTextCommand.execute(root.text)
+                    }
                 }
-                AssistantIconButton {
-                    objectName: "CopyCode"
-                    iconName: "IconCopy"
-                    tip: "Copy the code"
-                    accessibleName: "Copy"
-                    enabled: root.copyTextCommand.canExecute
-                    onClicked: root.copyTextCommand.execute(root.block.text)
+                SelectableText {
+                    objectName: "Code"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    text: root.text
+                    font.family: WrenholdStyles.monoFamily
+                    font.pixelSize: 12
                 }
-            }
-            SelectableText {
-                objectName: "Code"
-                Layout.fillWidth: true
-                Layout.topMargin: 4
-                text: root.block.isCode ? root.block.text : ""
-                font.family: WrenholdStyles.monoFamily
-                font.pixelSize: 12
             }
         }
     }

@@ -49,6 +49,8 @@ Pane {
         title: "Add an image"
         fileMode: FileDialog.OpenFiles
         nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.webp)"]
+        // Where pictures are kept; later picks start where the last one ended.
+        currentFolder: link.picturesFolder
         onAccepted: link.addFiles(selectedFiles)
     }
 
@@ -169,9 +171,15 @@ Pane {
 
             objectName: "Conversation"
             // Whether the view follows the end as entries come and the answer grows: it does until
-            // the user scrolls away from the end, and again once they scroll back to it.
+            // the user scrolls away from the end, and again once they scroll back to it. Only the
+            // user's own moves count: the view also moves when entries above change their height
+            // (an answer's blocks lay out their text as they come near), which is no leaving.
             property bool followsEnd: true
             property bool scrolling: false
+            // The top of the part of the content on show, or of the end it is moving to.
+            readonly property real shownTop: conversation.followsEnd
+                                             ? conversation.originY + conversation.contentHeight - conversation.height
+                                             : conversation.contentY
 
             function toEnd() {
                 conversation.scrolling = true
@@ -188,13 +196,16 @@ Pane {
             reuseItems: true
             model: panel.assistant !== null ? panel.assistant.messages : null
             ScrollBar.vertical: ScrollBar {
+                id: scrollBar
+
                 policy: ScrollBar.AsNeeded
             }
 
             onContentYChanged: {
-                if (!conversation.scrolling)
+                if (!conversation.scrolling && (conversation.moving || scrollBar.pressed))
                     conversation.followsEnd = conversation.atYEnd
             }
+            onMovementEnded: conversation.followsEnd = conversation.atYEnd
             onContentHeightChanged: {
                 if (conversation.followsEnd)
                     Qt.callLater(conversation.toEnd)
@@ -268,6 +279,8 @@ Pane {
                 width: conversation.width - 12
                 entry: item
                 assistant: panel.assistant
+                shownTop: conversation.shownTop
+                shownHeight: conversation.height
             }
         }
 
@@ -298,7 +311,7 @@ Pane {
                     AssistantThumbnail {
                         required property QtObject item
                         image: item
-                        removeCommand: panel.assistant.removeImageCommand
+                        removeCommand: panel.assistant?.removeImageCommand ?? null
                     }
                 }
             }
@@ -308,6 +321,7 @@ Pane {
                 spacing: 8
 
                 ScrollView {
+                    objectName: "QuestionView"
                     Layout.fillWidth: true
                     Layout.maximumHeight: 120
                     Layout.preferredHeight: Math.min(120, question.implicitHeight)
@@ -319,13 +333,33 @@ Pane {
                         Universal.theme: WrenholdStyles.universalTheme
                         objectName: "Question"
                         enabled: panel.assistant !== null && panel.assistant.isSetUp
-                        placeholderText: "Ask the assistant. Ctrl+Enter sends. Paste or drop a screenshot to ask about it."
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
+                        // The box is as tall as its watermark, so that the watermark shows whole at
+                        // the panel's narrowest.
+                        implicitHeight: Math.max(contentHeight + topPadding + bottomPadding,
+                                                 implicitBackgroundHeight + topInset + bottomInset,
+                                                 watermark.implicitHeight + topPadding + bottomPadding)
                         text: panel.assistant !== null ? panel.assistant.input : ""
                         onTextChanged: {
                             if (panel.assistant !== null && panel.assistant.input !== text)
                                 panel.assistant.input = text
+                        }
+
+                        // The style's watermark is one line cut at its end; this one wraps.
+                        Label {
+                            id: watermark
+
+                            objectName: "QuestionWatermark"
+                            x: question.leftPadding
+                            y: question.topPadding
+                            width: question.width - question.leftPadding - question.rightPadding
+                            visible: question.length === 0 && question.preeditText.length === 0
+                            text: "Ask the assistant. Ctrl+Enter sends. Paste or drop a screenshot to ask about it."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: question.font
+                            color: question.placeholderTextColor
                         }
 
                         // Seen before the box handles the key.

@@ -7,11 +7,13 @@
 #include "common/Views/AttachmentFile.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <vector>
@@ -35,6 +37,12 @@ void AssistantPanelLink::setAssistant(AssistantViewModel* assistant) {
         assistant->SetCopyAction([](const QString& text) { ClipboardWriter::SetText(text.toStdString()); });
     }
     emit assistantChanged();
+}
+
+QUrl AssistantPanelLink::picturesFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir(pictures).exists()) return QUrl::fromLocalFile(pictures);
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 bool AssistantPanelLink::paste() {

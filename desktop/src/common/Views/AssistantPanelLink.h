@@ -43,6 +43,8 @@ class AssistantPanelLink : public QObject {
                    assistantChanged)
     // Nothing is waiting to be read or attached.
     Q_PROPERTY(bool idle READ idle NOTIFY idleChanged)
+    // Where the image picker starts: the user's pictures folder, or their home without one.
+    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
 
 public:
     explicit AssistantPanelLink(QObject* parent = nullptr);
@@ -51,6 +53,7 @@ public:
     // A chat without a copy function is given one that puts the text on the clipboard.
     void setAssistant(AssistantViewModel* assistant);
     [[nodiscard]] bool idle() const noexcept { return queue_.IsIdle(); }
+    [[nodiscard]] static QUrl picturesFolder();
 
     // A paste into the question box: a bitmap on the clipboard is attached as a PNG; else the
     // clipboard's local files with a picture's extension are attached in order (other files are

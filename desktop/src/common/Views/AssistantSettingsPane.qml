@@ -8,6 +8,7 @@ import Wrenhold.Common
 // filled from the secret store) with "Forget key", the model with the provider's list, the
 // endpoint, the error and test lines, the settings file, and "Test", "Save" and "Cancel". Enter
 // saves, as "Save" does, while "Save" is enabled; Escape cancels. The focus starts in the key box.
+// The provider, model and endpoint, "Test" and "Save" are off until the saved settings are read.
 FocusScope {
     id: scope
 
@@ -56,6 +57,7 @@ FocusScope {
             }
 
             ColumnLayout {
+                enabled: !scope.model.isLoading
                 spacing: 6
 
                 Heading {
@@ -107,6 +109,7 @@ FocusScope {
             }
 
             ColumnLayout {
+                enabled: !scope.model.isLoading
                 spacing: 6
 
                 Heading {
@@ -188,6 +191,7 @@ FocusScope {
             }
 
             ColumnLayout {
+                enabled: !scope.model.isLoading
                 spacing: 6
 
                 Heading {
@@ -260,7 +264,7 @@ FocusScope {
                             objectName: "TestButton"
                             text: "Test"
                             command: scope.model.testCommand
-                            enabled: command.canExecute && !scope.model.isBusy
+                            enabled: command.canExecute && !scope.model.isBusy && !scope.model.isLoading
                         }
                         Button {
                             id: saveButton
@@ -268,7 +272,7 @@ FocusScope {
                             objectName: "SaveButton"
                             text: "Save"
                             highlighted: true
-                            enabled: scope.model.saveCommand.canExecute && !scope.model.isBusy
+                            enabled: scope.model.saveCommand.canExecute && !scope.model.isBusy && !scope.model.isLoading
                             onClicked: scope.model.saveCommand.execute()
                         }
                         Button {

@@ -34,19 +34,17 @@ Item {
             id: hover
         }
 
-        Image {
+        // The picture the image decoded once, off the Qt thread.
+        ThumbnailView {
             objectName: "Picture"
             anchors.fill: parent
             anchors.margins: frame.border.width
-            source: ImageBytes.source(root.image.bytes)
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: false
-            cache: false
+            image: root.image
         }
 
         PlainToolTip {
             objectName: "SizeTip"
-            text: root.image.sizeText
+            text: root.image?.sizeText ?? ""
             visible: hover.hovered && !remove.hovered
             delay: Qt.styleHints.mousePressAndHoldInterval
         }
@@ -56,7 +54,7 @@ Item {
 
             objectName: "RemoveImage"
             visible: root.removeCommand !== null
-            enabled: root.removeCommand !== null && root.removeCommand.canExecute
+            enabled: root.removeCommand?.canExecute ?? false
             anchors { top: parent.top; right: parent.right; margins: 2 }
             iconName: "IconClear"
             tip: "Remove this image"

@@ -3,16 +3,19 @@ import QtQuick.Controls
 import Wrenhold.Common
 
 // A button that runs a view model's command, enabled exactly while the command can run; `tip`, when
-// not empty, is its tooltip.
+// not empty, is its tooltip. With no command (its owner is gone) it is off.
 Button {
     id: root
 
     required property AsyncCommand command
     property string tip
 
-    enabled: command.canExecute
+    enabled: root.command?.canExecute ?? false
     hoverEnabled: true
-    onClicked: command.execute()
+    onClicked: {
+        if (root.command)
+            root.command.execute()
+    }
 
     PlainToolTip {
         text: root.tip

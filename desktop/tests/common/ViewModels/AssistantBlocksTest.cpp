@@ -48,6 +48,45 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"TwoBackticksAreNoFence", "``not a fence``", {Prose("``not a fence``")}}),
     [](const ::testing::TestParamInfo<SplitCase>& row) { return std::string(row.param.Name); });
 
+// Long prose: paragraphs of about 1,000 bytes, so that the fourth ends a block.
+std::string Paragraph(char letter) { return std::string(999, letter) + "."; }
+
+TEST(AssistantBlocksTest, LongProseEndsItsBlockAtTheFirstBlankLineAfterTheLimit) {
+    const std::string text = Paragraph('a') + "\n\n" + Paragraph('b') + "\n\n" + Paragraph('c') + "\n" + Paragraph('d') +
+                             "\n  \n" + Paragraph('e') + "\n\n" + Paragraph('f');
+    EXPECT_EQ(AssistantBlocks::Split(text),
+              (std::vector<AssistantBlock>{
+                  Prose(Paragraph('a') + "\n\n" + Paragraph('b') + "\n\n" + Paragraph('c') + "\n" + Paragraph('d')),
+                  Prose(Paragraph('e') + "\n\n" + Paragraph('f'))}));
+    // Code is never cut, however long.
+    const std::string code = std::string(3000, 'x') + "\n\n" + std::string(3000, 'y');
+    EXPECT_EQ(AssistantBlocks::Split("```\n" + code + "\n\nz"), std::vector<AssistantBlock>{Code("", code + "\n\nz")});
+}
+
+// A text with every kind of line, cut into pieces of many sizes: after each piece the cutter holds
+// the blocks Split gives for the whole text so far, and the blocks before the position it gives
+// back are the ones it held before.
+TEST(AssistantBlockCutterTest, PieceByPieceGivesWhatTheWholeTextGives) {
+    const std::string text = "Intro with `code`\r\n\r\nmore\r\n```sql \r\nSELECT 1;\r\n``\n  ```x\n```\n\n \n"
+                             "``not\n  ```\nindented\r\n```\nopen\r" +
+                             Paragraph('p') + "\n\n" + Paragraph('q') + "\n\n" + Paragraph('r') + "\n\n" +
+                             Paragraph('s') + "\n\n" + Paragraph('t') + "\n```\n\nunclosed\n``";
+    for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{500}}) {
+        AssistantBlockCutter cutter;
+        std::string sofar;
+        for (std::size_t at = 0; at < text.size(); at += size) {
+            const std::string piece = text.substr(at, size);
+            const std::vector<AssistantBlock> before = cutter.Blocks();
+            const std::size_t changed = cutter.Append(piece);
+            sofar += piece;
+            ASSERT_EQ(cutter.Blocks(), AssistantBlocks::Split(sofar)) << "pieces of " << size << " up to " << sofar.size();
+            ASSERT_LE(changed, before.size());
+            ASSERT_LE(changed, cutter.Blocks().size());
+            for (std::size_t i = 0; i < changed; ++i) ASSERT_EQ(cutter.Blocks()[i], before[i]);
+        }
+    }
+}
+
 TEST(AssistantBlocksTest, AddProseEmptiesTheLinesEvenWhenNothingIsLeft) {
     std::vector<AssistantBlock> blocks;
     std::vector<std::string> lines{"  ", ""};

@@ -2,6 +2,7 @@
 
 #include "common/Commands/AsyncCommand.h"
 #include "common/ViewModels/AssistantBlockViewModel.h"
+#include "common/ViewModels/AssistantBlocks.h"
 #include "common/ViewModels/AssistantImageViewModel.h"
 #include "core/runtime/CancelSource.h"
 #include "core/runtime/OperationCanceledException.h"
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,44 @@ TEST(AssistantMessageViewModelTest, GrowingTextKeepsTheBlocksShownAndAnnouncesOn
     ASSERT_EQ(answer.Blocks()->count(), 1);
     EXPECT_EQ(BlockAt(answer, 0), prose);
     EXPECT_EQ(Std(prose->Text()), "Only prose now.");
+}
+
+TEST(AssistantMessageViewModelTest, AnAnswerThatStreamsInTouchesOnlyTheBlockItGrows) {
+    // Prose long enough to be cut at its blank lines, and code, in pieces of 100 characters.
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += std::string(400, static_cast<char>('a' + i % 26)) + ".\n\n";
+        if (i % 10 == 9) text += "```sh\nls\n```\n";
+    }
+    AssistantMessageViewModel answer(false, "");
+    QSignalSpy hasText(&answer, &AssistantMessageViewModel::hasTextChanged);
+    // Every notice of every block, and the number of blocks when it came.
+    std::vector<std::pair<AssistantBlockViewModel*, int>> notices;
+    QObject::connect(answer.Blocks(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            AssistantBlockViewModel* block = BlockAt(answer, row);
+            QObject::connect(block, &AssistantBlockViewModel::textChanged,
+                             [&, block] { notices.emplace_back(block, answer.Blocks()->count()); });
+        }
+    });
+    for (std::size_t at = 0; at < text.size(); at += 100) answer.AppendText(QString::fromStdString(text.substr(at, 100)));
+
+    EXPECT_EQ(Std(answer.Text()), text);
+    EXPECT_EQ(hasText.count(), 1);
+    EXPECT_TRUE(answer.HasText());
+    const std::vector<AssistantBlock> expected = AssistantBlocks::Split(text);
+    ASSERT_GE(expected.size(), 8u);
+    ASSERT_EQ(answer.Blocks()->count(), static_cast<int>(expected.size()));
+    for (int row = 0; row < answer.Blocks()->count(); ++row) {
+        EXPECT_EQ(Std(BlockAt(answer, row)->Text()), expected[static_cast<std::size_t>(row)].Text) << row;
+    }
+    // A block hears about its text only while it is one of the last two (a fence line may still
+    // turn into the start of the next block), never once the answer has moved on past it.
+    for (const auto& [block, count] : notices) {
+        int row = 0;
+        while (BlockAt(answer, row) != block) ++row;
+        EXPECT_GE(row, count - 2);
+    }
 }
 
 TEST(AssistantMessageViewModelTest, TheFirstDecisionCountsAndTheWaiterResumesAfterDecideHasReturned) {

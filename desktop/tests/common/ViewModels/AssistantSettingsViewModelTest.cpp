@@ -24,17 +24,24 @@
 #include <boost/asio/use_awaitable.hpp>
 #pragma GCC diagnostic pop
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -121,8 +128,16 @@ protected:
         return store_->Get(AssistantSecrets::Key(provider));
     }
 
+    // A model that has read the saved settings and the key state of their provider.
     [[nodiscard]] std::unique_ptr<AssistantSettingsViewModel> Open() {
-        return std::make_unique<AssistantSettingsViewModel>(service_, runtime_, dialogs_);
+        auto model = std::make_unique<AssistantSettingsViewModel>(service_, runtime_, dialogs_);
+        Settle(*model);
+        return model;
+    }
+
+    // Waits until the model has read the settings and shows the key state of its provider.
+    static void Settle(const AssistantSettingsViewModel& model) {
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !model.IsLoading() && !model.KeyNote().isEmpty(); }));
     }
 
     // A model whose endpoint is the fake provider, as a user behind a gateway of their own types it.
@@ -228,6 +243,7 @@ TEST_F(AssistantSettingsViewModelTest, SwitchingTheProviderDropsTheListAndShowsT
     model->SetProviderIndex(1);
     EXPECT_TRUE(model->Models().isEmpty());
     EXPECT_EQ(model->ModelsNote(), QString());
+    Settle(*model);
     EXPECT_TRUE(model->HasKey());
 }
 
@@ -256,7 +272,7 @@ TEST_F(AssistantSettingsViewModelTest, SaveWithAnEmptyKeyBoxKeepsTheSavedKey) {
     model->SetModel(QStringLiteral(" gpt-y "));
     model->SetKey(QStringLiteral("   "));
     QSignalSpy saved(model.get(), &AssistantSettingsViewModel::saved);
-    model->Save();
+    Run(model->SaveCommand());
     EXPECT_EQ(saved.count(), 1);
     EXPECT_EQ(service_.Settings().Load(), (AssistantSettings{AssistantProvider::OpenAI, std::nullopt, "gpt-y"}));
     EXPECT_EQ(SavedKey(AssistantProvider::OpenAI), "sk-kept");
@@ -266,7 +282,7 @@ TEST_F(AssistantSettingsViewModelTest, SaveWithoutAnyKeyIsRefusedAndWritesNothin
     SaveKey(AssistantProvider::OpenAI, "sk-other-provider");
     const auto model = Open();
     QSignalSpy saved(model.get(), &AssistantSettingsViewModel::saved);
-    model->Save();
+    Run(model->SaveCommand());
     EXPECT_EQ(saved.count(), 0);
     EXPECT_EQ(model->Error(), QStringLiteral("Give your Anthropic key."));
     EXPECT_FALSE(fs::exists(File()));
@@ -277,7 +293,7 @@ TEST_F(AssistantSettingsViewModelTest, AKeyTheSecureStoreCannotKeepIsShownAndThe
     const auto model = Open();
     model->SetKey(QStringLiteral("sk-new"));
     QSignalSpy saved(model.get(), &AssistantSettingsViewModel::saved);
-    model->Save();
+    Run(model->SaveCommand());
     EXPECT_EQ(saved.count(), 0);
     EXPECT_EQ(model->Error(), QStringLiteral("The key could not be kept: the system's secure store cannot be reached. "
                                              "On Linux, install and unlock a keyring such as gnome-keyring."));
@@ -308,7 +324,7 @@ TEST_P(RefusalTest, SettingsTheEngineRefusesShowItsOwnSentenceAndWriteNothing) {
     } catch (const assistant::AssistantException& refusal) {
         expected = refusal.what();
     }
-    model->Save();
+    Run(model->SaveCommand());
     EXPECT_EQ(model->Error().toStdString(), expected);
     EXPECT_FALSE(fs::exists(File()));
 }
@@ -327,7 +343,7 @@ TEST_F(AssistantSettingsViewModelTest, APlainHttpEndpointIsRefusedWithTheHttpsSe
     SaveKey(AssistantProvider::Anthropic, "sk-a");
     const auto model = Open();
     model->SetEndpoint(QStringLiteral("http://gateway.example"));
-    model->Save();
+    Run(model->SaveCommand());
     EXPECT_EQ(model->Error(), QStringLiteral("The endpoint must start with https://, so the key and your schema never "
                                              "travel in the clear."));
 }
@@ -368,7 +384,7 @@ TEST_F(AssistantSettingsViewModelTest, NothingIsRemovedWhileTheQuestionIsOpen) {
     dialogs_.gate = &gate;
     dialogs_.answer = true;
     model->ForgetKeyCommand()->execute();
-    ASSERT_EQ(dialogs_.questions.size(), 1u);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs_.questions.size() == 1u; }));
     EXPECT_EQ(SavedKey(AssistantProvider::Anthropic), "sk-a");
     EXPECT_TRUE(model->HasKey());
     gate.Open();
@@ -587,11 +603,179 @@ TEST_F(AssistantSettingsViewModelTest, ClosingTheWindowCancelsARunningListAndTes
     model->SetKey(QStringLiteral("sk-typed"));
     model->ListModelsCommand()->execute();
     model->TestCommand()->execute();
-    ASSERT_TRUE(WaitFor(waiting->started, 2));
+    // The test saves first, off the Qt thread, before it asks.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return waiting->started.load() >= 2; }));
     ASSERT_TRUE(model->IsBusy());
     EXPECT_EQ(waiting->cancelled.load(), 0);
     model.reset();
     EXPECT_TRUE(WaitFor(waiting->cancelled, 2));
+}
+
+
+// A secret store in memory whose calls wait while it is held, as a locked keyring's do, and which
+// counts the calls made on the Qt thread. There it answers at once, so that a model that asks it on
+// the Qt thread shows as a count rather than as a hung test.
+class HeldSecretStore final : public core::ISecretStore {
+public:
+    std::optional<std::string> Get(std::string_view name, const core::CancelToken& token = {}) override {
+        Enter();
+        return memory_.Get(name, token);
+    }
+    void Set(std::string_view name, std::string_view secret, const core::CancelToken& token = {}) override {
+        Enter();
+        memory_.Set(name, secret, token);
+    }
+    bool Remove(std::string_view name, const core::CancelToken& token = {}) override {
+        Enter();
+        return memory_.Remove(name, token);
+    }
+
+    // What the test saves and reads itself, without counting or waiting.
+    void Put(std::string_view name, std::string_view secret) { memory_.Set(name, secret); }
+    [[nodiscard]] std::optional<std::string> Saved(std::string_view name) const { return memory_.Get(name); }
+
+    void Hold() {
+        const std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void Release() {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    [[nodiscard]] int Waiting() const {
+        const std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+    [[nodiscard]] int QtThreadCalls() const {
+        const std::lock_guard lock(mutex_);
+        return qtThreadCalls_;
+    }
+
+private:
+    void Enter() {
+        std::unique_lock lock(mutex_);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            ++qtThreadCalls_;
+            return;
+        }
+        ++waiting_;
+        released_.wait(lock, [this] { return !held_; });
+        --waiting_;
+    }
+
+    mutable wrenhold::testing::MemorySecretStore memory_;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    int waiting_ = 0;
+    int qtThreadCalls_ = 0;
+};
+
+struct HeldCase {
+    const char* Name;
+    // Done while the store is held (nothing, for the opening itself).
+    std::function<void(AssistantSettingsViewModel&)> Act;
+    // The operation has come through.
+    std::function<bool(const AssistantSettingsViewModel&, const HeldSecretStore&)> Done;
+};
+
+class HeldStoreTest : public AssistantSettingsViewModelTest, public ::testing::WithParamInterface<HeldCase> {
+protected:
+    HeldStoreTest()
+        : held_(std::make_shared<HeldSecretStore>()),
+          heldService_(nullptr, AssistantSettingsStore(File()), AssistantSecrets(held_)) {
+        held_->Put(AssistantSecrets::Key(AssistantProvider::Anthropic), "sk-a");
+        held_->Put(AssistantSecrets::Key(AssistantProvider::OpenAI), "sk-o");
+    }
+
+    [[nodiscard]] std::unique_ptr<AssistantSettingsViewModel> OpenHeld() {
+        auto model = std::make_unique<AssistantSettingsViewModel>(heldService_, runtime_, dialogs_);
+        model->SetEndpoint(QString::fromStdString(provider_.BaseAddress()));
+        return model;
+    }
+
+    // The Qt thread goes on with its events while the store keeps a call waiting.
+    void ExpectResponsiveWhileHeld() {
+        EXPECT_TRUE(ProcessEventsUntil([&] { return held_->Waiting() > 0; })) << "nothing asked the store";
+        bool ticked = false;
+        QTimer::singleShot(0, [&ticked] { ticked = true; });
+        EXPECT_TRUE(ProcessEventsUntil([&] { return ticked; }));
+        EXPECT_GT(held_->Waiting(), 0);
+    }
+
+    std::shared_ptr<HeldSecretStore> held_;
+    AssistantService heldService_;
+};
+
+TEST_P(HeldStoreTest, AStoreThatDoesNotAnswerNeverHoldsTheQtThread) {
+    provider_.Script("POST", "/v1/messages", OkStream());
+    dialogs_.answer = true;
+    std::unique_ptr<AssistantSettingsViewModel> model;
+    if (GetParam().Act) {
+        model = OpenHeld();
+        Settle(*model);
+        held_->Hold();
+        GetParam().Act(*model);
+    } else {
+        held_->Hold();
+        model = OpenHeld();
+    }
+    ExpectResponsiveWhileHeld();
+    EXPECT_FALSE(GetParam().Done(*model, *held_)) << "done before the store answered";
+    held_->Release();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return GetParam().Done(*model, *held_); }));
+    EXPECT_EQ(held_->QtThreadCalls(), 0);
+    EXPECT_FALSE(model->HasError()) << model->Error().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, HeldStoreTest,
+    ::testing::Values(
+        HeldCase{"Opening", nullptr,
+                 [](const AssistantSettingsViewModel& model, const HeldSecretStore&) {
+                     return model.HasKey() && model.KeyNote().startsWith(QStringLiteral("A Anthropic key"));
+                 }},
+        HeldCase{"SwitchingTheProvider",
+                 [](AssistantSettingsViewModel& model) { model.SetProviderIndex(1); },
+                 [](const AssistantSettingsViewModel& model, const HeldSecretStore&) {
+                     return model.HasKey() && model.KeyNote().startsWith(QStringLiteral("A OpenAI key"));
+                 }},
+        HeldCase{"Saving",
+                 [](AssistantSettingsViewModel& model) {
+                     model.SetKey(QStringLiteral("sk-new"));
+                     model.SaveCommand()->execute();
+                 },
+                 [](const AssistantSettingsViewModel& model, const HeldSecretStore& store) {
+                     return model.Key().isEmpty() &&
+                            store.Saved(AssistantSecrets::Key(AssistantProvider::Anthropic)) == "sk-new";
+                 }},
+        HeldCase{"Testing",
+                 [](AssistantSettingsViewModel& model) { model.TestCommand()->execute(); },
+                 [](const AssistantSettingsViewModel& model, const HeldSecretStore&) { return model.HasTestResult(); }},
+        HeldCase{"Forgetting",
+                 [](AssistantSettingsViewModel& model) { model.ForgetKeyCommand()->execute(); },
+                 [](const AssistantSettingsViewModel& model, const HeldSecretStore&) {
+                     return !model.HasKey() && model.KeyNote().startsWith(QStringLiteral("Your Anthropic key"));
+                 }}),
+    [](const ::testing::TestParamInfo<HeldCase>& tested) { return std::string(tested.param.Name); });
+
+TEST_F(HeldStoreTest, ClosingTheWindowWhileTheStoreIsHeldIsSafe) {
+    held_->Hold();
+    auto model = OpenHeld();
+    model->SetKey(QStringLiteral("sk-new"));
+    model->SaveCommand()->execute();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return held_->Waiting() > 0; }));
+    model.reset();
+    held_->Release();
+    // What the store answers now lands nowhere.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return held_->Waiting() == 0; }));
+    bool ticked = false;
+    QTimer::singleShot(50, [&ticked] { ticked = true; });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ticked; }));
+    EXPECT_EQ(held_->QtThreadCalls(), 0);
 }
 
 }  // namespace

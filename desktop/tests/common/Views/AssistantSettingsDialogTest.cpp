@@ -58,6 +58,8 @@ protected:
             closed_ = true;
         });
         ASSERT_TRUE(ProcessEventsUntil([this] { return Settings() != nullptr && Settings()->isExposed(); }));
+        // The model reads the settings and the key state off the Qt thread.
+        ASSERT_TRUE(ProcessEventsUntil([this] { return !Model()->IsLoading() && !Model()->KeyNote().isEmpty(); }));
     }
 
     // The shown window whose transient parent is the given one.

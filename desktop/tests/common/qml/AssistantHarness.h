@@ -13,10 +13,20 @@
 #include "support/MemorySecretStore.h"
 #include "support/TempFolder.h"
 
+// GCC 12 reports false null dereferences in Asio's executors once they are inlined into our code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#pragma GCC diagnostic pop
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QClipboard>
+#include <QDir>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJSEngine>
@@ -29,6 +39,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -45,7 +56,17 @@ class ScriptedAssistantProvider final : public assistant::IAssistantProvider {
 public:
     void Script(std::vector<std::string> pieces) {
         const std::lock_guard lock(mutex_);
-        answers_.push_back(std::move(pieces));
+        answers_.push_back({std::move(pieces), false});
+    }
+    // The next answer streams its pieces, then fails once Release is called.
+    void ScriptFailure(std::vector<std::string> pieces) {
+        const std::lock_guard lock(mutex_);
+        released_ = false;
+        answers_.push_back({std::move(pieces), true});
+    }
+    void Release() {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
     }
     [[nodiscard]] int Asked() const {
         const std::lock_guard lock(mutex_);
@@ -57,18 +78,26 @@ public:
                                                                std::vector<assistant::AssistantAction>,
                                                                assistant::AssistantTextSink onText,
                                                                core::CancelToken) override {
-        std::vector<std::string> pieces;
+        Scripted answer;
         {
             const std::lock_guard lock(mutex_);
             ++asked_;
             if (answers_.empty()) throw assistant::AssistantException("No answer is scripted.");
-            pieces = std::move(answers_.front());
+            answer = std::move(answers_.front());
             answers_.pop_front();
         }
         std::string text;
-        for (const std::string& piece : pieces) {
+        for (const std::string& piece : answer.Pieces) {
             if (onText) co_await onText(piece);
             text += piece;
+        }
+        if (answer.Fails) {
+            boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor);
+            while (!IsReleased()) {
+                timer.expires_after(std::chrono::milliseconds(10));
+                co_await timer.async_wait(boost::asio::use_awaitable);
+            }
+            throw assistant::AssistantException("The provider failed.");
         }
         co_return assistant::AssistantReply{text, "model-1", 1, 1, "end_turn", false, std::nullopt};
     }
@@ -80,8 +109,19 @@ public:
     }
 
 private:
+    struct Scripted {
+        std::vector<std::string> Pieces;
+        bool Fails = false;
+    };
+
+    [[nodiscard]] bool IsReleased() const {
+        const std::lock_guard lock(mutex_);
+        return released_;
+    }
+
     mutable std::mutex mutex_;
-    std::deque<std::vector<std::string>> answers_;
+    std::deque<Scripted> answers_;
+    bool released_ = false;
     int asked_ = 0;
 };
 
@@ -133,6 +173,13 @@ public:
         for (const QString& piece : pieces) script.push_back(piece.toStdString());
         provider_->Script(std::move(script));
     }
+    // The next answer streams its pieces, then waits until failAnswer() to fail.
+    Q_INVOKABLE void answerThenFail(const QStringList& pieces) {
+        std::vector<std::string> script;
+        for (const QString& piece : pieces) script.push_back(piece.toStdString());
+        provider_->ScriptFailure(std::move(script));
+    }
+    Q_INVOKABLE void failAnswer() { provider_->Release(); }
     [[nodiscard]] int asked() const { return provider_->Asked(); }
     // What the chats' copy buttons copied, in order.
     Q_INVOKABLE QStringList copied() const { return copied_; }
@@ -149,6 +196,28 @@ public:
         std::filesystem::create_directories(path);
         return QUrl::fromLocalFile(QString::fromStdString(path.string()));
     }
+    // The address of a JPEG photo of the size, under the name.
+    Q_INVOKABLE QUrl photo(const QString& name, int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return Write(name, bytes);
+    }
+    // The folders the image picker may start in: the pictures folder when there is one, then home.
+    Q_INVOKABLE QList<QUrl> pictureFolders() const {
+        QList<QUrl> folders;
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (!pictures.isEmpty() && QDir(pictures).exists()) folders.append(QUrl::fromLocalFile(pictures));
+        folders.append(QUrl::fromLocalFile(QDir::homePath()));
+        return folders;
+    }
+    // The process's working folder.
+    Q_INVOKABLE QUrl workingFolder() const { return QUrl::fromLocalFile(QDir::currentPath()); }
     // A small picture's PNG bytes.
     Q_INVOKABLE QByteArray png() const { return Encoded("PNG"); }
 

@@ -21,6 +21,16 @@ Item {
         }
     }
 
+    // At the panel's narrowest.
+    Component {
+        id: narrowPanelComponent
+
+        AssistantPanel {
+            width: 280
+            height: 600
+        }
+    }
+
     SignalSpy {
         id: popOuts
 
@@ -37,9 +47,10 @@ Item {
         name: "AssistantPanel"
         when: windowShown
 
-        function makePanel(setUp, properties) {
+        function makePanel(setUp, properties, component) {
             const model = AssistantHarness.open(setUp);
-            const panel = createTemporaryObject(panelComponent, root, Object.assign({ assistant: model }, properties || {}));
+            const panel = createTemporaryObject(component || panelComponent, root,
+                                                Object.assign({ assistant: model }, properties || {}));
             popOuts.clear();
             popOuts.target = panel;
             docks.clear();
@@ -334,6 +345,100 @@ Item {
             tryVerify(() => AssistantHarness.copied().indexOf("ls -l") >= 0);
             compare(inLastEntry(panel, "Language").filter(label => label.visible)[0].text, "sh");
             compare(inLastEntry(panel, "Code").filter(code => code.visible)[0].text, "ls -l");
+        }
+
+        function test_theQuestionWatermarkShowsWholeAtTheNarrowestPanel() {
+            const panel = makePanel(true, {}, narrowPanelComponent);
+            const box = findChild(panel, "Question");
+            const mark = findChild(panel, "QuestionWatermark");
+            verify(mark.visible);
+            compare(mark.text, "Ask the assistant. Ctrl+Enter sends. Paste or drop a screenshot to ask about it.");
+            verify(!mark.truncated);
+            verify(mark.lineCount > 1, "it wraps at this width");
+            verify(mark.x + mark.width <= box.width);
+            verify(mark.y + mark.height <= box.height, "the box is as tall as the watermark");
+            verify(box.height <= findChild(panel, "QuestionView").height + 1, "the box shows whole, without scrolling");
+            question(panel);
+            keyClick(Qt.Key_A);
+            verify(!mark.visible);
+        }
+
+        function test_theImagePickerStartsInThePicturesFolderOrHome() {
+            const panel = makePanel(true);
+            const start = String(findChild(panel, "ImagePicker").currentFolder);
+            const expected = AssistantHarness.pictureFolders().map(String);
+            compare(start, expected[0]);
+            verify(start !== String(AssistantHarness.workingFolder()));
+        }
+
+        function test_thumbnailsAreDecodedOnceAtTheirOwnSize() {
+            const panel = makePanel(true);
+            compare(dropOn(panel, { "text/uri-list": [String(AssistantHarness.photo("photo.jpg", 3000, 2000))] }),
+                    Qt.CopyAction);
+            settle(panel);
+            compare(panel.assistant.attached.count, 1);
+            const waiting = findChild(findChild(panel, "Attached"), "Picture");
+            // Decoded off the Qt thread, at the size that covers the 96 by 64 frame twice over.
+            tryVerify(() => waiting.shownSize.width > 0, 5000);
+            compare(waiting.shownSize.width, 192);
+            compare(waiting.shownSize.height, 128);
+
+            AssistantHarness.answer(["Seen."]);
+            question(panel);
+            keyClick(Qt.Key_Return, Qt.ControlModifier);
+            tryCompare(panel.assistant, "isBusy", false, 5000);
+            const view = findChild(panel, "Conversation");
+            view.positionViewAtBeginning();
+            waitForRendering(view);
+            tryVerify(() => view.itemAtIndex(0) !== null, 5000);
+            const sent = findAll(view.itemAtIndex(0), "Picture");
+            compare(sent.length, 1);
+            compare(sent[0].shownSize.width, 192, "the sent question shows the picture already decoded");
+        }
+
+        function test_aFailedQuestionLeavesNoWarnings() {
+            failOnWarning(/.?/);
+            const panel = makePanel(true);
+            AssistantHarness.copyBitmap();
+            const box = question(panel);
+            tryVerify(() => box.activeFocus, 5000);
+            keyClick(Qt.Key_V, Qt.ControlModifier);
+            settle(panel);
+            compare(panel.assistant.attached.count, 1);
+            AssistantHarness.answerThenFail(["Look at `this`:\n```sh\nls -l\n```\nThen ", "the rest."]);
+            keyClick(Qt.Key_Q);
+            keyClick(Qt.Key_Return, Qt.ControlModifier);
+            tryVerify(() => entries(panel) >= 2, 5000);
+            // The answer is shown, its blocks and the question's picture with it, before it fails.
+            tryVerify(() => inLastEntry(panel, "Code").some(code => code.visible && code.text === "ls -l"), 5000);
+            AssistantHarness.failAnswer();
+            tryCompare(panel.assistant, "isBusy", false, 5000);
+            compare(panel.assistant.error, "The provider failed.");
+            compare(entries(panel), 0);
+            compare(panel.assistant.attached.count, 1, "the picture is back in the composer");
+            // Deleted entries and their delegates go on the next turns of the event loop.
+            wait(100);
+            waitForRendering(panel);
+        }
+
+        function test_aLongAnswerLaysOutOnlyTheBlocksNearWhatIsShown() {
+            const panel = makePanel(true);
+            let pieces = [];
+            for (let i = 0; i < 200; ++i)
+                pieces.push("Paragraph " + i + " says " + "more ".repeat(30) + "\n\n```sh\nls " + i + "\n```\n\n");
+            ask(panel, pieces);
+            const view = findChild(panel, "Conversation");
+            const answer = () => view.itemAtIndex(view.count - 1);
+            // The view follows the end of the answer.
+            tryVerify(() => answer() !== null && findAll(answer(), "Code").some(code => code.text === "ls 199"), 5000);
+            verify(view.atYEnd);
+            const laidOut = findAll(answer(), "Code").length;
+            verify(laidOut < 100, "only the blocks near the end are laid out, not " + laidOut);
+
+            // The user scrolls back to the start of the answer.
+            view.followsEnd = false;
+            view.positionViewAtBeginning();
+            tryVerify(() => answer() !== null && findAll(answer(), "Code").some(code => code.text === "ls 0"), 5000);
         }
     }
 }

@@ -37,6 +37,8 @@ Item {
             saves.target = model;
             window.show();
             tryVerify(() => window.active || window.visible);
+            // The model reads the settings and the key state off the Qt thread.
+            tryVerify(() => !model.isLoading && model.keyNote.length > 0, 5000);
             waitForRendering(window.contentItem);
             return window;
         }
@@ -109,7 +111,8 @@ Item {
             const box = item(window, data.box);
             (data.box === "ModelBox" ? box.contentItem : box).forceActiveFocus();
             keyClick(data.key);
-            compare(saves.count, 1);
+            // The save is written off the Qt thread.
+            tryCompare(saves, "count", 1, 5000);
             tryVerify(() => !window.visible);
             verify(window.saved);
             compare(AssistantSettingsHarness.savedKey(0), "sk-new");
@@ -121,9 +124,9 @@ Item {
             const error = item(window, "ErrorText");
             verify(!error.visible);
             mouseClick(item(window, "SaveButton"));
+            tryVerify(() => error.visible, 5000);
             compare(saves.count, 0);
             verify(window.visible);
-            verify(error.visible);
             compare(error.text, "Give your Anthropic key.");
             compare(error.color, WrenholdStyles.error.foreground);
         }
@@ -191,13 +194,14 @@ Item {
             const forget = item(window, "ForgetKeyButton");
             verify(forget.visible);
             mouseClick(forget);
-            compare(AssistantSettingsHarness.questions, 1);
+            // The key state is read again, off the Qt thread, before the question.
+            tryCompare(AssistantSettingsHarness, "questions", 1, 5000);
             verify(forget.visible);
             compare(AssistantSettingsHarness.savedKey(0), "sk-saved");
 
             AssistantSettingsHarness.confirmAnswer = true;
             mouseClick(forget);
-            compare(AssistantSettingsHarness.questions, 2);
+            tryCompare(AssistantSettingsHarness, "questions", 2, 5000);
             tryVerify(() => !forget.visible);
             compare(AssistantSettingsHarness.savedKey(0), "");
         }
@@ -235,7 +239,9 @@ Item {
             keyClick(Qt.Key_Return);
             compare(saves.count, 0, "Enter does nothing while Save is off");
             AssistantSettingsHarness.hold = false;
-            tryVerify(() => !window.model.isBusy);
+            // The test saves off the Qt thread before it is busy asking.
+            tryVerify(() => !window.model.isBusy && window.model.testCommand.canExecute
+                      && window.model.listModelsCommand.canExecute, 5000);
             buttons.forEach(button => verify(button.enabled, button.objectName));
             compare(item(window, "ModelsNote").text, "2 models, newest first.");
             compare(item(window, "TestResultText").text, "model-tested answered. The settings and the key work.");
