@@ -68,9 +68,11 @@ TEST(CheckTextBounds, CutsEveryTextOfAResultWhenAllAreTooLong) {
     EXPECT_EQ(bounded.Summary, std::string(Bounds::Summary - 1, 's') + Ellipsis);
     EXPECT_EQ(bounded.Error, std::string(Bounds::Error - 1, 'e') + Ellipsis);
     ASSERT_TRUE(bounded.Details.has_value());
-    const CheckDetail cut{.Name = std::string(Bounds::DetailName - 1, 'n') + Ellipsis,
-                          .Value = std::string(Bounds::DetailValue - 1, 'v') + Ellipsis};
-    EXPECT_EQ(bounded.Details->Items(), std::vector<CheckDetail>(3, cut));
+    ASSERT_EQ(bounded.Details->size(), 3U);
+    for (const CheckDetail& detail : *bounded.Details) {
+        EXPECT_EQ(detail.Name, std::string(Bounds::DetailName - 1, 'n') + Ellipsis);
+        EXPECT_EQ(detail.Value, std::string(Bounds::DetailValue - 1, 'v') + Ellipsis);
+    }
 }
 
 TEST(CheckTextBounds, NeverSplitsACharacterAndCountsUtf16Units) {
