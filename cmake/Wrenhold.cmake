@@ -61,7 +61,8 @@ function(wrenhold_test name)
     endif()
   else()
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})
+    # The parameter's value stays out of a case's name, so that names are the same in every build.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${ARG_PROPERTIES})
   endif()
 endfunction()
 

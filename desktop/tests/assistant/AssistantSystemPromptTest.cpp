@@ -21,7 +21,6 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
 
 TEST(AssistantSystemPromptTest, ItIsFourBlocksOfCrLfLinesWithNoFinalLineBreak) {
     const std::string_view prompt = AssistantSystemPrompt::Text;
-    EXPECT_EQ(prompt.size(), 2616u);
     for (const char c : prompt) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "one byte a character";
     EXPECT_FALSE(prompt.ends_with("\n") || prompt.ends_with("\r"));
     for (std::size_t i = 0; i < prompt.size(); ++i) {

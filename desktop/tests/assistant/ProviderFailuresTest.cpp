@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace wrenhold::assistant::testing {
@@ -36,6 +37,9 @@ struct Call {
     const char* Path;
     std::function<boost::asio::awaitable<void>(AssistantSettings, std::string, core::CancelToken)> Run;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const Call& c, std::ostream* out) { *out << c.Name; }
 
 boost::asio::awaitable<void> Ask(std::shared_ptr<IAssistantProvider> provider, AssistantSettings settings, std::string key,
                                  core::CancelToken token) {

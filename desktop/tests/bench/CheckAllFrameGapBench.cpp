@@ -6,7 +6,8 @@
 // the summary, the first gap (from the click to the first frame after it), the longest gap between
 // two frames and between two turns of the Qt thread's loop (FrameGapProbe; the first gap is one of
 // them), and the time until the first row showed its check. The window is left to settle before
-// each click, so that no drawing of an earlier step is counted.
+// each click, so that no drawing of an earlier step is counted, and each round ends on the frame
+// that draws the summary.
 //
 // Prints min / median / max over the rounds. The verdict reads the medians against the targets: the
 // summary within 300 ms of the prober's own time, and no gap over 50 ms, the first included. The
@@ -153,6 +154,8 @@ Round CheckAllOnce(RunningProgram& program, const ondrel::OndrelProject& project
     FrameGapProbe probe(window);
     std::optional<double> firstRow;
     std::optional<double> summary;
+    // The frames drawn before the summary was set; the next one is the summary's own.
+    std::optional<int> framesBeforeSummary;
     // Every connection of the round goes with it.
     QObject roundScope;
     for (int i = 0; i < model.Monitors()->count(); ++i) {
@@ -163,15 +166,17 @@ Round CheckAllOnce(RunningProgram& program, const ondrel::OndrelProject& project
         });
     }
     QObject::connect(&model, &desktop::MainViewModel::messageChanged, &roundScope, [&] {
-        if (!summary && !model.Message().isNull()) summary = probe.Now().count();
+        if (summary || model.Message().isNull()) return;
+        summary = probe.Now().count();
+        framesBeforeSummary = probe.Frames();
     });
 
+    // Counted from the click to the frame that shows the summary: the summary asks for that frame,
+    // and nothing after it is measured.
     probe.Start();
     program.Click(checkAll);
-    RunningProgram::WaitFor([&] { return summary.has_value(); }, "the summary of Check all", std::chrono::minutes(5));
-    const int framesBefore = probe.Frames();
-    RunningProgram::WaitFor([&] { return probe.Frames() > framesBefore; }, "the window to draw the summary",
-                            std::chrono::minutes(1));
+    RunningProgram::WaitFor([&] { return framesBeforeSummary && probe.Frames() > *framesBeforeSummary; },
+                            "the window to draw the summary of Check all", std::chrono::minutes(5));
     probe.Stop();
     if (!model.Error().isNull()) throw std::runtime_error("Check all failed: " + model.Error().toStdString());
 

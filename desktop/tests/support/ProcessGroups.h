@@ -2,10 +2,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace wrenhold::testing {
 
@@ -26,6 +28,18 @@ inline bool ProcessGroupIsAlive(pid_t group) {
         if (rest >> state >> parent >> processGroup && processGroup == group && state != 'Z') return true;
     }
     return false;
+}
+
+// Waits until no process of the group is alive, for at most ten seconds: a killed process takes a
+// moment to die, longer on a busy machine. False when one still lives after that.
+inline bool WaitUntilGroupGone(pid_t group) {
+    using namespace std::chrono_literals;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (ProcessGroupIsAlive(group)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
 }
 
 }  // namespace wrenhold::testing

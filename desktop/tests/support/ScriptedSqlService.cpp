@@ -71,11 +71,9 @@ void ExpectValuesOnlyAsParameters(const sql::SqlCommand& command) {
     }
 }
 
-bool HasText(const sql::SqlCommand& command, const std::string& text) {
-    return std::any_of(command.Parameters.begin(), command.Parameters.end(), [&text](const sql::SqlParameter& parameter) {
-        const auto* value = std::get_if<std::string>(&parameter.Get());
-        return value != nullptr && *value == text;
-    });
+bool HasValue(const sql::SqlCommand& command, const sql::SqlParameter::Value& value) {
+    return std::any_of(command.Parameters.begin(), command.Parameters.end(),
+                       [&value](const sql::SqlParameter& parameter) { return parameter.Get() == value; });
 }
 
 }  // namespace
@@ -154,7 +152,7 @@ void ScriptedSqlService::Answer(std::string fragment, sql::SqlReader rows) {
     script_.push_back({std::move(fragment), std::move(rows), nullptr});
 }
 
-void ScriptedSqlService::AnswerFor(std::string fragment, std::string parameter, sql::SqlReader rows) {
+void ScriptedSqlService::AnswerFor(std::string fragment, sql::SqlParameter::Value parameter, sql::SqlReader rows) {
     const std::lock_guard lock(mutex_);
     script_.push_back({std::move(fragment), std::move(rows), nullptr, std::move(parameter)});
 }
@@ -193,9 +191,10 @@ boost::asio::awaitable<std::unique_ptr<sql::ISqlConnection>> ScriptedSqlService:
     co_return std::make_unique<ScriptedConnection>(*this, opened_);
 }
 
-void ScriptedSqlService::HoldNext(std::string fragment) {
+void ScriptedSqlService::HoldNext(std::string fragment, std::optional<sql::SqlParameter::Value> parameter) {
     const std::lock_guard lock(holdMutex_);
     holdNext_ = std::move(fragment);
+    holdParameter_ = std::move(parameter);
     released_ = false;
 }
 
@@ -214,6 +213,7 @@ bool ScriptedSqlService::Holding() const {
 void ScriptedSqlService::WaitIfHeld(const sql::SqlCommand& command) {
     std::unique_lock lock(holdMutex_);
     if (!holdNext_ || command.Text.find(*holdNext_) == std::string::npos) return;
+    if (holdParameter_ && !HasValue(command, *holdParameter_)) return;
     holdNext_.reset();
     holding_ = true;
     holdChanged_.wait(lock, [this] { return released_; });
@@ -235,7 +235,7 @@ sql::SqlReader ScriptedSqlService::Run(int connection, bool inTransaction, const
                 .InTransaction = inTransaction});
         const auto entry = std::find_if(script_.rbegin(), script_.rend(), [&](const Entry& candidate) {
             return command.Text.find(candidate.Fragment) != std::string::npos &&
-                   (!candidate.Parameter || HasText(command, *candidate.Parameter));
+                   (!candidate.Parameter || HasValue(command, *candidate.Parameter));
         });
         if (entry != script_.rend()) {
             rows = entry->Rows;

@@ -47,15 +47,15 @@ public:
     void FailOpen(const std::string& database, std::exception_ptr failure, int times = 1);
     // Statements whose text holds `fragment` give these rows, or fail.
     void Answer(std::string fragment, sql::SqlReader rows);
-    // Only statements that also have a text parameter equal to `parameter` give these rows.
-    void AnswerFor(std::string fragment, std::string parameter, sql::SqlReader rows);
+    // Only statements that also have a parameter equal to `parameter` (a text, a time, ...) give these rows.
+    void AnswerFor(std::string fragment, sql::SqlParameter::Value parameter, sql::SqlReader rows);
     void Fail(std::string fragment, std::exception_ptr failure);
     // Beginning a transaction fails.
     void FailBegin(std::exception_ptr failure) { beginFailure_ = std::move(failure); }
-    // The next statement whose text holds `fragment` waits, on the thread that runs it, until Release:
-    // a slow read. The statements after it answer at once. Release before the runtime that runs the
-    // statement goes.
-    void HoldNext(std::string fragment);
+    // The next statement whose text holds `fragment` (and that has a parameter equal to `parameter`,
+    // when one is given) waits, on the thread that runs it, until Release: a slow read. The statements
+    // after it answer at once. Release before the runtime that runs the statement goes.
+    void HoldNext(std::string fragment, std::optional<sql::SqlParameter::Value> parameter = std::nullopt);
     void Release();
     // Whether a held statement is waiting now.
     [[nodiscard]] bool Holding() const;
@@ -77,7 +77,7 @@ private:
         std::string Fragment;
         sql::SqlReader Rows;
         std::exception_ptr Failure;
-        std::optional<std::string> Parameter{};
+        std::optional<sql::SqlParameter::Value> Parameter{};
     };
 
     // Records the statement and gives its scripted rows, or throws its scripted failure.
@@ -102,6 +102,7 @@ private:
     mutable std::mutex holdMutex_;
     std::condition_variable holdChanged_;
     std::optional<std::string> holdNext_;
+    std::optional<sql::SqlParameter::Value> holdParameter_;
     bool holding_ = false;
     bool released_ = false;
 };

@@ -62,10 +62,11 @@ protected:
 
 TEST_F(CheckAllEndToEndTest, CheckAllInTheWindowShowsEachMonitorsStateOnItsRowAndSumsThemUp) {
     const std::uint16_t closedPort = ondrel::testing::ClosedPort();
+    // Never slow: on a busy machine a loopback answer may take seconds.
     const std::vector<ondrel::OndrelMonitor> monitors{
-        {.Name = "Shop", .Kind = ondrel::OndrelKind::Url, .Address = answering_.Url("/")},
-        {.Name = "Orders", .Kind = ondrel::OndrelKind::Url, .Address = failing_.Url("/orders")},
-        {.Name = "Database", .Kind = ondrel::OndrelKind::Port, .Address = "127.0.0.1", .Port = closedPort},
+        {.Name = "Shop", .Kind = ondrel::OndrelKind::Url, .Address = answering_.Url("/"), .SlowMs = 0},
+        {.Name = "Orders", .Kind = ondrel::OndrelKind::Url, .Address = failing_.Url("/orders"), .SlowMs = 0},
+        {.Name = "Database", .Kind = ondrel::OndrelKind::Port, .Address = "127.0.0.1", .SlowMs = 0, .Port = closedPort},
     };
     environment_.ListProject("shop.ondrel.json", "Shop", monitors, 8);
 
@@ -88,14 +89,15 @@ TEST_F(CheckAllEndToEndTest, CheckAllInTheWindowShowsEachMonitorsStateOnItsRowAn
     EXPECT_EQ(model.Message().toStdString(), "Checked 3 monitors in Shop: 2 down, 1 fine.");
     EXPECT_EQ(Text(program_.Item("MessageText")), model.Message().toStdString());
 
-    // Each monitor's state tag and result line; response times vary, so they match any number.
+    // Each monitor's state tag and result line; response times vary, so they match any number, in
+    // thousands too.
     const struct {
         std::string Name;
         std::string State;
         std::string Line;
     } expected[] = {
-        {"Shop", "fine", R"(Answered 200 in \d+ ms\.)"},
-        {"Orders", "down", R"(Answered 500 in \d+ ms, not 2xx\.)"},
+        {"Shop", "fine", R"(Answered 200 in [\d,]+ ms\.)"},
+        {"Orders", "down", R"(Answered 500 in [\d,]+ ms, not 2xx\.)"},
         {"Database", "down", "Could not connect to port " + std::to_string(closedPort) + R"(\. Connection refused\.)"},
     };
     const std::map<std::string, ShownRow> rows = ShownRows(program_);

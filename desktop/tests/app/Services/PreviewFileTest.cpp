@@ -159,6 +159,26 @@ TEST(PreviewFileTest, AFolderThatIsALinkIsRefusedAndNothingIsWrittenWhereItPoint
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
+TEST(PreviewFileTest, AFolderOfAnotherUserIsRefusedWithASentenceAndLeftAsItWas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    constexpr uid_t Nobody = 65534;
+    const wrenhold::testing::TempFolder temp;
+    const fs::path folder = temp.Path() / "wrenhold";
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
+
+    try {
+        PreviewFile::Write(folder, "page.html", "the page");
+        FAIL() << "another user's folder was written into";
+    } catch (const core::UserException& refused) {
+        EXPECT_EQ(std::string(refused.what()),
+                  "The preview folder " + folder.string() + " belongs to another user. Remove it and try again.");
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(ModeOf(folder), 0755U);
+}
+
 TEST(PreviewFileTest, SomethingThatIsNotAFileAtTheNameFailsWithASentenceAndLeavesNoTemporaryFile) {
     const wrenhold::testing::TempFolder temp;
     const fs::path folder = temp.Path() / "wrenhold";

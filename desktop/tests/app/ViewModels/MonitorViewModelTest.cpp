@@ -33,6 +33,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -541,7 +542,9 @@ TEST_F(MonitorViewModelTest, ReadingTheHistoryShowsTheStoredChecksAndTheirAvaila
                                   Stored(2, Now - 3min, "Bergen", HealthState::Critical, false, std::nullopt),
                                   Stored(1, Now - 4min, "oslo", HealthState::Ok, true, 190),
                               }));
-    sql_->Answer(FigureRead, Figure(4, 3));
+    // Each figure is answered by the start of its own span: the last day and the last 30 days.
+    sql_->AnswerFor(FigureRead, floor<sql::SqlTicks>(Now - 24h), Figure(4, 3));
+    sql_->AnswerFor(FigureRead, floor<sql::SqlTicks>(Now - 24h * 30), Figure(10, 9));
     const auto page = Page(ProjectWith(StoreServer()));
 
     Run(*page->ReadHistoryCommand());
@@ -553,7 +556,8 @@ TEST_F(MonitorViewModelTest, ReadingTheHistoryShowsTheStoredChecksAndTheirAvaila
     EXPECT_EQ(page->State(), HealthState::Ok);
     EXPECT_EQ(page->OndrelDay(), "75%");
     EXPECT_EQ(page->OndrelDayNote(), "4 checks, 1 down");
-    EXPECT_EQ(page->OndrelMonth(), "75%");
+    EXPECT_EQ(page->OndrelMonth(), "90%");
+    EXPECT_EQ(page->OndrelMonthNote(), "10 checks, 1 down");
     // Two locations, each with its newest check.
     ASSERT_EQ(page->Locations()->count(), 2);
     EXPECT_EQ(static_cast<CheckRowViewModel*>(page->Locations()->at(0))->Summary(), "Stored 3");
@@ -572,6 +576,17 @@ TEST_F(MonitorViewModelTest, ReadingTheHistoryShowsTheStoredChecksAndTheirAvaila
     EXPECT_EQ(std::get<std::string>(reads[0].Parameters[1].Get()), "ondrel:shop|web");
     EXPECT_EQ(std::get<sql::SqlDateTime>(reads[0].Parameters[2].Get()), floor<sql::SqlTicks>(Now - 24h));
     EXPECT_EQ(std::get<sql::SqlDateTime>(reads[0].Parameters[3].Get()), floor<sql::SqlTicks>(Now + 1min));
+    // The figures' spans: the last day, then the last 30 days, both up to a minute after now.
+    std::vector<std::pair<sql::SqlDateTime, sql::SqlDateTime>> spans;
+    for (const SqlCall& call : sql_->Statements()) {
+        if (call.Text.find(FigureRead) == std::string::npos) continue;
+        ASSERT_GE(call.Parameters.size(), 3U);
+        spans.emplace_back(std::get<sql::SqlDateTime>(call.Parameters[1].Get()),
+                           std::get<sql::SqlDateTime>(call.Parameters[2].Get()));
+    }
+    const auto end = floor<sql::SqlTicks>(Now + 1min);
+    EXPECT_EQ(spans, (std::vector<std::pair<sql::SqlDateTime, sql::SqlDateTime>>{
+                         {floor<sql::SqlTicks>(Now - 24h), end}, {floor<sql::SqlTicks>(Now - 24h * 30), end}}));
 }
 
 TEST_F(MonitorViewModelTest, TheLatestCheckIsTheNewestFromHereOrFromTheProjectsLocation) {
@@ -800,6 +815,62 @@ TEST_F(MonitorViewModelTest, ASpanChangeOvertakesTheReadThatRunsAndItsLateResult
     ASSERT_EQ(reads.size(), 2U);
     EXPECT_EQ(std::get<sql::SqlDateTime>(reads[0].Parameters[2].Get()), floor<sql::SqlTicks>(Now - 24h));
     EXPECT_EQ(std::get<sql::SqlDateTime>(reads[1].Parameters[2].Get()), floor<sql::SqlTicks>(Now - 168h));
+}
+
+// Runs an action once, just before the next queued call reaches the receiver on its thread (a result
+// the runtime has handed back): the action comes after that result has arrived and before the
+// receiver has seen it.
+class BeforeNextQueuedCall final : public QObject {
+public:
+    BeforeNextQueuedCall(QObject& receiver, std::function<void()> action)
+        : receiver_(receiver), action_(std::move(action)) {
+        receiver_.installEventFilter(this);
+    }
+    BeforeNextQueuedCall(const BeforeNextQueuedCall&) = delete;
+    BeforeNextQueuedCall& operator=(const BeforeNextQueuedCall&) = delete;
+    ~BeforeNextQueuedCall() override { receiver_.removeEventFilter(this); }
+
+    [[nodiscard]] bool Ran() const noexcept { return !action_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &receiver_ && event->type() == QEvent::MetaCall && action_) std::exchange(action_, {})();
+        return false;
+    }
+
+private:
+    QObject& receiver_;
+    std::function<void()> action_;
+};
+
+TEST_F(MonitorViewModelTest, AReadWhoseLastResultArrivedJustBeforeASpanChangeShowsNothing) {
+    // The 30-day figure, the first read's last step before it shows, is slow; its answer has arrived
+    // when the span changes, and the page has not seen it yet.
+    sql_->Answer(HistoryRead, CheckRows({Stored(1, Now - 2h, std::nullopt, HealthState::Critical, false, 900)}));
+    sql_->Answer(FigureRead, Figure(4, 3));
+    sql_->HoldNext(FigureRead, floor<sql::SqlTicks>(Now - 24h * 30));
+    const std::shared_ptr<void> release(nullptr, [this](void*) { sql_->Release(); });
+    const auto page = Page(ProjectWith(StoreServer()));
+    page->ReadHistoryCommand()->execute();
+    ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return sql_->Holding(); }));
+
+    // The second read is held at its first step, so that whatever the first one shows stays in sight.
+    const BeforeNextQueuedCall spanChange(*page, [&] {
+        sql_->Answer(HistoryRead, CheckRows({Stored(2, Now - 3min, std::nullopt, HealthState::Ok, true, 120)}));
+        sql_->HoldNext(HistoryRead);
+        page->SetHistoryHours(3);
+    });
+    sql_->Release();
+    // The first read resumed with its answer right after the span change, in the same event.
+    ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return spanChange.Ran() && sql_->Holding(); }));
+    EXPECT_TRUE(Summaries(*page).empty());
+    EXPECT_EQ(page->OndrelDay(), "-");
+    EXPECT_FALSE(page->HasHistory());
+
+    sql_->Release();
+    ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return !page->IsBusy(); }));
+    EXPECT_EQ(Summaries(*page), (std::vector<QString>{"Stored 2"}));
+    EXPECT_TRUE(page->Error().isNull()) << page->Error().toStdString();
 }
 
 TEST_F(MonitorViewModelTest, AReReadProjectIsShownByTheSamePage) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,9 @@ struct CountCase {
     const char* Arguments;
     int Lines;
 };
+
+// Test names and failures show the case by what it reads.
+void PrintTo(const CountCase& c, std::ostream* out) { *out << '\'' << c.Arguments << '\''; }
 
 class OndrelActionsCountTest : public OndrelActionsTest, public ::testing::WithParamInterface<CountCase> {};
 

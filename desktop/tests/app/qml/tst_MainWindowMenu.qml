@@ -181,9 +181,9 @@ TestCase {
         // Shift+F5 re-reads the project only when its command can run.
         MainWindowHarness.rewrite("shop.ondrel.json", "Shop", ["Web", "Api", "Mail"])
         keyClick(Qt.Key_F5, Qt.ShiftModifier)
+        verify(!model.refreshCommand.isRunning, "the gesture of a disabled command ran it")
         MainWindowHarness.letGo()
         tryVerify(() => !model.isBusy)
-        wait(200)
         compare(model.monitors.count, 2, "the gesture of a disabled command ran it")
 
         keyClick(Qt.Key_F5, Qt.ShiftModifier)
@@ -198,8 +198,9 @@ TestCase {
         MainWindowHarness.rewrite("shop.ondrel.json", "Shop", ["Web", "Api", "Mail"])
         window.refreshTick()
         MainWindowHarness.letGo()
+        // A re-read that the tick started would have read the file while the checks were held, and
+        // its result would come before theirs.
         tryVerify(() => !model.isBusy)
-        wait(200)
         compare(model.monitors.count, 2, "a tick while busy re-read the project")
 
         window.refreshTick()
@@ -220,10 +221,11 @@ TestCase {
         window.close()
         verify(!window.visible)
         verify(!timer().running)
-        // A reload that a tick started before the close may still end; no tick comes after it.
+        // A reload that a tick started before the close may still end; no tick comes after it, not
+        // even from a timer started again after the close: ten of its intervals pass without one.
         ticks.target = timer()
         ticks.clear()
-        wait(200)
+        wait(10 * timer().interval)
         compare(ticks.count, 0, "a tick came after the window closed")
     }
 
@@ -302,7 +304,7 @@ TestCase {
         const model = open([{ file: "broken.ondrel.json", broken: true }])
         verify(!model.testProjectCommand.canExecute)
         keyClick(Qt.Key_T, Qt.ControlModifier)
-        wait(200)
+        verify(!model.testProjectCommand.isRunning, "Ctrl+T ran a disabled command")
         verify(!model.isBusy)
         compare(model.message, "")
     }

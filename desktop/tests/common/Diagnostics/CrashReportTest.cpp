@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ struct WhereCase {
     bool KeptGoing;
     const char* Line;
 };
+
+// Test names and failures show the case by what it reads.
+void PrintTo(const WhereCase& c, std::ostream* out) { *out << c.Line; }
 
 class CrashWhereTest : public ::testing::TestWithParam<WhereCase> {};
 

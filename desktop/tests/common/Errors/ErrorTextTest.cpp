@@ -67,6 +67,9 @@ struct ScrubbedCase {
     std::string Shown;
 };
 
+// Test names and failures show the case by its name.
+void PrintTo(const ScrubbedCase& c, std::ostream* out) { *out << c.Name; }
+
 class ErrorTextScrubTest : public ::testing::TestWithParam<ScrubbedCase> {};
 
 TEST_P(ErrorTextScrubTest, ShowsTheMessageScrubbedAndKeepsTheSecretOutOfTheLog) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct SplitCase {
     std::string Text;
     std::vector<AssistantBlock> Blocks;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.Name; }
 
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -106,6 +110,9 @@ struct SpansCase {
     std::vector<AssistantSpan> Spans;
 };
 
+// Test names and failures show the case by its name.
+void PrintTo(const SpansCase& c, std::ostream* out) { *out << c.Name; }
+
 class SpansTest : public ::testing::TestWithParam<SpansCase> {};
 
 TEST_P(SpansTest, FindsInlineCode) { EXPECT_EQ(AssistantBlocks::Spans(GetParam().Text), GetParam().Spans); }
@@ -128,6 +135,9 @@ struct ArgumentsCase {
     std::string Lines;
     std::optional<std::string> Script;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const ArgumentsCase& c, std::ostream* out) { *out << c.Name; }
 
 class ArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
 
@@ -161,6 +171,9 @@ struct SizeCase {
     std::int64_t Bytes;
     const char* Text;
 };
+
+// Test names and failures show the case by what it reads.
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.Text; }
 
 class SizeTextTest : public ::testing::TestWithParam<SizeCase> {};
 

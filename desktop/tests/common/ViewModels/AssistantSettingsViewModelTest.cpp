@@ -210,6 +210,9 @@ struct Switch {
     QString AfterAnthropic;  // and back to Anthropic
 };
 
+// Test names and failures show the case by its name.
+void PrintTo(const Switch& c, std::ostream* out) { *out << c.Name; }
+
 class ProviderSwitchTest : public AssistantSettingsViewModelTest, public ::testing::WithParamInterface<Switch> {};
 
 TEST_P(ProviderSwitchTest, OnlyTheOldProvidersDefaultModelFollowsTheProvider) {
@@ -307,6 +310,9 @@ struct Refusal {
     QString Model;
 };
 
+// Test names and failures show the case by its name.
+void PrintTo(const Refusal& c, std::ostream* out) { *out << c.Name; }
+
 class RefusalTest : public AssistantSettingsViewModelTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusalTest, SettingsTheEngineRefusesShowItsOwnSentenceAndWriteNothing) {
@@ -352,6 +358,9 @@ struct Answer {
     const char* Name;
     bool Yes;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const Answer& c, std::ostream* out) { *out << c.Name; }
 
 class ForgetTest : public AssistantSettingsViewModelTest, public ::testing::WithParamInterface<Answer> {};
 
@@ -409,6 +418,9 @@ struct Listing {
     QString ModelAfter;
     QString Note;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const Listing& c, std::ostream* out) { *out << c.Name; }
 
 class ListModelsTest : public AssistantSettingsViewModelTest, public ::testing::WithParamInterface<Listing> {};
 

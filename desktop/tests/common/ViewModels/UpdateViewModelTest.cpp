@@ -7,6 +7,7 @@
 #include "core/runtime/Runtime.h"
 
 #include "core/http/CannedServer.h"
+#include "qtsupport/EventLoop.h"
 #include "qtsupport/TaskOutcome.h"
 
 #include <QSignalSpy>
@@ -16,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace wrenhold::desktop {
 namespace {
@@ -143,9 +143,11 @@ TEST_F(UpdateViewModelTest, AModelClosedDuringItsCheckLeavesTheCheckToEndOnItsOw
     source.Cancel();
     EXPECT_THROW(testing::Finish(outcome), core::OperationCanceledException);
     // The window is gone while the cancelled request may still be unwinding on the runtime; the
-    // client it uses must stay alive until then (the sanitizers catch a use after free).
+    // client it uses must stay alive until then (the sanitizers catch a use after free), and the
+    // request still ends: then only the test holds the HTTP client.
     model_.reset();
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(wrenhold::testing::ProcessEventsUntil([this] { return http_.use_count() == 1; }))
+        << "the cancelled request never ended";
 }
 
 }  // namespace

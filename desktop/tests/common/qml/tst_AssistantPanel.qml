@@ -228,17 +228,25 @@ Item {
             compare(panel.assistant.attached.count, 0);
         }
 
-        function test_dropOfFilesStopsAtTheFirstRefusal() {
+        function test_dropOfFilesStopsAtTheFirstRefusal_data() {
+            return [
+                { tag: "refused by its name", refused: () => AssistantHarness.file("notes.txt", 10),
+                  error: "notes.txt is not a PNG, JPEG, GIF or WebP." },
+                { tag: "refused when read", refused: () => AssistantHarness.folder("album.png"),
+                  error: "album.png is a folder. Pick the images inside it." },
+            ];
+        }
+
+        function test_dropOfFilesStopsAtTheFirstRefusal(data) {
             const panel = makePanel(true);
-            const files = [AssistantHarness.picture("one.png"), AssistantHarness.file("notes.txt", 10),
-                           AssistantHarness.picture("two.png")];
+            const files = [AssistantHarness.picture("one.png"), data.refused(), AssistantHarness.picture("two.png")];
             compare(dropOn(panel, { "text/uri-list": files.map(String) }), Qt.CopyAction);
             settle(panel);
             compare(panel.assistant.attached.count, 1);
-            compare(panel.assistant.error, "notes.txt is not a PNG, JPEG, GIF or WebP.");
+            compare(panel.assistant.error, data.error);
             const line = findChild(panel, "Error");
             verify(line.visible);
-            compare(line.text, "notes.txt is not a PNG, JPEG, GIF or WebP.");
+            compare(line.text, data.error);
         }
 
         function test_dropOfAFolderOrABigFileIsASentence_data() {
@@ -316,6 +324,8 @@ Item {
 
         function test_anAnswerFullOfMarkupShowsAsText(data) {
             const panel = makePanel(true);
+            // Every row's panel talks to the one server: only what this row fetched counts.
+            const fetchedBefore = AssistantHarness.fetched;
             const server = AssistantHarness.server;
             const hostile = "<img src=\"" + server + "x.png\"> look <a href=\"" + server + "go\">here</a>"
                 + data.code + "&amp; done";
@@ -331,9 +341,10 @@ Item {
             // A click anywhere on the text follows nothing, and nothing was fetched meanwhile.
             mouseClick(shown, 30, 8);
             mouseClick(shown, shown.width / 2, 8);
-            wait(200);
             compare(ShellHarness.opened.length, 0);
-            compare(AssistantHarness.fetched, 0);
+            // A fetch would be on its way to the loopback server by now; give it time to get there.
+            wait(200);
+            compare(AssistantHarness.fetched, fetchedBefore);
         }
 
         function test_copyButtonsCopyTheAnswerAndTheCode() {

@@ -65,8 +65,7 @@ TestCase {
 
         window.close()
         tryVerify(() => !timer.running, 5000, "the timer runs on after the window closed")
-        wait(50)
-        compare(ServiceHarness.reads(), 2)
+        compare(ServiceHarness.reads(), 2, "closing read the state")
 
         window.show()
         tryVerify(() => ServiceHarness.reads() === 3, 5000, "opening again did not read the state")

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -184,9 +185,10 @@ TEST_F(DiagnosticHttpTest, AnAnswerIsHandedBackWhileTheLogIsOff) {
 
 TEST_F(DiagnosticHttpTest, AStreamedAnswerIsHandedBackAndLoggedOnceItsHeadersHaveArrived) {
     Signal bodyMayEnd;
-    TestHttpServer server([&bodyMayEnd](ServerExchange& exchange) -> awaitable<void> {
+    std::atomic<bool> lastWaited = false;
+    TestHttpServer server([&bodyMayEnd, &lastWaited](ServerExchange& exchange) -> awaitable<void> {
         co_await exchange.WriteAsync("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nfirst\r\n");
-        while (!bodyMayEnd.WaitFor(0ms)) co_await exchange.SleepAsync(5ms);
+        lastWaited = co_await exchange.WaitForAsync(bodyMayEnd, 20s);
         co_await exchange.WriteAsync("4\r\nlast\r\n0\r\n\r\n");
     });
     HttpClient client;
@@ -199,6 +201,7 @@ TEST_F(DiagnosticHttpTest, AStreamedAnswerIsHandedBackAndLoggedOnceItsHeadersHav
     EXPECT_EQ(runtime_.RunSync(response.ReadChunkAsync(limit.Token())), "first");
     bodyMayEnd.Raise();
     EXPECT_EQ(runtime_.RunSync(response.ReadChunkAsync(limit.Token())), "last");
+    EXPECT_TRUE(lastWaited) << "the answer was handed back only with its last chunk";
 }
 
 TEST_F(DiagnosticHttpTest, AStreamedRequestThatFailsOrRunsOutOfTimeIsLoggedAndFailsTheSameWay) {

@@ -24,6 +24,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -165,20 +166,21 @@ TEST_F(HttpClientTest, ReadsTheStatusLineAndHeadersAsSent) {
 }
 
 TEST_F(HttpClientTest, TheResponseComesWithItsHeadersBeforeASlowBody) {
-    TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
+    // The body follows only once the client has handed on the response, or after a long wait.
+    testing::Signal headersRead;
+    std::atomic<bool> bodyWaited = false;
+    TestHttpServer server([&](ServerExchange& exchange) -> awaitable<void> {
         co_await exchange.WriteAsync("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n");
-        co_await exchange.SleepAsync(800ms);
+        bodyWaited = co_await exchange.WaitForAsync(headersRead, 20s);
         co_await exchange.WriteAsync("hello");
     });
     HttpClient client;
-    const auto start = std::chrono::steady_clock::now();
     HttpResponse response = Run(client.SendAsync(Get(server.Url("/slow")), {}));
-    const auto headersAfter = Since(start);
+    headersRead.Raise();
     EXPECT_EQ(response.StatusCode(), 200);
-    EXPECT_LT(headersAfter, 500ms);
     const HttpBody body = Run(response.ReadBodyAsync(HttpResponse::NoLimit, {}));
     EXPECT_EQ(body.Bytes, "hello");
-    EXPECT_GE(Since(start), 750ms);
+    EXPECT_TRUE(bodyWaited) << "the response came only with its body";
 }
 
 TEST_F(HttpClientTest, ABoundedReadStopsAtItsLimitAndSaysSo) {
@@ -225,11 +227,10 @@ TEST_F(HttpClientTest, ABoundedReadStopsAtItsLimitAndSaysSo) {
 
 TEST_F(HttpClientTest, ChunksArriveAsTheServerSendsThem) {
     testing::Signal next;
+    std::atomic<bool> secondWaited = false;
     TestHttpServer server([&](ServerExchange& exchange) -> awaitable<void> {
         co_await exchange.WriteAsync("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nfirst\r\n");
-        while (!next.WaitFor(0ms)) {
-            co_await exchange.SleepAsync(5ms);
-        }
+        secondWaited = co_await exchange.WaitForAsync(next, 20s);
         co_await exchange.WriteAsync("6\r\nsecond\r\n0\r\n\r\n");
     });
     HttpClient client;
@@ -241,6 +242,7 @@ TEST_F(HttpClientTest, ChunksArriveAsTheServerSendsThem) {
         rest += *piece;
     }
     EXPECT_EQ(rest, "second");
+    EXPECT_TRUE(secondWaited) << "the first chunk came only with the second";
 }
 
 TEST_F(HttpClientTest, RedirectsComeBackAsTheyAre) {

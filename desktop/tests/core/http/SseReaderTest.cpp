@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <ostream>
@@ -21,7 +22,6 @@ using namespace std::chrono_literals;
 using boost::asio::awaitable;
 using testing::Get;
 using testing::ServerExchange;
-using testing::Since;
 using testing::TestHttpServer;
 
 struct StreamCase {
@@ -160,21 +160,24 @@ TEST(SseParserBoundsTest, ALineOrAnEventBeyondItsBoundFails) {
 std::string Chunk(std::string_view bytes) { return fmt::format("{:x}\r\n{}\r\n", bytes.size(), bytes); }
 
 TEST(SseReaderTest, ReadsEventsAsTheServerSendsThem) {
-    TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
+    // The rest of the stream follows only once the reader has handed on the first event, or after a
+    // long wait.
+    testing::Signal firstRead;
+    std::atomic<bool> restWaited = false;
+    TestHttpServer server([&](ServerExchange& exchange) -> awaitable<void> {
         co_await exchange.WriteAsync(
             "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n" +
             Chunk("event: start\ndata: one\n\nda"));
-        co_await exchange.SleepAsync(400ms);
+        restWaited = co_await exchange.WaitForAsync(firstRead, 20s);
         co_await exchange.WriteAsync(Chunk("ta: two\n\n: done\ndata: three") + "0\r\n\r\n");
     });
     Runtime runtime;
     HttpClient client;
-    const auto start = std::chrono::steady_clock::now();
     SseReader reader(runtime.RunSync(client.SendAsync(Get(server.Url("/stream")), {})));
     EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), Named("start", "one"));
-    EXPECT_LT(Since(start), 300ms);
+    firstRead.Raise();
     EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), Unnamed("two"));
-    EXPECT_GE(Since(start), 350ms);
+    EXPECT_TRUE(restWaited) << "the first event was handed on only with the rest of the stream";
     EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), Unnamed("three"));
     EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), std::nullopt);
     EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), std::nullopt);
@@ -228,8 +231,41 @@ TEST(SseReaderTest, AWholeStreamBeyondItsBoundFailsTheReaderAfterTheEventsWithin
     }
 }
 
-TEST(SseReaderTest, TheDefaultBoundOfAWholeStreamIs64Megabytes) {
-    EXPECT_EQ(SseReader::MaxStreamBytes, std::size_t{64} * 1024 * 1024);
+TEST(SseReaderTest, AStreamThatEndsAtItsBoundIsReadWholeAndOneByteMoreFails) {
+    constexpr std::size_t Bound = 120;  // ten events of "data: 0000\n\n"
+    std::string events;
+    for (int i = 0; i < 10; ++i) events += fmt::format("data: {:04}\n\n", i);
+    ASSERT_EQ(events.size(), Bound);
+    const struct {
+        const char* Name;
+        std::string Body;
+        bool TooLarge;
+    } cases[] = {
+        {"at the bound", events, false},
+        {"one byte beyond it", events + ":", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestHttpServer server([&c](ServerExchange& exchange) -> awaitable<void> {
+            co_await exchange.WriteAsync(
+                "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                Chunk(c.Body) + "0\r\n\r\n");
+        });
+        Runtime runtime;
+        HttpClient client;
+        SseReader reader(runtime.RunSync(client.SendAsync(Get(server.Url("/stream")), {})), Bound);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), Unnamed(fmt::format("{:04}", i).c_str()));
+        }
+        try {
+            EXPECT_EQ(runtime.RunSync(reader.NextAsync({})), std::nullopt);
+            EXPECT_FALSE(c.TooLarge) << "no exception";
+        } catch (const HttpException& e) {
+            EXPECT_TRUE(c.TooLarge) << e.what();
+            EXPECT_STREQ(e.what(), "The server sent an answer larger than 120 bytes, more than this request ever "
+                                   "takes. Check the address it is reached at.");
+        }
+    }
 }
 
 }  // namespace

@@ -131,6 +131,15 @@ awaitable<void> ServerExchange::SleepAsync(std::chrono::milliseconds delay) {
     co_await timer.async_wait(use_awaitable);
 }
 
+awaitable<bool> ServerExchange::WaitForAsync(Signal& signal, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!signal.WaitFor(std::chrono::milliseconds(0))) {
+        if (std::chrono::steady_clock::now() >= end) co_return false;
+        co_await SleepAsync(std::chrono::milliseconds(5));
+    }
+    co_return true;
+}
+
 awaitable<void> ServerExchange::WaitForCloseAsync() { co_await connection_.WaitForCloseAsync(); }
 
 awaitable<void> ServerExchange::RenegotiateAsync() { co_await connection_.RenegotiateAsync(); }

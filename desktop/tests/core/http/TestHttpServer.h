@@ -53,6 +53,9 @@ public:
     // Writes raw bytes of the answer.
     [[nodiscard]] boost::asio::awaitable<void> WriteAsync(std::string_view bytes);
     [[nodiscard]] boost::asio::awaitable<void> SleepAsync(std::chrono::milliseconds delay);
+    // Waits until the test raises the signal, for at most `limit`: false when it never did, so that a
+    // client that waits for more of the answer before it hands on what came still gets an answer.
+    [[nodiscard]] boost::asio::awaitable<bool> WaitForAsync(Signal& signal, std::chrono::milliseconds limit);
     // Waits until the client ends the connection.
     [[nodiscard]] boost::asio::awaitable<void> WaitForCloseAsync();
     // Asks the client for a new TLS handshake on this connection (TLS 1.2 only) and runs it. Throws

@@ -94,6 +94,26 @@ TEST(JsonNumberTest, ReadsNumbersCutByTheEndOfAPiece) {
     EXPECT_EQ(off, 0);
 }
 
+// Every kind of number cut in two by the end of a piece, at each of its places, is read whole, and
+// the number after it is read as itself, not as the rest of the cut one.
+TEST(JsonNumberTest, ReadsEachKindOfNumberCutAnywhereByTheEndOfAPiece) {
+    constexpr std::size_t Piece = std::size_t{1} << 20;  // the reader's piece
+    for (const std::string number : {"1234", "-1234", "18446744073709551615", "-9223372036854775808", "12.5",
+                                     "-0.75", "1e23", "-25E-3", "4.5e+2"}) {
+        const boost::json::value expected = ParseJson("[" + number + ", 0.5]", {});
+        for (std::size_t cut = 1; cut < number.size(); ++cut) {
+            // ["xx…x", number, 0.5] with the number starting `cut` bytes before the piece's end.
+            const std::string text = "[\"" + std::string(Piece - cut - 5, 'x') + "\", " + number + ", 0.5]";
+            const boost::json::value value = ParseJson(text, {});
+            const boost::json::array& read = value.as_array();
+            ASSERT_EQ(read.size(), 3U) << number;
+            EXPECT_EQ(boost::json::serialize(boost::json::array{read[1], read[2]}), boost::json::serialize(expected))
+                << number << " cut after " << cut << " bytes";
+            EXPECT_EQ(read[1].kind(), expected.as_array()[0].kind()) << number << " cut after " << cut << " bytes";
+        }
+    }
+}
+
 // Random doubles in the writers' shortest form: between 0 and 100, where host reports' figures
 // are, and from all over the range of finite doubles.
 std::vector<double> RandomDoubles() {

@@ -76,15 +76,6 @@ std::string Script(const testing::TempFolder& folder, const std::string& name, c
     return path.string();
 }
 
-bool WaitUntilGone(pid_t group) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (testing::ProcessGroupIsAlive(group)) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 TEST(LiveProcessTest, HandsOnBothStreamsLineByLineAndThenTheExitCode) {
     Runtime runtime;
     const testing::TempFolder folder;
@@ -148,7 +139,7 @@ TEST(LiveProcessTest, StopEndsEveryProcessOfTheGroup) {
     process->Stop();
     ASSERT_TRUE(collected.WaitForExit());
     EXPECT_EQ(collected.ExitCode, 128 + SIGKILL);
-    EXPECT_TRUE(WaitUntilGone(group));
+    EXPECT_TRUE(testing::WaitUntilGroupGone(group));
 }
 
 TEST(LiveProcessTest, StoppingAProgramThatHasEndedDoesNothing) {

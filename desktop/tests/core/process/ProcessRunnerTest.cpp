@@ -73,7 +73,7 @@ TEST(ProcessRunnerTest, AToolPastItsLimitIsKilledWithEverythingItStarted) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     EXPECT_EQ(result, (ProcessResult{-1, "", "/bin/sh did not finish in 1 second."}));
     const pid_t group = std::stoi(ReadFileBytes(groupFile));
-    EXPECT_FALSE(wrenhold::testing::ProcessGroupIsAlive(group));
+    EXPECT_TRUE(wrenhold::testing::WaitUntilGroupGone(group));
 }
 
 TEST(ProcessRunnerTest, TheCallersTokenEndsTheToolPromptly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace wrenhold::text {
@@ -13,6 +14,9 @@ struct MediaTypeCase {
     std::string MediaType;
     std::optional<std::string> Charset;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const MediaTypeCase& c, std::ostream* out) { *out << c.Name; }
 
 class CharsetOfTest : public testing::TestWithParam<MediaTypeCase> {};
 
@@ -42,6 +46,9 @@ struct DecodeCase {
     std::string Bytes;
     std::string Text;  // UTF-8
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.Name; }
 
 class DecodeCharsetTest : public testing::TestWithParam<DecodeCase> {};
 

@@ -58,6 +58,23 @@ TEST(CheckTextBounds, CutsEachTextToItsLimitWithAnEllipsis) {
     }
 }
 
+TEST(CheckTextBounds, CutsEveryTextOfAResultWhenAllAreTooLong) {
+    const std::string name(Bounds::DetailName + 1, 'n');
+    const std::string value(Bounds::DetailValue + 1, 'v');
+    const ProbeResult bounded =
+        Bounds::Apply(ProbeResult{.Summary = std::string(Bounds::Summary + 1, 's'),
+                                  .Error = std::string(Bounds::Error + 1, 'e'),
+                                  .Details = std::vector<CheckDetail>(3, CheckDetail{.Name = name, .Value = value})});
+    EXPECT_EQ(bounded.Summary, std::string(Bounds::Summary - 1, 's') + Ellipsis);
+    EXPECT_EQ(bounded.Error, std::string(Bounds::Error - 1, 'e') + Ellipsis);
+    ASSERT_TRUE(bounded.Details.has_value());
+    ASSERT_EQ(bounded.Details->size(), 3U);
+    for (const CheckDetail& detail : *bounded.Details) {
+        EXPECT_EQ(detail.Name, std::string(Bounds::DetailName - 1, 'n') + Ellipsis);
+        EXPECT_EQ(detail.Value, std::string(Bounds::DetailValue - 1, 'v') + Ellipsis);
+    }
+}
+
 TEST(CheckTextBounds, NeverSplitsACharacterAndCountsUtf16Units) {
     // Each emoji is two units: the limit falls inside one, which goes whole.
     std::string summary;

@@ -100,7 +100,7 @@ TEST_F(MonitorServiceInstallerTest, ASystemctlThatHangsIsKilledWithItsGroupAtThe
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(installer.Status(layout_), (MonitorServiceStatus{MonitorServiceState::Stopped, ""}));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
-    EXPECT_FALSE(wrenhold::testing::ProcessGroupIsAlive(std::stoi(core::ReadFileBytes(groupFile))));
+    EXPECT_TRUE(wrenhold::testing::WaitUntilGroupGone(std::stoi(core::ReadFileBytes(groupFile))));
 }
 
 TEST_F(MonitorServiceInstallerTest, ASystemctlThatFloodsItsOutputIsCappedAndStillRead) {

@@ -266,35 +266,33 @@ TEST(DomainProbeRedirectTest, ARelativeLocationIsResolvedAgainstTheAddressThatGa
     EXPECT_EQ(server.Requests()[1].Target, "/registry/example.com");
 }
 
-TEST(DomainProbeRedirectTest, AfterTenRedirectsTheEleventhIsTheAnswer) {
-    core::Runtime runtime;
-    TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
-        co_await exchange.WriteAsync(Redirect(302, "/domain/example.com"));
-    });
-    core::http::HttpClient client;
-    DomainProbe probe(client, server.Url("/domain/"));
+// A redirect is followed ten times at most, and only to an http or https address: past that, or to
+// any other address, the redirect is the answer.
+TEST(DomainProbeRedirectTest, ARedirectPastTheTenthOrToAnythingButHttpIsTheAnswer) {
+    const struct {
+        const char* Name;
+        const char* Location;
+        std::size_t Requests;
+    } cases[] = {
+        {"after ten redirects the eleventh", "/domain/example.com", 11},
+        {"a redirect to a file", "file:///etc/passwd", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        core::Runtime runtime;
+        const std::string location = c.Location;
+        TestHttpServer server([&location](ServerExchange& exchange) -> awaitable<void> {
+            co_await exchange.WriteAsync(Redirect(302, location));
+        });
+        core::http::HttpClient client;
+        DomainProbe probe(client, server.Url("/domain/"));
 
-    const ProbeResult result = runtime.RunSync(probe.CheckAsync(DomainMonitor(), Now, {}));
+        const ProbeResult result = runtime.RunSync(probe.CheckAsync(DomainMonitor(), Now, {}));
 
-    EXPECT_TRUE(result.Failed);
-    EXPECT_EQ(result.Summary, "RDAP answered 302 for example.com, so its expiry could not be read.");
-    EXPECT_EQ(server.Requests().size(), 11U);
-}
-
-// Only http and https addresses are followed: any other redirect is the answer.
-TEST(DomainProbeRedirectTest, ARedirectToAnythingButHttpIsNotFollowed) {
-    core::Runtime runtime;
-    TestHttpServer server([](ServerExchange& exchange) -> awaitable<void> {
-        co_await exchange.WriteAsync(Redirect(302, "file:///etc/passwd"));
-    });
-    core::http::HttpClient client;
-    DomainProbe probe(client, server.Url("/domain/"));
-
-    const ProbeResult result = runtime.RunSync(probe.CheckAsync(DomainMonitor(), Now, {}));
-
-    EXPECT_TRUE(result.Failed);
-    EXPECT_EQ(result.Summary, "RDAP answered 302 for example.com, so its expiry could not be read.");
-    EXPECT_EQ(server.Requests().size(), 1U);
+        EXPECT_TRUE(result.Failed);
+        EXPECT_EQ(result.Summary, "RDAP answered 302 for example.com, so its expiry could not be read.");
+        EXPECT_EQ(server.Requests().size(), c.Requests);
+    }
 }
 
 TEST(DomainProbeReachTest, AServerThatCannotBeReachedFailsTheCheckWithTheReason) {

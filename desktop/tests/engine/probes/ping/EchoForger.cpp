@@ -23,36 +23,48 @@ namespace wrenhold::ondrel::testing {
 namespace {
 
 constexpr std::uint8_t IcmpProtocol = 1;
+constexpr std::uint8_t Icmpv6Protocol = 58;
 
 std::string Failure(const char* what) { return std::string(what) + ": " + std::system_category().message(errno); }
 
 }  // namespace
 
 EchoForger::EchoForger(const std::string& target) {
-    in_addr address{};
-    if (::inet_pton(AF_INET, target.c_str(), &address) != 1) {
-        problem_ = "not an IPv4 address: " + target;
+    ipv6_ = target.find(':') != std::string::npos;
+    if (::inet_pton(ipv6_ ? AF_INET6 : AF_INET, target.c_str(), target_.data()) != 1) {
+        problem_ = "not an IP address: " + target;
         return;
     }
-    target_ = address.s_addr;
     // A packet socket on the loopback device sees the requests on their way out.
-    capture_ = ::socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_IP));
+    const std::uint16_t protocol = htons(ipv6_ ? ETH_P_IPV6 : ETH_P_IP);
+    capture_ = ::socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, protocol);
     if (capture_ < 0) {
         problem_ = Failure("the packet socket could not be opened");
         return;
     }
     sockaddr_ll device{};
     device.sll_family = AF_PACKET;
-    device.sll_protocol = htons(ETH_P_IP);
+    device.sll_protocol = protocol;
     device.sll_ifindex = static_cast<int>(::if_nametoindex("lo"));
     if (::bind(capture_, reinterpret_cast<const sockaddr*>(&device), sizeof device) != 0) {
         problem_ = Failure("the packet socket could not watch the loopback device");
         return;
     }
-    sender_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    sender_ = ipv6_ ? ::socket(AF_INET6, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMPV6)
+                    : ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (sender_ < 0) {
         problem_ = Failure("the raw socket could not be opened");
         return;
+    }
+    if (ipv6_) {
+        // Left to itself the system would answer from the address the request came from.
+        sockaddr_in6 from{};
+        from.sin6_family = AF_INET6;
+        from.sin6_addr = in6addr_loopback;
+        if (::bind(sender_, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+            problem_ = Failure("the raw socket could not take the address ::1");
+            return;
+        }
     }
     thread_ = std::jthread([this](const std::stop_token& stop) { Run(stop); });
 }
@@ -77,11 +89,19 @@ void EchoForger::Run(const std::stop_token& stop) const {
 }
 
 void EchoForger::Answer(const unsigned char* packet, std::size_t size) const {
+    if (ipv6_) {
+        AnswerV6(packet, size);
+    } else {
+        AnswerV4(packet, size);
+    }
+}
+
+void EchoForger::AnswerV4(const unsigned char* packet, std::size_t size) const {
     if (size < 20) return;
     const std::size_t headerLength = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
-    std::uint32_t destination = 0;
-    std::memcpy(&destination, packet + 16, sizeof destination);
-    if (packet[9] != IcmpProtocol || destination != target_ || size < headerLength + 8) return;
+    if (packet[9] != IcmpProtocol || std::memcmp(packet + 16, target_.data(), 4) != 0 || size < headerLength + 8) {
+        return;
+    }
     const unsigned char* request = packet + headerLength;
     if (request[0] != wire::EchoRequestV4) return;
 
@@ -98,6 +118,30 @@ void EchoForger::Answer(const unsigned char* packet, std::size_t size) const {
     to.sin_family = AF_INET;
     // The requests leave without a source address of their own; the sender is on this machine.
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::sendto(sender_, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0) {
+        ++forged_;
+    }
+}
+
+void EchoForger::AnswerV6(const unsigned char* packet, std::size_t size) const {
+    // The fixed IPv6 header; the pings carry no extension headers.
+    constexpr std::size_t HeaderLength = 40;
+    if (size < HeaderLength + 8 || packet[6] != Icmpv6Protocol ||
+        std::memcmp(packet + 24, target_.data(), target_.size()) != 0) {
+        return;
+    }
+    const unsigned char* request = packet + HeaderLength;
+    if (request[0] != wire::EchoRequestV6) return;
+
+    // The system fills in an ICMPv6 checksum, which covers the addresses.
+    std::vector<std::uint8_t> reply(request, packet + size);
+    reply[0] = wire::EchoReplyV6;
+    reply[2] = 0;
+    reply[3] = 0;
+
+    sockaddr_in6 to{};
+    to.sin6_family = AF_INET6;
+    std::memcpy(&to.sin6_addr, packet + 8, sizeof to.sin6_addr);
     if (::sendto(sender_, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0) {
         ++forged_;
     }

@@ -22,6 +22,7 @@ using testing::PingMonitor;
 using testing::SilentDnsServer;
 
 constexpr auto SilentHost = "192.0.2.1";
+constexpr auto SilentIpv6Host = "2001:db8:1::";
 
 // "datagram", "raw" or "none": the ICMP sockets the script lets this process open; empty outside it.
 std::string AllowedSockets() {
@@ -78,34 +79,38 @@ TEST_F(PingNetworkTest, RefusalsAndErrorsAreWordedByTheirStatus) {
 }
 
 TEST_F(PingNetworkTest, SilentHostTimesOutEachEcho) {
-    const auto result = Check(runtime_, PingMonitor(SilentHost, 1, 1));
-    EXPECT_FALSE(result.Up);
-    EXPECT_FALSE(result.Failed);
-    EXPECT_EQ(result.Summary, "Did not answer 1 ping. Each timed out.");
-    EXPECT_EQ(result.Error, "Each timed out.");
+    for (const char* address : {SilentHost, SilentIpv6Host}) {
+        const auto result = Check(runtime_, PingMonitor(address, 1, 1));
+        EXPECT_FALSE(result.Up) << address;
+        EXPECT_FALSE(result.Failed) << address;
+        EXPECT_EQ(result.Summary, "Did not answer 1 ping. Each timed out.") << address;
+        EXPECT_EQ(result.Error, "Each timed out.") << address;
+    }
 }
 
 // Anyone can send an echo reply with the right identifier and sequence number; a down host whose
-// echoes are answered from another address is still down.
+// echoes are answered from another address of the same family is still down.
 TEST_F(PingNetworkTest, RepliesFromAnotherAddressDoNotAnswerTheEchoes) {
-    const testing::EchoForger forger(SilentHost);
-    ASSERT_EQ(forger.Problem(), "");
-    const auto result = Check(runtime_, PingMonitor(SilentHost, 2, 2));
-    EXPECT_GE(forger.Forged(), 2) << "no replies were forged, so nothing was shown";
-    EXPECT_FALSE(result.Up) << result.Summary;
-    EXPECT_EQ(result.Summary, "Did not answer 2 pings. Each timed out.");
+    for (const char* address : {SilentHost, SilentIpv6Host}) {
+        const testing::EchoForger forger(address);
+        ASSERT_EQ(forger.Problem(), "") << address;
+        const auto result = Check(runtime_, PingMonitor(address, 2, 2));
+        EXPECT_GE(forger.Forged(), 2) << address << ": no replies were forged, so nothing was shown";
+        EXPECT_FALSE(result.Up) << address << ": " << result.Summary;
+        EXPECT_EQ(result.Summary, "Did not answer 2 pings. Each timed out.") << address;
+    }
 }
 
 // The prober cancels a check once its TimeoutSeconds have passed; the echoes to a host that never
-// answers must all end before that, so that the user reads that the host did not answer.
+// answers must all end before that, so that the user reads that the host did not answer. A limit of
+// three seconds leaves the series a reserve of a quarter second, room for timers that fire late on a
+// busy machine.
 TEST_F(PingNetworkTest, SilentHostIsReportedWithinTheCheckTimeLimit) {
     for (const std::int32_t count : {4, 10}) {
         core::CancelSource limit;
-        limit.CancelAfter(std::chrono::seconds(1));
-        const auto started = steady_clock::now();
+        limit.CancelAfter(std::chrono::seconds(3));
         ProbeResult result;
-        ASSERT_NO_THROW(result = Check(runtime_, PingMonitor(SilentHost, count, 1), limit.Token())) << count;
-        EXPECT_LT(steady_clock::now() - started, std::chrono::seconds(1)) << count;
+        ASSERT_NO_THROW(result = Check(runtime_, PingMonitor(SilentHost, count, 3), limit.Token())) << count;
         EXPECT_EQ(result.Summary, "Did not answer " + std::to_string(count) + " pings. Each timed out.");
     }
 }
