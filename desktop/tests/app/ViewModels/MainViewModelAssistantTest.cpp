@@ -180,10 +180,10 @@ TEST_F(AssistantContextTest, TheOpenAlertsAreTheRules) {
 
 TEST_F(AssistantContextTest, AProjectOfManyMonitorsNamesTheFirstAndCountsTheRestSoThePageOnShowStillFits) {
     std::vector<ondrel::OndrelMonitor> monitors;
-    for (int i = 1; i <= 400; ++i) monitors.push_back(UrlMonitor(fmt::format("Web {:03}", i)));
+    for (int i = 1; i <= 600; ++i) monitors.push_back(UrlMonitor(fmt::format("Web {:03}", i)));
     ListProject("shop.ondrel.json", "Shop", monitors);
     MainViewModel& model = Started();
-    model.SetSelectedMonitor(&Row(399));
+    model.SetSelectedMonitor(&Row(599));
     MonitorViewModel* page = model.Current();
     ASSERT_NE(page, nullptr);
     page->ShowCheck(ondrel::OndrelCheck{.Monitor = monitors.back(),
@@ -200,7 +200,7 @@ TEST_F(AssistantContextTest, AProjectOfManyMonitorsNamesTheFirstAndCountsTheRest
     const std::string first = OndrelActions::MonitorRowLine(Row(0)).toStdString();
     EXPECT_TRUE(target.starts_with("the project Shop, with no history store: " + first + "; ")) << target;
     const std::size_t named = static_cast<std::size_t>(std::count(target.begin(), target.end(), ';'));
-    EXPECT_TRUE(target.ends_with(fmt::format("; and {} more monitors, which list_monitors lists", 400 - named)))
+    EXPECT_TRUE(target.ends_with(fmt::format("; and {} more monitors, which list_monitors lists", 600 - named)))
         << target;
     EXPECT_GT(named, 10U);
 

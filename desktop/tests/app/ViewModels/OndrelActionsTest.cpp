@@ -346,18 +346,22 @@ TEST_P(OndrelActionsPageGoneTest, AnActionWhosePageGoesWhileItsCommandRunsIsAnsw
     }
 
     Await(model.AddProjectAsync(QString::fromStdString(path)));
+    const bool answered = wrenhold::testing::ProcessEventsUntil([&answer] { return answer->Done; });
+    // The forgotten page's read or check may end now; nothing of it reaches the answer.
+    if (action == "read_history") sql_->Release();
+    probe_.Open();
+    ASSERT_TRUE(answered) << "the action still waits for the page that went";
 
     EXPECT_EQ(wrenhold::testing::Finish(answer),
               QStringLiteral("The page of Web closed while ") + QString::fromLatin1(GetParam().Doing) +
                   QStringLiteral(", so nothing came back. Use select_monitor to show it again."));
-    if (action == "read_history") sql_->Release();
-    probe_.Open();
     Settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, OndrelActionsPageGoneTest,
                          ::testing::Values(PageGoneCase{"check_monitor", "it was checked"},
-                                           PageGoneCase{"read_history", "its history was read"}));
+                                           PageGoneCase{"read_history", "its history was read"}),
+                         [](const ::testing::TestParamInfo<PageGoneCase>& param) { return std::string(param.param.Action); });
 
 // How many checks read_history gives of the 40 the store holds, by the count argument.
 struct CountCase {
