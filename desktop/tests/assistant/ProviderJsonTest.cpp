@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono;
 using date::sys_days;
 
-TEST(ParseReleasedTest, ReadsATimeWithItsOffsetAndTakesOneWithoutAsUtc) {
+TEST(ParseReleasedTest, ReadsATimeWithItsOffsetAndTakesOneWithoutAsUtcAndADateAloneAsItsMidnight) {
     const system_clock::time_point midnight = sys_days(date::year{2025} / 2 / 19);
     const struct {
         const char* Text;
@@ -25,7 +25,11 @@ TEST(ParseReleasedTest, ReadsATimeWithItsOffsetAndTakesOneWithoutAsUtc) {
         {"2025-02-18T19:00:00-05:00", midnight},
         {"2025-02-19T00:00:00", midnight},
         {"2025-02-19T00:00:00.250Z", midnight + 250ms},
-        {"2025-02-19", std::nullopt},
+        {"2025-02-19", midnight},
+        {"2025-02-30", std::nullopt},
+        {"2025-02-19T", std::nullopt},
+        {"2025-02-19 ", std::nullopt},
+        {"2025-2-19", std::nullopt},
         {"yesterday", std::nullopt},
         {"2025-02-19T00:00:00Z and more", std::nullopt},
         {"", std::nullopt},

@@ -115,6 +115,27 @@ TEST(AnthropicStreamTest, AnEventThatLacksWhatItsRuleNeedsFailsAsNoAssistantExce
     }
 }
 
+TEST(AnthropicStreamTest, AnArgumentPieceThatIsNotTextFailsTheAnswerAndAMissingOneAddsNothing) {
+    const auto started = Data(R"({"type":"content_block_start","index":0,"content_block":{"type":"tool_use","id":"a","name":"b"}})");
+    for (const char* piece : {"5", "null", "true", "{}", R"(["{}"])"}) {
+        SCOPED_TRACE(piece);
+        AnthropicStream stream("m", "k");
+        (void)stream.Take(started);
+        const std::string data =
+            std::string(R"({"type":"content_block_delta","index":0,"delta":{"type":"input_json_delta","partial_json":)") +
+            piece + "}}";
+        EXPECT_THROW((void)stream.Take(Data(data)), ProviderAnswerException);
+    }
+
+    AnthropicStream stream("m", "k");
+    (void)stream.Take(started);
+    (void)stream.Take(Data(R"({"type":"content_block_delta","index":0,"delta":{"type":"input_json_delta"}})"));
+    (void)stream.Take(Data(R"({"type":"content_block_delta","index":0,"delta":{"type":"input_json_delta","partial_json":"{}"}})"));
+    const AssistantReply reply = stream.Reply();
+    ASSERT_TRUE(reply.Calls);
+    EXPECT_EQ(reply.Calls->at(0).Arguments, "{}");
+}
+
 TEST(OpenAIStreamTest, AWholeAnswerGivesItsTextModelCountsFinishReasonAndCalls) {
     const auto read = ReadAll<OpenAIStream>({
         Data(R"({"model":"gpt-x","choices":[{"delta":{"role":"assistant","content":"Hi"}}]})"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ViewModels/ChecksMadeHere.h"
+#include "app/ViewModels/HostInstall.h"
 #include "app/ViewModels/MonitorPages.h"
 #include "common/ViewModels/ObjectListModel.h"
 #include "app/ViewModels/OverviewViewModel.h"
@@ -256,6 +257,10 @@ public:
     // and the signed-in user, and with a project open its rows, the page on show (or the overview),
     // that page's details and newest checks, and the open alerts.
     [[nodiscard]] assistant::AssistantContext AssistantContext();
+    // The agent install record of the open project's listener for the assistant: what the host page on
+    // show last read, else its certificate read now, off the Qt thread.
+    [[nodiscard]] QCoro::Task<HostInstall> ListenerInstallAsync(std::string listenerAddress,
+                                                                std::optional<std::string> certificatePath);
 
     // Asks for the selected channel's secret (a webhook address or an SMTP password) and saves it in
     // the secret store; a channel that needs none is only told so.

@@ -1,4 +1,5 @@
 // The main window's model's account of the window for the assistant.
+#include "app/Services/OndrelServices.h"
 #include "app/ViewModels/MainViewModel.h"
 #include "app/ViewModels/MonitorViewModel.h"
 #include "app/ViewModels/OndrelActions.h"
@@ -37,6 +38,14 @@ assistant::AssistantContext MainViewModel::AssistantContext() {
     }
     context.Rules = Utf8(OndrelActions::AlertLines(alerts_));
     return context;
+}
+
+QCoro::Task<HostInstall> MainViewModel::ListenerInstallAsync(std::string listenerAddress,
+                                                             std::optional<std::string> certificatePath) {
+    // Every page of the open project serves the one listener, so the page on show's reading holds.
+    if (current_ != nullptr && current_->Install()) co_return *current_->Install();
+    co_return co_await MonitorViewModel::InstallOfAsync(*this, services_.Runtime(), std::move(listenerAddress),
+                                                        std::move(certificatePath));
 }
 
 }  // namespace wrenhold::desktop

@@ -1,15 +1,22 @@
 // The monitor page's heartbeat and agent lines: the calls a scheduled job makes to a heartbeat, the
 // lines that install the agent of a host, and the agent tokens made here.
+#include "app/Services/OndrelServices.h"
 #include "app/ViewModels/AgentLines.h"
 #include "app/ViewModels/MonitorViewModel.h"
+#include "common/Async/DetachedTask.h"
+#include "common/Async/RuntimeBridge.h"
 #include "common/Clipboard/ClipboardWriter.h"
 #include "common/Commands/AsyncCommand.h"
 #include "common/Errors/ErrorText.h"
+#include "core/UserException.h"
 #include "core/crypto/Random.h"
-#include "core/io/FileIo.h"
+#include "core/io/SmallFile.h"
+#include "core/runtime/Async.h"
+#include "core/runtime/OperationCanceledException.h"
 #include "core/text/Text.h"
 #include "engine/project/ListenerCertificate.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace wrenhold::desktop {
@@ -21,6 +28,20 @@ QString TextOrNull(const std::optional<std::string>& text) { return text ? Text(
 
 // The bytes of an agent token: 20 hexadecimal digits.
 constexpr std::size_t TokenBytes = 10;
+
+// A PEM certificate, even with its chain, is a few KiB; anything larger is not the listener's.
+constexpr std::size_t MaxCertificateBytes = 64 * 1024;
+
+// The reading is named and awaited apart from co_return: GCC 12 destroys temporaries of a capturing
+// lambda or of `co_return co_await` twice.
+boost::asio::awaitable<MonitorViewModel::FingerprintReading> ReadFingerprintAsync(core::Runtime& runtime,
+                                                                                 std::string path) {
+    auto read = [path = std::move(path)](const core::CancelToken& token) {
+        return MonitorViewModel::FingerprintOf(path, token);
+    };
+    MonitorViewModel::FingerprintReading reading = co_await core::RunBlockingAsync(runtime, std::move(read), {});
+    co_return reading;
+}
 
 }  // namespace
 
@@ -62,23 +83,39 @@ QString MonitorViewModel::TokenHashText() const {
                : QStringLiteral("None yet. Make a token and put its hash in the project file as tokenHash.");
 }
 
-std::pair<std::optional<std::string>, std::optional<std::string>> MonitorViewModel::FingerprintOf(
-    const ondrel::OndrelProject& project) {
-    const std::optional<std::string>& path = project.Settings.CertificatePath;
-    if (!path) return {std::nullopt, std::nullopt};
+MonitorViewModel::FingerprintReading MonitorViewModel::FingerprintOf(const std::string& path,
+                                                                    const core::CancelToken& token) {
     try {
-        return {ondrel::ListenerCertificate::FingerprintOfPem(core::ReadFileBytes(*path)), std::nullopt};
+        const std::optional<std::string> pem = core::ReadSmallFile(path, MaxCertificateBytes, token);
+        if (!pem) {
+            throw core::UserException(
+                "it is not a regular file of at most 64 KiB, as a PEM certificate is. Give the project the listener's "
+                "certificate file.");
+        }
+        return {ondrel::ListenerCertificate::FingerprintOfPem(*pem), std::nullopt};
+    } catch (const core::OperationCanceledException&) {
+        throw;
     } catch (const std::exception& failure) {
         // An unreadable certificate never stops the page: the lines go without a fingerprint.
-        return {std::nullopt, "The listener certificate " + *path + " could not be read: " + ErrorText::Short(failure)};
+        return {std::nullopt, "The listener certificate " + path + " could not be read: " + ErrorText::Short(failure)};
     }
 }
 
-HostInstall MonitorViewModel::InstallOf(const ondrel::OndrelProject& project) {
-    HostInstall install{.ListenerAddress = project.ListenerAddress()};
-    std::tie(install.Fingerprint, install.FingerprintProblem) = FingerprintOf(project);
+HostInstall MonitorViewModel::InstallOf(std::string listenerAddress, FingerprintReading fingerprint) {
+    HostInstall install{.ListenerAddress = std::move(listenerAddress)};
+    std::tie(install.Fingerprint, install.FingerprintProblem) = std::move(fingerprint);
     AgentLines::FillInstallLines(install);
     return install;
+}
+
+QCoro::Task<HostInstall> MonitorViewModel::InstallOfAsync(QObject& receiver, core::Runtime& runtime,
+                                                          std::string listenerAddress,
+                                                          std::optional<std::string> certificatePath) {
+    // A listener without a certificate serves plain http: there is no file to read.
+    if (!certificatePath) co_return InstallOf(std::move(listenerAddress), {});
+    FingerprintReading fingerprint =
+        co_await RunOnRuntimeAsync(receiver, runtime, ReadFingerprintAsync(runtime, std::move(*certificatePath)), {});
+    co_return InstallOf(std::move(listenerAddress), std::move(fingerprint));
 }
 
 void MonitorViewModel::ShowAgent() {
@@ -87,7 +124,24 @@ void MonitorViewModel::ShowAgent() {
                {QStringLiteral("fingerprint"), QStringLiteral("hasFingerprint")});
         return;
     }
-    const HostInstall install = InstallOf(project_);
+    if (!hasReports_) {
+        SetReportsNote(HasStore() ? QStringLiteral("No reports read yet. Read again reads them from the history store.")
+                                  : QStringLiteral("The reports need the history store."));
+    }
+    RunDetached(ReadAgentAsync(++agentReads_), "Reading the listener certificate");
+}
+
+QCoro::Task<> MonitorViewModel::ReadAgentAsync(std::size_t read) {
+    // The certificate is read again on every show, so that a new one shows at once. The bridge resumes
+    // this only while the page lives.
+    HostInstall install = co_await InstallOfAsync(*this, services_.Runtime(), project_.ListenerAddress(),
+                                                  project_.Settings.CertificatePath);
+    // The reading of an older show that ends after a newer one shows nothing.
+    if (read != agentReads_) co_return;
+    ShowInstall(std::move(install));
+}
+
+void MonitorViewModel::ShowInstall(HostInstall install) {
     Change(fingerprint_, TextOrNull(install.Fingerprint), &MonitorViewModel::fingerprintChanged,
            {QStringLiteral("fingerprint"), QStringLiteral("hasFingerprint")});
     QString note;
@@ -111,10 +165,7 @@ void MonitorViewModel::ShowAgent() {
            {QStringLiteral("linuxInstallLine")});
     Change(commandInstallLine_, Text(install.CommandLine), &MonitorViewModel::commandInstallLineChanged,
            {QStringLiteral("commandInstallLine")});
-    if (!hasReports_) {
-        SetReportsNote(HasStore() ? QStringLiteral("No reports read yet. Read again reads them from the history store.")
-                                  : QStringLiteral("The reports need the history store."));
-    }
+    install_ = std::move(install);
 }
 
 AsyncCommand* MonitorViewModel::CopyLineCommand() {

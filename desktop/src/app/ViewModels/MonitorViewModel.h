@@ -28,6 +28,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,6 +39,10 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace wrenhold::core {
+class Runtime;
+}  // namespace wrenhold::core
 
 namespace wrenhold::ondrel {
 struct StoredCheck;
@@ -297,6 +302,22 @@ public:
     // Null for a monitor that is no host.
     [[nodiscard]] QString AgentAddress() const;
     [[nodiscard]] QString TokenHashText() const;
+    // The agent install record this host page last read (its listener certificate is read off the Qt
+    // thread on every show); none for a monitor that is no host and before the first reading ends.
+    [[nodiscard]] const std::optional<HostInstall>& Install() const noexcept { return install_; }
+
+    // The listener certificate's fingerprint, or why it could not be read.
+    using FingerprintReading = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    // Reads the certificate file at `path`: only a regular file of at most 64 KiB, its first PEM
+    // certificate. Blocking (it reads the file): runs on the runtime's pool.
+    [[nodiscard]] static FingerprintReading FingerprintOf(const std::string& path, const core::CancelToken& token);
+    // The agent install lines of a listener address and its certificate's reading.
+    [[nodiscard]] static HostInstall InstallOf(std::string listenerAddress, FingerprintReading fingerprint);
+    // The install record of a listener, its certificate (when it has one) read off the Qt thread; the
+    // receiver is the view model that awaits, which the reading does not outlive.
+    [[nodiscard]] static QCoro::Task<HostInstall> InstallOfAsync(QObject& receiver, core::Runtime& runtime,
+                                                                 std::string listenerAddress,
+                                                                 std::optional<std::string> certificatePath);
 
     // Each made on its first read and kept.
     [[nodiscard]] AsyncCommand* CheckNowCommand();
@@ -334,14 +355,11 @@ public:
     QCoro::Task<> CopyLineAsync(QString line);
     QCoro::Task<> CopyAddressAsync();
 
-    // The agent install lines of the project's listener.
-    [[nodiscard]] static HostInstall InstallOf(const ondrel::OndrelProject& project);
-    // The listener certificate's fingerprint, or why it could not be read; neither without a
-    // certificate.
-    [[nodiscard]] static std::pair<std::optional<std::string>, std::optional<std::string>> FingerprintOf(
-        const ondrel::OndrelProject& project);
-    // Fills the agent lines of a host monitor.
+    // Fills the agent lines of a host monitor once its listener certificate has been read.
     void ShowAgent();
+    // Reads the install record for ShowAgent; `read` is the number of its show.
+    QCoro::Task<> ReadAgentAsync(std::size_t read);
+    void ShowInstall(HostInstall install);
 
     // Asks for the monitor's password, or picks its key file, and saves it in the system's store.
     QCoro::Task<> SavePasswordAsync();
@@ -553,6 +571,9 @@ private:
     bool hasHistory_ = false;
     // The busy wrapper's runs that have not ended: a newer read may start while an older one ends.
     int busyRuns_ = 0;
+    // The agent reading shown last, and the number of shows that started one.
+    std::optional<HostInstall> install_;
+    std::size_t agentReads_ = 0;
     // The cancellation of the page's newest read while it runs; none between reads.
     std::optional<core::CancelSource> newestRead_;
 

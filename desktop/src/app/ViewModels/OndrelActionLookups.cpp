@@ -70,16 +70,18 @@ QString OndrelActions::HeartbeatAddress(MainViewModel& main, const ondrel::Ondre
     return HeartbeatLines(project, monitor);
 }
 
-QString OndrelActions::HostInstallText(MainViewModel& main, const ondrel::OndrelProject& project,
-                                       const std::optional<std::string>& name) {
+QCoro::Task<QString> OndrelActions::HostInstallAsync(MainViewModel& main, ondrel::OndrelProject project,
+                                                     std::optional<std::string> name) {
     const Found found = Lookup(main, name, "host");
-    if (!found.Monitor) return found.Answer;
+    if (!found.Monitor) co_return found.Answer;
     const ondrel::OndrelMonitor& monitor = *found.Monitor;
     if (monitor.Kind != ondrel::OndrelKind::Host) {
-        return Words(monitor.Name + " is a " + OndrelWords::Kind(monitor.Kind) +
-                     " monitor, not a host, so it has no agent to install.");
+        co_return Words(monitor.Name + " is a " + OndrelWords::Kind(monitor.Kind) +
+                        " monitor, not a host, so it has no agent to install.");
     }
-    return InstallLines(project, monitor);
+    const HostInstall install =
+        co_await main.ListenerInstallAsync(project.ListenerAddress(), project.Settings.CertificatePath);
+    co_return InstallLines(project, monitor, install);
 }
 
 }  // namespace wrenhold::desktop

@@ -29,6 +29,15 @@ boost::json::value ArgumentsOf(const std::string& arguments) {
     return parsed;
 }
 
+// The project's name, store and settings, the parts of it the actions read.
+ondrel::OndrelProject ActionProject(const ondrel::OndrelProject& open) {
+    ondrel::OndrelProject project;
+    project.Name = open.Name;
+    project.Store = open.Store;
+    project.Settings = open.Settings;
+    return project;
+}
+
 QString ListMonitors(MainViewModel& main, const ondrel::OndrelProject& project) {
     const ObjectListModel& rows = *main.Monitors();
     if (rows.empty()) {
@@ -70,15 +79,16 @@ QCoro::Task<QString> OndrelActions::RunAsync(MainViewModel& main, assistant::Ass
     if (entry == nullptr || !entry->Project()) {
         co_return QStringLiteral("No project is open. Ask the user to open or make one first.");
     }
-    // Copies: the user may open another project or monitor while a page action waits.
-    const ondrel::OndrelProject project = *entry->Project();
+    // A copy of only what the actions read of the project (the monitors are the window's rows), as the
+    // user may open another project while an action waits.
+    const ondrel::OndrelProject project = ActionProject(*entry->Project());
     const boost::json::value arguments = ArgumentsOf(call.Arguments);
     const std::string& name = call.Name;
 
     if (name == "list_monitors") co_return ListMonitors(main, project);
     if (name == "select_monitor") co_return Select(main, Text(arguments, "name").value_or(std::string()));
     if (name == "heartbeat_address") co_return HeartbeatAddress(main, project, Text(arguments, "name"));
-    if (name == "host_install") co_return HostInstallText(main, project, Text(arguments, "name"));
+    if (name == "host_install") co_return co_await HostInstallAsync(main, project, Text(arguments, "name"));
     if (name == "read_alerts") co_return ReadAlerts(main);
 
     const QPointer<MonitorViewModel> page = main.Current();

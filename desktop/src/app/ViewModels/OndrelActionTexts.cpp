@@ -69,15 +69,28 @@ QString OndrelActions::DetailLine(const DetailRowViewModel& detail) {
 
 QString OndrelActions::ProjectText(const ondrel::OndrelProject& project, const ObjectListModel& rows) {
     const QString name = QStringLiteral("the project ") + Plain(project.Name);
-    const QList<const MonitorRowViewModel*> monitors = RowsOf<MonitorRowViewModel>(rows);
-    if (monitors.isEmpty()) return name + QStringLiteral(", with no monitors yet");
+    if (rows.empty()) return name + QStringLiteral(", with no monitors yet");
     const QString store = project.Store ? QStringLiteral(", with its history in ") +
                                               Plain(project.Store->Target.Database) + QStringLiteral(" on ") +
                                               Plain(project.Store->Target.Server)
                                         : QStringLiteral(", with no history store");
-    QStringList lines;
-    for (const MonitorRowViewModel* row : monitors) lines.append(MonitorRowLine(*row));
-    return name + store + QStringLiteral(": ") + lines.join(QStringLiteral("; "));
+    QString text = name + store + QStringLiteral(": ");
+    // The rows that fit, in the list's order; the rest are only counted, and no more of them is read.
+    const qsizetype limit = static_cast<qsizetype>(MostTargetLength - MostTargetRestLength);
+    int shown = 0;
+    for (; shown < rows.count(); ++shown) {
+        const QString line = (shown == 0 ? QString() : QStringLiteral("; ")) +
+                             MonitorRowLine(*static_cast<const MonitorRowViewModel*>(rows.at(shown)));
+        if (text.size() + line.size() > limit) break;
+        text += line;
+    }
+    if (shown < rows.count()) {
+        const int rest = rows.count() - shown;
+        text += (shown == 0 ? QString() : QStringLiteral("; ")) + QStringLiteral("and ") + QString::number(rest) +
+                (rest == 1 ? QStringLiteral(" more monitor, which list_monitors lists")
+                           : QStringLiteral(" more monitors, which list_monitors lists"));
+    }
+    return text;
 }
 
 QString OndrelActions::MonitorRowLine(const MonitorRowViewModel& row) {
@@ -201,8 +214,8 @@ QString OndrelActions::HeartbeatLines(const ondrel::OndrelProject& project, cons
     return lines.join(QLatin1Char('\n'));
 }
 
-QString OndrelActions::InstallLines(const ondrel::OndrelProject& project, const ondrel::OndrelMonitor& monitor) {
-    const HostInstall install = MonitorViewModel::InstallOf(project);
+QString OndrelActions::InstallLines(const ondrel::OndrelProject& project, const ondrel::OndrelMonitor& monitor,
+                                   const HostInstall& install) {
     QString fingerprint;
     if (install.FingerprintProblem) {
         fingerprint = Plain(*install.FingerprintProblem);
@@ -217,7 +230,7 @@ QString OndrelActions::InstallLines(const ondrel::OndrelProject& project, const 
                                 "none yet; Make token on the host's page makes one, copies the token for the agent "
                                 "and shows the hash for the project file");
     // The agent's address names the token's place as "<token>", and no install line holds the token.
-    const QStringList lines{
+    QStringList lines{
         Plain(monitor.Name) + QStringLiteral(" is the host ") + Plain(monitor.Address) +
             QStringLiteral(", which reports every minute through the Wrenhold Ondrel agent, with ") + Grace(monitor) +
             QStringLiteral(" grace."),
@@ -226,12 +239,19 @@ QString OndrelActions::InstallLines(const ondrel::OndrelProject& project, const 
         QStringLiteral("Listener: ") + Plain(install.ListenerAddress),
         fingerprint,
         QStringLiteral("Token hash in the project file: ") + tokenHash,
-        QStringLiteral("Windows, PowerShell as administrator beside install-agent.ps1: ") + Plain(install.WindowsLine),
-        QStringLiteral("Linux, beside install-agent.sh: ") + Plain(install.LinuxLine),
-        QStringLiteral("Without the scripts: ") + Plain(install.CommandLine),
-        QStringLiteral("Each asks for the token, or takes it piped in; it never goes on a command line, and the "
-                       "project file keeps only its hash."),
     };
+    // An address that cannot go on a command line gives no install lines; the model is told why, as
+    // the page tells the user.
+    if (install.AddressProblem) {
+        lines.append(Plain(*install.AddressProblem));
+        return lines.join(QLatin1Char('\n'));
+    }
+    lines << QStringLiteral("Windows, PowerShell as administrator beside install-agent.ps1: ") +
+                 Plain(install.WindowsLine)
+          << QStringLiteral("Linux, beside install-agent.sh: ") + Plain(install.LinuxLine)
+          << QStringLiteral("Without the scripts: ") + Plain(install.CommandLine)
+          << QStringLiteral("Each asks for the token, or takes it piped in; it never goes on a command line, and the "
+                            "project file keeps only its hash.");
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ViewModels/HostInstall.h"
 #include "assistant/AssistantRecords.h"
 #include "common/ViewModels/AssistantActions.h"
 
@@ -42,8 +43,14 @@ struct DetailRowViewModel;
 class OndrelActions {
 public:
     // "the project Shop, with its history in Ondrel on sql01: <row>; <row>", or "the project Shop,
-    // with no monitors yet" when `rows` (MonitorRowViewModel) is empty.
+    // with no monitors yet" when `rows` (MonitorRowViewModel) is empty. At most MostTargetLength
+    // UTF-16 units: the rows that fit, then "and 312 more monitors, which list_monitors lists". The
+    // context's header is never cut, so a project of thousands of monitors would otherwise crowd the
+    // page on show, its checks and the alerts out of every question.
     [[nodiscard]] static QString ProjectText(const ondrel::OndrelProject& project, const ObjectListModel& rows);
+    static constexpr std::size_t MostTargetLength = 4096;
+    // The room kept for the count of the rows left out.
+    static constexpr std::size_t MostTargetRestLength = 64;
 
     // One monitor of the list: its name, kind, target and group, its state, its latest line and, when
     // set, when that was and its availability.
@@ -77,10 +84,12 @@ public:
                                                 const ondrel::OndrelMonitor& monitor);
 
     // The nine lines on installing a host monitor's agent for the project's listener: the address the
-    // agent reports to, the listener and its fingerprint, the token hash and the three install lines.
-    // Reads the listener's certificate file, if any. The caller has made sure the monitor is a host.
+    // agent reports to, the listener and its fingerprint, the token hash and the three install lines,
+    // from the install record already read. A listener address that cannot go on a command line gives
+    // the sentence that says why in place of the install lines. The caller has made sure the monitor
+    // is a host.
     [[nodiscard]] static QString InstallLines(const ondrel::OndrelProject& project,
-                                              const ondrel::OndrelMonitor& monitor);
+                                              const ondrel::OndrelMonitor& monitor, const HostInstall& install);
 
     // "  Name: value", the form of every detail line.
     [[nodiscard]] static QString DetailLine(const DetailRowViewModel& detail);
@@ -123,9 +132,11 @@ public:
     [[nodiscard]] static QString HeartbeatAddress(MainViewModel& main, const ondrel::OndrelProject& project,
                                                   const std::optional<std::string>& name);
 
-    // host_install: the install lines of the named host, or of the page on show without a name.
-    [[nodiscard]] static QString HostInstallText(MainViewModel& main, const ondrel::OndrelProject& project,
-                                                 const std::optional<std::string>& name);
+    // host_install: the install lines of the named host, or of the page on show without a name, with
+    // the listener certificate as the host page on show last read it (else read now, off the Qt
+    // thread). `project` holds what the actions read of the open project: its name, store and settings.
+    [[nodiscard]] static QCoro::Task<QString> HostInstallAsync(MainViewModel& main, ondrel::OndrelProject project,
+                                                               std::optional<std::string> name);
 
     // check_monitor: runs the page's "Check now" and answers with the check it made. The page is
     // guarded: one that goes while the check runs is answered for with a sentence.

@@ -21,7 +21,8 @@ QString PageGone(const QString& name, const char* what) {
 QString PasswordNeeded(const SqlLogin& login) {
     return Words("Not read: the history store needs the password of the SQL login " + login.UserName + " on " +
                  login.Server +
-                 ", and actions never ask for passwords. Ask the user to choose Refresh and give it, then try again.");
+                 ", and actions never ask for passwords. Ask the user to choose Refresh from the history store "
+                 "(Shift+F5) or the page's Read again, give it there, then try again.");
 }
 
 // The page's error line, else its message; null when it shows neither.

@@ -26,7 +26,7 @@ std::optional<std::string> AnthropicStream::Take(const core::http::SseEvent& eve
     if (type == "content_block_delta" && delta != nullptr && deltaType == "input_json_delta") {
         const auto call = calls_.find(Int32Of(RequiredMember(&root, "index"), "index"));
         if (call != calls_.end()) {
-            call->second.Arguments += StringMember(delta, "partial_json").value_or(std::string());
+            call->second.Arguments += OptionalText(delta, "partial_json").value_or(std::string());
             return std::nullopt;
         }
         // A delta of a call never started matches no later rule either.

@@ -50,6 +50,13 @@ std::string RequiredText(const boost::json::value* value, std::string_view name)
     return std::string(member.get_string());
 }
 
+std::optional<std::string> OptionalText(const boost::json::value* value, std::string_view name) {
+    const boost::json::value* member = MemberOf(value, name);
+    if (member == nullptr) return std::nullopt;
+    if (!member->is_string()) throw ProviderAnswerException(fmt::format("The provider's \"{}\" is not text.", name));
+    return std::string(member->get_string());
+}
+
 namespace {
 
 // The number of exactly `count` digits at `at`, or none.
@@ -67,20 +74,23 @@ std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t cou
 
 std::optional<std::chrono::system_clock::time_point> ParseReleased(std::string_view text) {
     using namespace std::chrono;
-    // "YYYY-MM-DDTHH:MM:SS", then an optional fraction, then "Z", an offset "+HH:MM" or nothing.
+    // "YYYY-MM-DD" alone, or followed by "THH:MM:SS", an optional fraction, then "Z", an offset
+    // "+HH:MM" or nothing.
     const std::optional<int> year = Digits(text, 0, 4);
     const std::optional<int> month = Digits(text, 5, 2);
     const std::optional<int> day = Digits(text, 8, 2);
-    const std::optional<int> hour = Digits(text, 11, 2);
-    const std::optional<int> minute = Digits(text, 14, 2);
-    const std::optional<int> second = Digits(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' ||
-        (text[10] != 'T' && text[10] != 't') || text[13] != ':' || text[16] != ':' || *hour > 23 || *minute > 59 || *second > 59) {
-        return std::nullopt;
-    }
+    if (!year || !month || !day || text[4] != '-' || text[7] != '-') return std::nullopt;
     const date::year_month_day date{date::year{*year}, date::month{static_cast<unsigned>(*month)},
                                     date::day{static_cast<unsigned>(*day)}};
     if (!date.ok()) return std::nullopt;
+    if (text.size() == 10) return date::sys_days(date);
+    const std::optional<int> hour = Digits(text, 11, 2);
+    const std::optional<int> minute = Digits(text, 14, 2);
+    const std::optional<int> second = Digits(text, 17, 2);
+    if (!hour || !minute || !second || (text[10] != 'T' && text[10] != 't') || text[13] != ':' || text[16] != ':' ||
+        *hour > 23 || *minute > 59 || *second > 59) {
+        return std::nullopt;
+    }
     system_clock::time_point time = date::sys_days(date) + hours(*hour) + minutes(*minute) + seconds(*second);
     std::size_t at = 19;
     if (at < text.size() && text[at] == '.') {

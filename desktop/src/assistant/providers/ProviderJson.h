@@ -35,9 +35,13 @@ public:
 [[nodiscard]] const boost::json::value& RequiredMember(const boost::json::value* value, std::string_view name);
 // A required member read as text: a string, or the empty text for null; ProviderAnswerException otherwise.
 [[nodiscard]] std::string RequiredText(const boost::json::value* value, std::string_view name);
+// A member that may be left out: its string, none when it is missing, ProviderAnswerException when it
+// holds anything else (null included), so that a piece of the answer is never dropped unseen.
+[[nodiscard]] std::optional<std::string> OptionalText(const boost::json::value* value, std::string_view name);
 
 // A date and time with an offset ("2025-02-19T00:00:00Z", "...+02:00", with or without fractions),
-// one without an offset being UTC; none when the text is no such time.
+// one without an offset being UTC, or a date alone ("2025-02-19"), which is its midnight in UTC; none
+// when the text is no such time.
 [[nodiscard]] std::optional<std::chrono::system_clock::time_point> ParseReleased(std::string_view text);
 
 // Newest first; a model without a release time after every dated one; ties by id, ordinally.

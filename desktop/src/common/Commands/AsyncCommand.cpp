@@ -1,6 +1,7 @@
 #include "common/Commands/AsyncCommand.h"
 
 #include "common/Async/UnobservedFailure.h"
+#include "common/Async/WaitEnd.h"
 
 #include <QPointer>
 
@@ -47,7 +48,15 @@ QCoro::Task<> AsyncCommand::ExecuteAsync(QVariant parameter) {
     // is enabled by the same notice.
     run_.emplace();
     SetRunning(true);
-    co_await RunAsync(std::move(parameter), run_->Token());
+    // The run is not awaited itself: when the view model goes while its action waits, the action is
+    // never resumed, and nor would be what awaited it. The run's end, or the command's, ends the wait.
+    WaitEnd end;
+    connect(this, &AsyncCommand::changed, &end, [this, &end] {
+        if (!running_) end.End();
+    });
+    connect(this, &QObject::destroyed, &end, &WaitEnd::End);
+    static_cast<void>(RunAsync(std::move(parameter), run_->Token()));
+    co_await end.WaitAsync();
 }
 
 void AsyncCommand::notifyCanExecuteChanged() {

@@ -58,7 +58,9 @@ public:
     Q_INVOKABLE void execute() { execute(QVariant()); }
     Q_INVOKABLE void execute(const QVariant& parameter);
     // Runs the action as execute does and ends when that run has ended, its failure handed to the
-    // failure handler as always; ends at once when the command cannot execute now.
+    // failure handler as always; ends at once when the command cannot execute now. Ends too when the
+    // command is destroyed with its view model while the run lasts: such a run never ends, and a
+    // caller that must tell the two apart guards the command or its owner.
     QCoro::Task<> ExecuteAsync(QVariant parameter = {});
 
     // Tells the forms to ask canExecute again, after something the condition reads has changed.

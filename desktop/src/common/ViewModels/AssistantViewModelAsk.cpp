@@ -4,6 +4,7 @@
 #include "assistant/AssistantService.h"
 #include "common/Async/PacedText.h"
 #include "common/Async/RuntimeBridge.h"
+#include "common/Async/UntilCanceled.h"
 #include "common/Errors/ErrorText.h"
 #include "common/ViewModels/AssistantImageViewModel.h"
 #include "common/ViewModels/AssistantMessageViewModel.h"
@@ -226,7 +227,9 @@ QCoro::Task<> AssistantViewModel::RunAsync(AssistantMessageViewModel& entry, cor
     QString result;
     QString failure;
     try {
-        result = co_await actions_->Run(call, token);
+        // Stop ends the wait also for an action that does not hear the token (one that waits for a
+        // page's command); the action then runs on to its end unheard.
+        result = co_await UntilCanceledAsync(actions_->Run(call, token), token);
     } catch (const core::OperationCanceledException&) {
         throw;
     } catch (const assistant::AssistantException& known) {

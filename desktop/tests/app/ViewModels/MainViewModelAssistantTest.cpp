@@ -2,9 +2,14 @@
 #include "app/ViewModels/MonitorViewModel.h"
 #include "app/ViewModels/OndrelActions.h"
 #include "app/Views/OndrelWords.h"
+#include "assistant/AssistantPrompt.h"
+#include "core/text/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -171,6 +176,38 @@ TEST_F(AssistantContextTest, TheOpenAlertsAreTheRules) {
                                           "in 30 days"));
     EXPECT_EQ(context.Rules, std::string("Open alerts:\nWeb: Down: down, Web stopped answering. (fired 30 minutes "
                                          "ago, changed 20 minutes ago)"));
+}
+
+TEST_F(AssistantContextTest, AProjectOfManyMonitorsNamesTheFirstAndCountsTheRestSoThePageOnShowStillFits) {
+    std::vector<ondrel::OndrelMonitor> monitors;
+    for (int i = 1; i <= 600; ++i) monitors.push_back(UrlMonitor(fmt::format("Web {:03}", i)));
+    ListProject("shop.ondrel.json", "Shop", monitors);
+    MainViewModel& model = Started();
+    model.SetSelectedMonitor(&Row(599));
+    MonitorViewModel* page = model.Current();
+    ASSERT_NE(page, nullptr);
+    page->ShowCheck(ondrel::OndrelCheck{.Monitor = monitors.back(),
+                                        .CheckedUtc = Now - 1min,
+                                        .State = monitor::HealthState::Critical,
+                                        .Up = false,
+                                        .Summary = "No answer."});
+
+    const AssistantContext context = model.AssistantContext();
+
+    ASSERT_TRUE(context.Target.has_value());
+    const std::string& target = *context.Target;
+    EXPECT_LE(text::Utf16Length(target), OndrelActions::MostTargetLength);
+    const std::string first = OndrelActions::MonitorRowLine(Row(0)).toStdString();
+    EXPECT_TRUE(target.starts_with("the project Shop, with no history store: " + first + "; ")) << target;
+    const std::size_t named = static_cast<std::size_t>(std::count(target.begin(), target.end(), ';'));
+    EXPECT_TRUE(target.ends_with(fmt::format("; and {} more monitors, which list_monitors lists", 600 - named)))
+        << target;
+    EXPECT_GT(named, 10U);
+
+    // The page on show and its checks reach the model whole, however many monitors there are.
+    const std::string block = assistant::AssistantPrompt::ContextBlock(context, "Why is it down?");
+    EXPECT_NE(block.find("Objects:\n" + *context.Objects + "\n"), std::string::npos);
+    EXPECT_NE(block.find("Output:\n" + *context.Output + "\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1252,6 +1252,11 @@ TEST_F(MonitorViewModelTest, AHeartbeatWithoutATokenHasNoLinesAndCopiesNothing) 
 TEST_F(MonitorViewModelTest, TheAgentLinesNameTheListenerAndTrustItsCertificateByFingerprint) {
     const std::string certificate = (folder_.Path() / "listener.pem").string();
     std::ofstream(certificate) << wrenhold::testing::ListenerPem;
+    const std::string oversized = (folder_.Path() / "bundle.pem").string();
+    std::ofstream(oversized) << wrenhold::testing::ListenerPem << std::string(64 * 1024, '\n');
+    const std::string notACertificate =
+        " could not be read: it is not a regular file of at most 64 KiB, as a PEM certificate is. Give the project "
+        "the listener's certificate file.";
     const std::string fingerprint(wrenhold::testing::ListenerFingerprint);
     struct Case {
         const char* Name;
@@ -1269,6 +1274,11 @@ TEST_F(MonitorViewModelTest, TheAgentLinesNameTheListenerAndTrustItsCertificateB
         {"a missing certificate", "/nowhere/listener.pem",
          R"(.\install-agent.ps1 -Address 'https://box.example.test:8450')",
          "The listener certificate /nowhere/listener.pem could not be read: "},
+        // Only a regular file of at most 64 KiB is read, as a certificate is.
+        {"an oversized certificate", oversized, R"(.\install-agent.ps1 -Address 'https://box.example.test:8450')",
+         "The listener certificate " + oversized + notACertificate},
+        {"a folder", folder_.Path().string(), R"(.\install-agent.ps1 -Address 'https://box.example.test:8450')",
+         "The listener certificate " + folder_.Path().string() + notACertificate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1277,6 +1287,8 @@ TEST_F(MonitorViewModelTest, TheAgentLinesNameTheListenerAndTrustItsCertificateB
         project.Settings.ListenerAddress = std::string(c.Certificate ? "https" : "http") + "://box.example.test:8450";
         project.Settings.CertificatePath = c.Certificate;
         const auto page = Page(project, Box());
+        // The certificate is read off the Qt thread.
+        ASSERT_TRUE(wrenhold::testing::ProcessEventsUntil([&] { return page->Install().has_value(); }));
 
         EXPECT_EQ(page->WindowsInstallLine().toStdString(), c.Windows);
         EXPECT_EQ(page->FingerprintNote().toStdString().substr(0, c.Note.size()), c.Note);

@@ -465,7 +465,12 @@ TEST_F(OndrelActionTextsTest, TheInstallLinesTrustTheListenerByFingerprintOrSayW
         project.Settings.CertificatePath = c.Certificate;
         const std::string trust = c.Name == std::string("a certificate") ? " '" + fingerprint + "'" : "";
 
-        const QStringList lines = OndrelActions::InstallLines(project, box).split(QLatin1Char('\n'));
+        const MonitorViewModel::FingerprintReading reading = c.Certificate
+                                                                 ? MonitorViewModel::FingerprintOf(*c.Certificate, {})
+                                                                 : MonitorViewModel::FingerprintReading{};
+        const HostInstall install = MonitorViewModel::InstallOf(address, reading);
+
+        const QStringList lines = OndrelActions::InstallLines(project, box, install).split(QLatin1Char('\n'));
 
         ASSERT_EQ(lines.size(), 9);
         EXPECT_EQ(lines.at(0), "box is the host box.example.test, which reports every minute through the Wrenhold "
@@ -484,6 +489,23 @@ TEST_F(OndrelActionTextsTest, TheInstallLinesTrustTheListenerByFingerprintOrSayW
         EXPECT_EQ(lines.at(8), "Each asks for the token, or takes it piped in; it never goes on a command line, and "
                                "the project file keeps only its hash.");
     }
+}
+
+TEST_F(OndrelActionTextsTest, AListenerAddressThatCannotGoOnACommandLineGivesItsSentenceForTheInstallLines) {
+    const std::string address = "http://box.example.test:8450 ; rm -rf /";
+    OndrelMonitor box = Box();
+    OndrelProject project = ProjectWith(std::nullopt, {box});
+    project.Settings.ListenerAddress = address;
+    const HostInstall install = MonitorViewModel::InstallOf(address, {});
+    ASSERT_TRUE(install.AddressProblem);
+
+    const QStringList lines = OndrelActions::InstallLines(project, box, install).split(QLatin1Char('\n'));
+
+    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.at(2).toStdString(), "Listener: " + address);
+    EXPECT_EQ(lines.at(3), "Fingerprint: none, as the listener serves plain http.");
+    EXPECT_EQ(lines.at(5).toStdString(), *install.AddressProblem);
+    for (const QString& line : lines) EXPECT_FALSE(line.endsWith(QStringLiteral(": "))) << line.toStdString();
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include "core/json/JsonReadError.h"
 #include "core/json/JsonText.h"
 #include "engine/project/OndrelProject.h"
+#include "qtsupport/TaskOutcome.h"
+#include "support/ListenerCertificatePem.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -319,6 +322,48 @@ TEST_F(OndrelActionsTest, ACheckThatFailsIsNotAnsweredWithAnOlderCheck) {
     EXPECT_TRUE(answer.contains(QStringLiteral("The probe of Web broke."))) << answer.toStdString();
 }
 
+// A page action whose page goes (its project is opened again, which forgets its pages) while the
+// page's command runs: the command never ends, and the action answers for it at once.
+struct PageGoneCase {
+    const char* Action;
+    const char* Doing;
+};
+
+class OndrelActionsPageGoneTest : public OndrelActionsTest, public ::testing::WithParamInterface<PageGoneCase> {};
+
+TEST_P(OndrelActionsPageGoneTest, AnActionWhosePageGoesWhileItsCommandRunsIsAnsweredForAtOnce) {
+    const std::string path = ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web")},
+                                         {.Store = StoreOf(monitor::MonitorSignIn::Windows)});
+    MainViewModel& model = Started();
+    Show("Web");
+    const std::string action = GetParam().Action;
+    if (action == "read_history") sql_->HoldNext(HistoryRead);
+    const auto answer =
+        wrenhold::testing::Start(OndrelActions::RunAsync(model, {.Id = "call-1", .Name = action, .Arguments = ""}));
+    if (action == "read_history") {
+        WaitFor([this] { return sql_->Holding(); }, "the page's history read");
+    } else {
+        WaitFor([this] { return probe_.Running() == 1; }, "the page's check");
+    }
+
+    Await(model.AddProjectAsync(QString::fromStdString(path)));
+    const bool answered = wrenhold::testing::ProcessEventsUntil([&answer] { return answer->Done; });
+    // The forgotten page's read or check may end now; nothing of it reaches the answer.
+    if (action == "read_history") sql_->Release();
+    probe_.Open();
+    ASSERT_TRUE(answered) << "the action still waits for the page that went";
+
+    EXPECT_EQ(wrenhold::testing::Finish(answer),
+              QStringLiteral("The page of Web closed while ") + QString::fromLatin1(GetParam().Doing) +
+                  QStringLiteral(", so nothing came back. Use select_monitor to show it again."));
+    Settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, OndrelActionsPageGoneTest,
+                         ::testing::Values(PageGoneCase{"check_monitor", "it was checked"},
+                                           PageGoneCase{"read_history", "its history was read"}),
+                         [](const ::testing::TestParamInfo<PageGoneCase>& param) { return std::string(param.param.Action); });
+
 // How many checks read_history gives of the 40 the store holds, by the count argument.
 struct CountCase {
     const char* Arguments;
@@ -403,7 +448,8 @@ TEST_F(OndrelActionsTest, AReadThatNeedsAPasswordSaysSoWithoutAskingForIt) {
     Shop({UrlMonitor("Web"), Host("Box")}, {.Store = StoreOf(monitor::MonitorSignIn::SqlLogin)});
     const QString needed = QStringLiteral(
         "Not read: the history store needs the password of the SQL login ops on sql01, and actions never ask for "
-        "passwords. Ask the user to choose Refresh and give it, then try again.");
+        "passwords. Ask the user to choose Refresh from the history store (Shift+F5) or the page's Read again, give "
+        "it there, then try again.");
     Show("Web");
     EXPECT_EQ(Run("read_history"), needed);
     Show("Box");
@@ -448,10 +494,36 @@ TEST_F(OndrelActionsTest, HeartbeatAddressFindsTheHeartbeatByNameOrOnShow) {
     EXPECT_FALSE(lines.contains(QStringLiteral("n1ghtly-backup"))) << "the token shows";
 }
 
+TEST_F(OndrelActionsTest, HostInstallAnswersWithTheCertificateThePageOnShowLastRead) {
+    const std::filesystem::path certificate = folder_.Path() / "listener.pem";
+    std::ofstream(certificate, std::ios::binary) << wrenhold::testing::ListenerPem;
+    std::ofstream(folder_.Path() / "listener.key", std::ios::binary) << "key";
+    const std::string path = (folder_.Path() / "shop.ondrel.json").string();
+    std::ofstream(path, std::ios::binary) << R"({"name": "Shop",
+  "listener": {"port": 8450, "address": "https://box.example.test:8450", "certificate": "listener.pem", "key": "listener.key"},
+  "monitors": [{"name": "Box", "kind": "host", "tokenHash": "sha256:)" + std::string(64, '0') + R"("}]})";
+    projects_.Add(path);
+    MainViewModel& model = Started();
+    ASSERT_TRUE(model.HasProject()) << Entry(0).Error().toStdString();
+    MonitorViewModel& page = Show("Box");
+    WaitFor([&page] { return page.Install().has_value(); }, "the page's reading of the certificate");
+    ASSERT_TRUE(page.HasFingerprint()) << page.FingerprintNote().toStdString();
+
+    // The file goes after the page read it: the answer is what the page shows, and reads no file.
+    std::filesystem::remove(certificate);
+    const QString answer = Run("host_install");
+
+    EXPECT_TRUE(answer.contains(QStringLiteral("Fingerprint, for the agent to trust: ") +
+                                QString::fromStdString(std::string(wrenhold::testing::ListenerFingerprint))))
+        << answer.toStdString();
+    EXPECT_TRUE(answer.contains(page.WindowsInstallLine())) << answer.toStdString();
+}
+
 TEST_F(OndrelActionsTest, HostInstallFindsTheHostByNameOrOnShow) {
     MainViewModel& model = Shop({UrlMonitor("Web"), Host("Box")});
     const ondrel::OndrelProject& project = *model.SelectedProject()->Project();
-    const QString lines = OndrelActions::InstallLines(project, RowNamed(QStringLiteral("Box")).Monitor());
+    const QString lines = OndrelActions::InstallLines(project, RowNamed(QStringLiteral("Box")).Monitor(),
+                                                      MonitorViewModel::InstallOf(project.ListenerAddress(), {}));
 
     EXPECT_EQ(Run("host_install"), QStringLiteral("No monitor is on show. Name the host, or use select_monitor first."));
     EXPECT_EQ(Run("host_install", R"({"name":"web"})"),

@@ -101,6 +101,25 @@ TEST_F(AsyncCommandTest, AnAwaitedRunEndsWithTheRunAndNotAtOnceWhenTheCommandCan
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(AsyncCommandTest, AnAwaitedRunEndsWhenTheCommandGoesWhileItsActionWaits) {
+    auto command = MakeCommand();
+    bool ended = false;
+    const auto awaitRun = [&ended](AsyncCommand& awaited) -> QCoro::Task<> {
+        co_await awaited.ExecuteAsync();
+        ended = true;
+    };
+    static_cast<void>(awaitRun(*command));
+    ASSERT_TRUE(command->isRunning());
+
+    // Its view model goes while the action waits: the action is never resumed for the command.
+    command.reset();
+    EXPECT_FALSE(ended) << "the wait went on inside the command's destructor";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ended; }));
+
+    Release();
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(AsyncCommandTest, HandsTheFormsParameterToAnActionThatTakesOne) {
     std::vector<QVariant> given;
     AsyncCommand command(

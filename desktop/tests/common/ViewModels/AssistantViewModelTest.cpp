@@ -124,6 +124,9 @@ private:
 // The calls the actions ran, on the Qt thread.
 struct ActionLog {
     std::vector<AssistantCall> Calls;
+    // The "deaf" action, which does not hear its token, runs until the test lets it end.
+    bool DeafReleased = false;
+    bool DeafEnded = false;
 };
 
 QCoro::Task<QString> RunLogged(std::shared_ptr<ActionLog> log, AssistantCall call, core::CancelToken token) {
@@ -132,6 +135,10 @@ QCoro::Task<QString> RunLogged(std::shared_ptr<ActionLog> log, AssistantCall cal
     if (call.Name == "slow") {
         while (!token.IsCancellationRequested()) co_await QCoro::sleepFor(5ms);
         throw core::OperationCanceledException(token);
+    }
+    if (call.Name == "deaf") {
+        while (!log->DeafReleased) co_await QCoro::sleepFor(5ms);
+        log->DeafEnded = true;
     }
     co_return QString::fromStdString("result of " + call.Name);
 }
@@ -157,7 +164,8 @@ protected:
             .Offered = {{"read_monitor", "Reads a monitor.", R"({"type":"object"})", false},
                         {"restart_monitor", "Restarts a monitor.", R"({"type":"object"})", true},
                         {"broken", "Fails.", R"({"type":"object"})", false},
-                        {"slow", "Runs until stopped.", R"({"type":"object"})", false}},
+                        {"slow", "Runs until stopped.", R"({"type":"object"})", false},
+                        {"deaf", "Runs until the test lets it end.", R"({"type":"object"})", false}},
             .Run = [log = log](AssistantCall call, core::CancelToken token) {
                 return RunLogged(log, std::move(call), std::move(token));
             }};
@@ -409,6 +417,32 @@ TEST_F(AssistantViewModelTest, StoppingDuringADecisionOrAnActionRestoresTheConve
     EXPECT_EQ(ErrorLine(), "Stopped.");
     EXPECT_TRUE(model->IsEmpty());
     EXPECT_EQ(Std(model->Input()), "Take your time.");
+}
+
+TEST_F(AssistantViewModelTest, StopEndsTheWaitForAnActionThatDoesNotHearIt) {
+    Ask("Hello.");
+    ASSERT_EQ(model->Messages()->count(), 2);
+    provider->Then(Calls({Call("c1", "deaf")}));
+    Send("Wait for it.");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return log->Calls.size() == 1; }));
+    ASSERT_TRUE(model->AskCancelCommand()->canExecute());
+
+    model->AskCancelCommand()->execute();
+    Settled();
+
+    EXPECT_EQ(ErrorLine(), "Stopped.");
+    EXPECT_FALSE(model->IsBusy());
+    EXPECT_EQ(model->Messages()->count(), 2) << "the stopped question stayed in the conversation";
+    EXPECT_EQ(Std(model->Input()), "Wait for it.");
+    EXPECT_TRUE(model->SendCommand()->canExecute());
+    EXPECT_TRUE(model->ClearCommand()->canExecute());
+
+    // The action runs on to its end unheard: its result reaches nothing.
+    log->DeafReleased = true;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return log->DeafEnded; }));
+    static_cast<void>(ProcessEventsUntil([] { return false; }, 100ms));
+    EXPECT_EQ(model->Messages()->count(), 2);
+    EXPECT_EQ(ErrorLine(), "Stopped.");
 }
 
 TEST_F(AssistantViewModelTest, ASecondQuestionCarriesTheFirstAsQuestionActionResultAndAnswer) {
