@@ -46,7 +46,10 @@ Item {
 
         function assistantPane(key) {
             AssistantSettingsHarness.hold = false;
-            return createTemporaryObject(assistantComponent, root, { model: AssistantSettingsHarness.open(key) });
+            const pane = createTemporaryObject(assistantComponent, root, { model: AssistantSettingsHarness.open(key) });
+            // The settings are read off the Qt thread, and the pane's controls wait for them.
+            tryVerify(() => !pane.model.isLoading, 10000, "the settings were read");
+            return pane;
         }
 
         function box(pane, name) {
