@@ -26,6 +26,10 @@ public:
     using ProjectValidator = std::function<ProjectFieldsCheck(const ProjectFields&)>;
     // The problem with a typed secret, or none for one that can be saved.
     using SecretCheck = std::function<std::optional<std::string>(const std::string&)>;
+    // Writes a saved incident note to where it is kept, off the UI thread; ends with the sentence
+    // that tells why it could not be written, or none once it is. It must hand back a member
+    // coroutine of an object that outlives the window, as the window may close before it ends.
+    using IncidentSave = std::function<QCoro::Task<std::optional<std::string>>(IncidentNote)>;
 
     virtual ~IOndrelWindows() = default;
 
@@ -47,11 +51,13 @@ public:
                                                                    SecretCheck check) = 0;
 
     // A note on a new incident (with its title) or on an update of one; `state` is selected at
-    // first, and Resolved is offered only when `offerResolved` is set.
+    // first, and Resolved is offered only when `offerResolved` is set. Save runs `save` with the note
+    // while the window stays open, Save disabled: the note is given once it is written; a sentence
+    // it ends with shows in the window, which stays open with the typing.
     virtual QCoro::Task<std::optional<IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,
                                                                           bool newIncident,
                                                                           ondrel::IncidentState state,
-                                                                          bool offerResolved) = 0;
+                                                                          bool offerResolved, IncidentSave save) = 0;
 
     // The local path of a project file the user picked.
     virtual QCoro::Task<std::optional<std::string>> PickProjectAsync() = 0;

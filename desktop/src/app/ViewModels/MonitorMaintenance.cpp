@@ -157,16 +157,32 @@ QCoro::Task<> MonitorViewModel::EndMaintenanceWorkAsync(ondrel::OndrelProject pr
 }
 
 QCoro::Task<> MonitorViewModel::NewIncidentAsync() {
-    const std::optional<IncidentNote> answer = co_await services_.Windows().AskIncidentNoteAsync(
-        "New incident on " + monitor_.Name, "", true, ondrel::IncidentState::Investigating, false);
-    if (!answer || !project_.Store) co_return;
+    if (!project_.Store) co_return;
+    // The password is asked before the window opens, as the window's Save writes to the store.
     const bool known = co_await EnsureStorePasswordAsync();
     if (!known) co_return;
-    Work work = [this, project = project_, note = *answer] { return NewIncidentWorkAsync(project, note); };
-    co_await ChangeAsync(QStringLiteral("Opening the incident"), std::move(work));
+    IOndrelWindows::IncidentSave save = [this, project = project_](IncidentNote note) {
+        WindowWork work = [this, project, note = std::move(note)](bool& written) {
+            return NewIncidentWorkAsync(project, note, written);
+        };
+        return SaveFromWindowAsync(QStringLiteral("Opening the incident"), std::move(work));
+    };
+    static_cast<void>(co_await services_.Windows().AskIncidentNoteAsync(
+        "New incident on " + monitor_.Name, "", true, ondrel::IncidentState::Investigating, false, std::move(save)));
 }
 
-QCoro::Task<> MonitorViewModel::NewIncidentWorkAsync(ondrel::OndrelProject project, IncidentNote answer) {
+QCoro::Task<std::optional<std::string>> MonitorViewModel::SaveFromWindowAsync(QString doing, WindowWork work) {
+    bool written = false;
+    Work run = [&work, &written] { return work(written); };
+    co_await ChangeAsync(std::move(doing), std::move(run));
+    // A failure after the write, as of the history read that follows it, is the page's alone: the
+    // note is kept, and saving it again would write it twice.
+    if (written || error_.isEmpty()) co_return std::nullopt;
+    co_return error_.toStdString();
+}
+
+QCoro::Task<> MonitorViewModel::NewIncidentWorkAsync(ondrel::OndrelProject project, IncidentNote answer,
+                                                     bool& written) {
     const std::shared_ptr<const ondrel::OndrelStore> store = co_await services_.StoreAsync(project, {});
     if (!store) co_return;
     const std::vector<std::string> monitors(1, monitor_.Name);
@@ -179,6 +195,7 @@ QCoro::Task<> MonitorViewModel::NewIncidentWorkAsync(ondrel::OndrelProject proje
                                         note, UserAccountName(), now, {});
     };
     static_cast<void>(co_await ReadMakingAsync(*this, services_.Runtime(), *store, write));
+    written = true;
     co_await ReadHistoryCoreAsync(project);
     SetMessage(QStringLiteral("Opened ") + Text(subject.Title) +
                QStringLiteral(". It is kept in the history store, for the status page."));
@@ -186,23 +203,25 @@ QCoro::Task<> MonitorViewModel::NewIncidentWorkAsync(ondrel::OndrelProject proje
 
 QCoro::Task<> MonitorViewModel::AddIncidentNoteAsync() {
     const std::optional<ondrel::OndrelIncident> incident = openIncident_;
-    if (!incident) co_return;
+    if (!incident || !project_.Store) co_return;
     const std::string detail = "Open since " + OndrelWords::Local(incident->StartedUtc) + ", about " +
                                incident->Covering() + ". It is " +
                                text::ToLower(ondrel::OndrelIncident::Words(incident->State)) + ".";
-    const std::optional<IncidentNote> answer =
-        co_await services_.Windows().AskIncidentNoteAsync(incident->Title, detail, false, incident->State, true);
-    if (!answer || !project_.Store) co_return;
+    // The password is asked before the window opens, as the window's Save writes to the store.
     const bool known = co_await EnsureStorePasswordAsync();
     if (!known) co_return;
-    Work work = [this, project = project_, old = *incident, note = *answer] {
-        return AddIncidentNoteWorkAsync(project, old, note);
+    IOndrelWindows::IncidentSave save = [this, project = project_, old = *incident](IncidentNote note) {
+        WindowWork work = [this, project, old, note = std::move(note)](bool& written) {
+            return AddIncidentNoteWorkAsync(project, old, note, written);
+        };
+        return SaveFromWindowAsync(QStringLiteral("Adding the note"), std::move(work));
     };
-    co_await ChangeAsync(QStringLiteral("Adding the note"), std::move(work));
+    static_cast<void>(co_await services_.Windows().AskIncidentNoteAsync(incident->Title, detail, false,
+                                                                        incident->State, true, std::move(save)));
 }
 
 QCoro::Task<> MonitorViewModel::AddIncidentNoteWorkAsync(ondrel::OndrelProject project, ondrel::OndrelIncident incident,
-                                                         IncidentNote answer) {
+                                                         IncidentNote answer, bool& written) {
     const std::shared_ptr<const ondrel::OndrelStore> store = co_await services_.StoreAsync(project, {});
     if (!store) co_return;
     const std::optional<ondrel::OndrelIncident> updated = co_await RunOnRuntimeAsync(
@@ -210,6 +229,7 @@ QCoro::Task<> MonitorViewModel::AddIncidentNoteWorkAsync(ondrel::OndrelProject p
         store->UpdateIncidentAsync(project.Name, incident.Id, answer.State,
                                    ondrel::OndrelIncident::CheckedNote(answer.Note), UserAccountName(), Now(), {}),
         {});
+    written = true;
     co_await ReadHistoryCoreAsync(project);
     if (!updated) {
         SetMessage(Text(incident.Title) + QStringLiteral(" is no longer in the history store."));

@@ -466,12 +466,18 @@ private:
     QCoro::Task<> SaveSecretAsync(ondrel::OndrelMonitor monitor, std::string secret,
                                   std::optional<std::string> passphrase, std::optional<std::string> keyFile);
     QCoro::Task<> ForgetSecretAsync(std::string monitorName, QString who);
-    // The store work of the maintenance and incident commands, each ending with a history read.
+    // The store work of the maintenance and incident commands, each ending with a history read. The
+    // incident work sets `written` once its write is done.
     QCoro::Task<> StartMaintenanceWorkAsync(ondrel::OndrelProject project);
     QCoro::Task<> EndMaintenanceWorkAsync(ondrel::OndrelProject project, std::int64_t id);
-    QCoro::Task<> NewIncidentWorkAsync(ondrel::OndrelProject project, IncidentNote answer);
+    QCoro::Task<> NewIncidentWorkAsync(ondrel::OndrelProject project, IncidentNote answer, bool& written);
     QCoro::Task<> AddIncidentNoteWorkAsync(ondrel::OndrelProject project, ondrel::OndrelIncident incident,
-                                           IncidentNote answer);
+                                           IncidentNote answer, bool& written);
+    // The incident window's save: runs the work as ChangeAsync does, while the window waits, and
+    // ends with the sentence the error line shows when the write failed, for the window to show
+    // too, or none once the note is written.
+    using WindowWork = std::function<QCoro::Task<>(bool& written)>;
+    QCoro::Task<std::optional<std::string>> SaveFromWindowAsync(QString doing, WindowWork work);
     // Announces that the event lines changed, which HasEvents and NoEvents read.
     void AnnounceEvents();
     // The host rows of the watched and reported services, and of the processes.

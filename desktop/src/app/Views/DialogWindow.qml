@@ -8,12 +8,14 @@ import Wrenhold.Common
 // it places it over that window. Its rows stand in one column over a row of two buttons at the
 // right: the confirming one, in the accent colour, which Enter presses too, and "Cancel", which
 // Escape presses too. Enter presses Cancel instead while Cancel holds the focus. The confirming
-// button only raises `accepted`: the dialog decides whether to close. Cancel closes the window.
+// button only raises `accepted`, and neither it nor Enter does so while `acceptEnabled` is off: the
+// dialog decides whether to close. Cancel closes the window.
 FittedWindow {
     id: window
 
     default property alias rows: rowsColumn.data
     property alias acceptText: acceptButton.text
+    property alias acceptEnabled: acceptButton.enabled
     property alias spacing: rowsColumn.spacing
     property real buttonsTopMargin: 0
 
@@ -22,7 +24,7 @@ FittedWindow {
     function confirm() {
         if (cancelButton.activeFocus)
             window.close();
-        else
+        else if (acceptButton.enabled)
             window.accepted();
     }
 

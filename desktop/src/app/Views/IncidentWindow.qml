@@ -6,8 +6,10 @@ import Wrenhold.Common
 import Wrenhold.Desktop
 
 // Asks for what a status incident says: a title for a new incident, its state, and the note the
-// status page shows. Save with what is required keeps the answer in the model and closes; without,
-// the problem shows below and the typing goes back to the box that is missing. Enter saves, but in
+// status page shows. Save with what is required has the model write the note, Save disabled
+// meanwhile, and closes once it is written; a write that fails shows its sentence below and keeps
+// the typing. Without what is required, the problem shows below and the typing goes back to the box
+// that is missing. Enter saves, but in
 // the note box, where it starts a new line and Ctrl+Enter saves. Cancel, Escape and the close box close with no answer.
 // The boxes take at most as many characters as the history store keeps, pasted text included.
 DialogWindow {
@@ -18,14 +20,23 @@ DialogWindow {
     title: ShownText.line(window.viewModel.windowTitle)
     width: 520
     acceptText: "Save"
+    acceptEnabled: !window.viewModel.saving
 
     onAccepted: {
         if (window.viewModel.accept(titleBox.text, stateBox.currentIndex, noteBox.text))
-            window.close();
-        else if (window.viewModel.problemInTitle)
+            return;
+        if (window.viewModel.problemInTitle)
             titleBox.forceActiveFocus();
         else
             noteBox.forceActiveFocus();
+    }
+
+    Connections {
+        target: window.viewModel
+
+        function onSaved() {
+            window.close();
+        }
     }
 
     // Ctrl+Enter saves; a plain Enter goes on to the box, which starts a new line.

@@ -1,20 +1,27 @@
 #include "app/Views/IncidentWindowModel.h"
 
+#include "common/Errors/ErrorText.h"
 #include "core/text/Text.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <exception>
 #include <iterator>
+#include <utility>
 
 namespace wrenhold::desktop {
 
 IncidentWindowModel::IncidentWindowModel(const std::string& heading, const std::string& detail, bool newIncident,
-                                         ondrel::IncidentState state, bool offerResolved, QObject* parent)
+                                         ondrel::IncidentState state, bool offerResolved,
+                                         IOndrelWindows::IncidentSave save, QObject* parent)
     : ViewModelBase(parent),
       heading_(QString::fromStdString(heading)),
       detail_(QString::fromStdString(detail)),
       newIncident_(newIncident),
       offered_{ondrel::IncidentState::Investigating, ondrel::IncidentState::Identified,
-               ondrel::IncidentState::Monitoring} {
+               ondrel::IncidentState::Monitoring},
+      save_(std::move(save)) {
     if (offerResolved) offered_.push_back(ondrel::IncidentState::Resolved);
     const auto found = std::find(offered_.begin(), offered_.end(), state);
     firstState_ = found == offered_.end() ? 0 : static_cast<int>(std::distance(offered_.begin(), found));
@@ -39,6 +46,7 @@ QString IncidentWindowModel::cut(const QString& text, int limit) {
 }
 
 bool IncidentWindowModel::accept(const QString& title, int state, const QString& note) {
+    if (saving_) return false;
     const std::string typedTitle = title.toStdString();
     const std::string typedNote = note.toStdString();
     const std::string_view trimmedTitle = text::Trim(typedTitle);
@@ -52,12 +60,33 @@ bool IncidentWindowModel::accept(const QString& title, int state, const QString&
         return false;
     }
     const auto last = static_cast<int>(offered_.size()) - 1;
-    answer_ = IncidentNote{
+    static_cast<void>(SaveAsync(IncidentNote{
         .Title = newIncident_ ? std::optional<std::string>(trimmedTitle) : std::nullopt,
         .State = offered_[static_cast<std::size_t>(std::clamp(state, 0, last))],
         .Note = std::string(trimmedNote),
-    };
+    }));
     return true;
+}
+
+QCoro::Task<> IncidentWindowModel::SaveAsync(IncidentNote note) {
+    const QPointer<IncidentWindowModel> self(this);
+    SetProperty(saving_, true, &IncidentWindowModel::savingChanged);
+    std::optional<std::string> problem;
+    try {
+        problem = co_await save_(note);
+    } catch (const std::exception& failure) {
+        // No failure may leave the window's key or click handler that started the save.
+        problem = ErrorText::Short(failure);
+    }
+    // The window was closed while the save ran; the caller tells what became of it.
+    if (!self) co_return;
+    SetProperty(saving_, false, &IncidentWindowModel::savingChanged);
+    if (problem) {
+        SetProperty(problem_, QString::fromStdString(*problem), &IncidentWindowModel::problemChanged);
+        co_return;
+    }
+    answer_ = std::move(note);
+    emit saved();
 }
 
 }  // namespace wrenhold::desktop

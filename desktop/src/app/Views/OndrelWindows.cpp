@@ -99,11 +99,13 @@ QCoro::Task<std::optional<std::string>> OndrelWindows::AskSecretAsync(std::strin
 QCoro::Task<std::optional<IncidentNote>> OndrelWindows::AskIncidentNoteAsync(std::string heading, std::string detail,
                                                                               bool newIncident,
                                                                               ondrel::IncidentState state,
-                                                                              bool offerResolved) {
+                                                                              bool offerResolved,
+                                                                              IncidentSave save) {
     QWindow* owner = owner_();
     if (owner == nullptr) co_return std::nullopt;
     co_return co_await AskAsync<IncidentWindowModel>(engine_, *owner, "IncidentWindow.qml", std::move(heading),
-                                                     std::move(detail), newIncident, state, offerResolved);
+                                                     std::move(detail), newIncident, state, offerResolved,
+                                                     std::move(save));
 }
 
 QCoro::Task<std::optional<std::string>> OndrelWindows::PickProjectAsync() {

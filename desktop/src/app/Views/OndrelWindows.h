@@ -34,7 +34,7 @@ public:
     // A title is asked for a new incident only; Resolved is offered after the three open states.
     QCoro::Task<std::optional<IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,
                                                                   bool newIncident, ondrel::IncidentState state,
-                                                                  bool offerResolved) override;
+                                                                  bool offerResolved, IncidentSave save) override;
     // "Ondrel project" (*.ondrel.json) files, else "JSON" (*.json) ones; starts in the projects
     // folder, or the nearest folder above it that is there (it is made with the first new project).
     QCoro::Task<std::optional<std::string>> PickProjectAsync() override;

@@ -118,7 +118,8 @@ public:
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<IncidentNote>> AskIncidentNoteAsync(std::string, std::string, bool,
-                                                                  ondrel::IncidentState, bool) override {
+                                                                  ondrel::IncidentState, bool,
+                                                                  IncidentSave) override {
         ADD_FAILURE() << "The incident dialog was opened.";
         co_return std::nullopt;
     }

@@ -100,6 +100,8 @@ public:
     std::deque<std::optional<std::string>> KeyFiles;
     std::deque<std::optional<IncidentNote>> Notes;
     std::vector<NoteQuestion> NotesAsked;
+    // The sentences the incident window showed for the saves that failed.
+    std::vector<std::string> NoteProblems;
 
     QCoro::Task<std::optional<SqlPasswordAnswer>> AskPasswordAsync(std::string server, std::string userName,
                                                                    std::optional<std::string>) override {
@@ -114,9 +116,17 @@ public:
     QCoro::Task<std::optional<std::string>> PickKeyFileAsync() override { co_return Next(KeyFiles, "key file"); }
     QCoro::Task<std::optional<IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,
                                                                   bool newIncident, ondrel::IncidentState state,
-                                                                  bool offerResolved) override {
+                                                                  bool offerResolved, IncidentSave save) override {
         NotesAsked.push_back({std::move(heading), std::move(detail), newIncident, state, offerResolved});
-        co_return Next(Notes, "incident note");
+        // As the window does: each Save runs the save, and one it refuses leaves the window open for
+        // the next answer.
+        for (;;) {
+            std::optional<IncidentNote> note = Next(Notes, "incident note");
+            if (!note) co_return std::nullopt;
+            std::optional<std::string> problem = co_await save(*note);
+            if (!problem) co_return note;
+            NoteProblems.push_back(std::move(*problem));
+        }
     }
     QCoro::Task<std::optional<monitor::WatchedServer>> AskStoreAsync(std::string, StoreValidator) override {
         ADD_FAILURE() << "The store dialog was opened.";
@@ -1622,18 +1632,49 @@ TEST_F(MonitorViewModelTest, ANoteOnAnIncidentThatIsGoneSaysSo) {
 
 TEST_F(MonitorViewModelTest, ANewIncidentWithoutATitleWritesNothing) {
     const auto page = Page(ProjectWith(StoreServer()));
-    windows_.Notes = {std::nullopt, IncidentNote{.Title = "  ", .Note = "Looking."}};
+    // The second window is cancelled after its refused Save.
+    windows_.Notes = {std::nullopt, IncidentNote{.Title = "  ", .Note = "Looking."}, std::nullopt};
 
     Run(*page->NewIncidentCommand());  // cancelled
     EXPECT_TRUE(page->Error().isNull());
     Run(*page->NewIncidentCommand());
 
     EXPECT_EQ(page->Error(), "An incident needs a title of 1 to 200 characters, such as Checkout is slow.");
+    EXPECT_EQ(windows_.NoteProblems,
+              std::vector<std::string>{"An incident needs a title of 1 to 200 characters, such as Checkout is slow."});
     for (const SqlCall& call : sql_->Statements()) EXPECT_EQ(call.Text.find("INSERT"), std::string::npos);
     ASSERT_EQ(windows_.NotesAsked.size(), 2U);
     EXPECT_EQ(windows_.NotesAsked[0].Heading, "New incident on web");
     EXPECT_TRUE(windows_.NotesAsked[0].NewIncident);
     EXPECT_FALSE(windows_.NotesAsked[0].OfferResolved);
+}
+
+// A write the store refuses is told in the window, which keeps the note for the next Save; the
+// page's error line says the same until a Save is written.
+TEST_F(MonitorViewModelTest, ANewIncidentTheStoreRefusesIsToldInTheWindowAndSavedAgainThere) {
+    sql_->FailOpen("Shop", SqlError(245, "Unable to connect."));
+    sql_->Answer("INSERT INTO wrenhold.OndrelIncident (", sql::SqlReader({"IncidentId"}, {{std::int64_t{41}}}));
+    sql_->Answer("INSERT INTO wrenhold.OndrelIncidentUpdate", sql::SqlReader({"UpdateId"}, {{std::int64_t{77}}}));
+    const auto page = Page(ProjectWith(StoreServer()));
+    const IncidentNote note{.Title = "Checkout is slow", .Note = "Looking."};
+    windows_.Notes = {note, note};
+    QString shownOnThePage;
+    QObject::connect(page.get(), &MonitorViewModel::errorChanged, page.get(), [&] {
+        if (!page->Error().isEmpty()) shownOnThePage = page->Error();
+    });
+
+    Run(*page->NewIncidentCommand());
+
+    ASSERT_FALSE(shownOnThePage.isEmpty());
+    EXPECT_EQ(windows_.NoteProblems, std::vector<std::string>{shownOnThePage.toStdString()});
+    ASSERT_EQ(windows_.NotesAsked.size(), 1U);
+    EXPECT_TRUE(page->Error().isNull()) << page->Error().toStdString();
+    EXPECT_EQ(page->Message(), "Opened Checkout is slow. It is kept in the history store, for the status page.");
+    std::size_t inserts = 0;
+    for (const SqlCall& call : sql_->Statements()) {
+        if (call.Text.find("INSERT INTO wrenhold.OndrelIncident (") != std::string::npos) ++inserts;
+    }
+    EXPECT_EQ(inserts, 1U);
 }
 
 TEST_F(MonitorViewModelTest, ANewIncidentIsOpenedInAStoreMadeForItAndThenListed) {

@@ -120,7 +120,13 @@ std::vector<DialogCase> DialogCases() {
          [](QQuickWindow& window) { SetText(window, "SecretBox", QStringLiteral("token")); }, "token"},
         {"incident",
          [](OndrelWindows& windows, Outcome& outcome) {
-             windows.AskIncidentNoteAsync("New incident on Shop", "", true, ondrel::IncidentState::Investigating, false)
+             // Every note is written at once.
+             const IOndrelWindows::IncidentSave written = [](IncidentNote) -> QCoro::Task<std::optional<std::string>> {
+                 co_return std::nullopt;
+             };
+             windows
+                 .AskIncidentNoteAsync("New incident on Shop", "", true, ondrel::IncidentState::Investigating, false,
+                                       written)
                  .then(Into<IncidentNote>(outcome, [](const IncidentNote& note) {
                      return note.Title.value_or("<none>") + "|" + std::string(ondrel::OndrelIncident::Words(note.State)) +
                             "|" + note.Note;

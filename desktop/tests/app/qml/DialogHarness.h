@@ -6,6 +6,8 @@
 #include "app/Views/SecretWindowModel.h"
 #include "app/Views/ServerWindowModel.h"
 
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -30,6 +32,7 @@ class DialogHarness : public QObject {
     Q_PROPERTY(QString failure MEMBER failure_)
     Q_PROPERTY(int checks MEMBER checks_)
     Q_PROPERTY(QVariantMap fields MEMBER fields_)
+    Q_PROPERTY(bool holdSaves MEMBER holdSaves_)
 
 public:
     // Forgets the recorded calls and the scripted answers.
@@ -38,6 +41,7 @@ public:
         failure_.clear();
         checks_ = 0;
         fields_.clear();
+        holdSaves_ = false;
     }
 
     // `reason` is null or undefined for none.
@@ -70,14 +74,17 @@ public:
         return answer ? QVariant(QString::fromStdString(*answer)) : None();
     }
 
-    // `state` is the number of an IncidentState.
+    // `state` is the number of an IncidentState. Its save is recorded like a validator and ends
+    // with `problem` while that is set; while `holdSaves` is set it waits for finishSave.
     Q_INVOKABLE wrenhold::desktop::IncidentWindowModel* incidentModel(const QString& heading, const QString& detail,
                                                                      bool newIncident, int state, bool offerResolved) {
-        return Kept(std::make_unique<desktop::IncidentWindowModel>(heading.toStdString(), detail.toStdString(),
-                                                                   newIncident,
-                                                                   static_cast<ondrel::IncidentState>(state),
-                                                                   offerResolved));
+        return Kept(std::make_unique<desktop::IncidentWindowModel>(
+            heading.toStdString(), detail.toStdString(), newIncident, static_cast<ondrel::IncidentState>(state),
+            offerResolved, [this](desktop::IncidentNote note) { return SaveAsync(std::move(note)); }));
     }
+
+    // Lets the held saves end.
+    Q_INVOKABLE void finishSave() { emit saveFinished(); }
 
     // Null, or the title (null for none), the state's word and the note.
     Q_INVOKABLE QVariant incidentAnswer(wrenhold::desktop::IncidentWindowModel* model) const {
@@ -139,8 +146,17 @@ public:
         return QVariantMap{{"name", Text(answer->Name)}, {"path", Text(answer->Path)}};
     }
 
+signals:
+    void saveFinished();
+
 private:
     static QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+    QCoro::Task<std::optional<std::string>> SaveAsync(desktop::IncidentNote note) {
+        if (holdSaves_) co_await qCoro(this, &DialogHarness::saveFinished);
+        Record({{"title", note.Title ? QVariant(Text(*note.Title)) : None()}, {"note", Text(note.Note)}});
+        co_return problem_.isEmpty() ? std::nullopt : std::optional(problem_.toStdString());
+    }
     // JavaScript's null.
     static QVariant None() { return QVariant::fromValue(nullptr); }
 
@@ -163,6 +179,7 @@ private:
     QString failure_;
     int checks_ = 0;
     QVariantMap fields_;
+    bool holdSaves_ = false;
     std::vector<std::unique_ptr<QObject>> models_;
 };
 

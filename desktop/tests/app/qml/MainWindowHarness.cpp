@@ -94,7 +94,8 @@ public:
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<desktop::IncidentNote>> AskIncidentNoteAsync(std::string, std::string, bool,
-                                                                          ondrel::IncidentState, bool) override {
+                                                                          ondrel::IncidentState, bool,
+                                                                          IncidentSave) override {
         asked_.append(QStringLiteral("incident"));
         co_return std::nullopt;
     }

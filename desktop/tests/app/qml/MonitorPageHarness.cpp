@@ -153,13 +153,17 @@ public:
     }
     QCoro::Task<std::optional<desktop::IncidentNote>> AskIncidentNoteAsync(std::string heading, std::string detail,
                                                                           bool newIncident, ondrel::IncidentState state,
-                                                                          bool offerResolved) override {
+                                                                          bool offerResolved,
+                                                                          IncidentSave save) override {
         NotesAsked.append(QVariantMap{{"heading", QString::fromStdString(heading)},
                                       {"detail", QString::fromStdString(detail)},
                                       {"newIncident", newIncident},
                                       {"state", static_cast<int>(state)},
                                       {"offerResolved", offerResolved}});
-        co_return std::exchange(NextNote, std::nullopt);
+        std::optional<desktop::IncidentNote> note = std::exchange(NextNote, std::nullopt);
+        // A Save the store refuses is followed by Cancel.
+        if (!note || (co_await save(*note)).has_value()) co_return std::nullopt;
+        co_return note;
     }
     QCoro::Task<std::optional<std::string>> PickProjectAsync() override { co_return std::nullopt; }
     QCoro::Task<std::optional<std::string>> PickKeyFileAsync() override { co_return std::nullopt; }

@@ -73,8 +73,8 @@ public:
     // The next secret dialog gives this secret; the next question is answered yes.
     Q_INVOKABLE void answerSecret(const QString& secret);
     Q_INVOKABLE void answerYes();
-    // The next incident dialog gives this answer: a map of "title" (none for an update), "state"
-    // and "note". The questions it was asked are kept: maps of "heading", "detail", "newIncident",
+    // The next incident dialog saves this answer: a map of "title" (none for an update), "state"
+    // and "note"; when the save fails it is cancelled. The questions it was asked are kept: maps of "heading", "detail", "newIncident",
     // "state" and "offerResolved".
     Q_INVOKABLE void answerNote(const QVariantMap& note);
     Q_INVOKABLE QVariantList notesAsked() const;

@@ -231,6 +231,58 @@ Item {
             compare(answerOf(window), data.answer);
         }
 
+        // A save the store refuses leaves the window open with the typing and the store's sentence on
+        // its error line, which the window grows to show; the next Save that is written closes it.
+        function test_a_refused_save_shows_the_sentence_and_keeps_the_typing() {
+            DialogHarness.reset();
+            const window = openNew();
+            const problem = control(window, "Problem");
+            const before = window.height;
+            const sentence = "The history store could not be reached. Check that its server is running, then save again.";
+            DialogHarness.problem = sentence;
+            type("Checkout is slow");
+            control(window, "NoteBox").text = "Payments time out.";
+            keyClick(Qt.Key_Return);
+            verify(window.visible, "the window stays open");
+            compare(DialogHarness.checks, 1);
+            compare(DialogHarness.fields, { title: "Checkout is slow", note: "Payments time out." });
+            verify(problem.visible);
+            compare(problem.text, sentence);
+            compare(control(window, "TitleBox").text, "Checkout is slow", "the title stays");
+            compare(control(window, "NoteBox").text, "Payments time out.", "the note stays");
+            compare(answerOf(window), null);
+            tryVerify(() => window.height >= before + problem.height, 5000, "the window grew with the problem");
+            const save = control(window, "AcceptButton");
+            verify(save.mapToItem(window.contentItem, 0, save.height).y <= window.height - 20, "Save is whole");
+
+            DialogHarness.problem = "";
+            mouseClick(save);
+            verify(!window.visible);
+            compare(DialogHarness.checks, 2);
+            compare(answerOf(window), { title: "Checkout is slow", state: "Investigating", note: "Payments time out." });
+        }
+
+        // While the save runs Save is disabled, and neither a click nor Ctrl+Enter saves again.
+        function test_save_waits_for_the_running_save() {
+            DialogHarness.reset();
+            DialogHarness.holdSaves = true;
+            const window = openUpdate();
+            type("Fixed.");
+            const save = control(window, "AcceptButton");
+            mouseClick(save);
+            verify(!save.enabled, "Save is disabled while the save runs");
+            mouseClick(save);
+            keyClick(Qt.Key_Return, Qt.ControlModifier);
+            verify(window.visible, "the window waits for the save");
+            compare(answerOf(window), null);
+
+            DialogHarness.finishSave();
+            tryVerify(() => !window.visible, 5000, "the written note closes the window");
+            compare(DialogHarness.checks, 1, "one Save, one write");
+            compare(answerOf(window), { title: null, state: "Monitoring", note: "Fixed." });
+            DialogHarness.reset();
+        }
+
         function test_escape_closes_with_nothing_even_with_a_problem_shown() {
             const window = openNew();
             keyClick(Qt.Key_Return);
