@@ -18,16 +18,21 @@
 #include "common/ViewModels/ServiceViewModel.h"
 #include "common/ViewModels/SettingsViewModel.h"
 #include "core/io/FileNotFoundException.h"
+#include "core/runtime/Async.h"
 #include "core/text/Text.h"
 #include "engine/project/OndrelException.h"
 #include "engine/project/OndrelProject.h"
 #include "monitor/MonitorException.h"
 #include "monitor/MonitorProjectException.h"
 #include "monitor/SqlPasswordRequiredException.h"
+#include "monitor/alerts/AlertChannel.h"
+#include "monitor/alerts/AlertSecrets.h"
 
 #include <QCollator>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -465,16 +470,51 @@ void MainViewModel::ShowProject() {
 void MainViewModel::ShowChannels(const ondrel::OndrelProject& project) {
     for (const monitor::alerts::AlertChannel& channel : project.Alerts.Channels) {
         auto row = std::make_unique<ChannelRowViewModel>(channel);
-        bool saved = true;
-        if (channel.NeedsSecret()) {
+        // A channel that needs no secret never misses one; the others say not saved until the keyring
+        // answers.
+        row->SetSecretSaved(!channel.NeedsSecret());
+        channels_.Append(std::move(row));
+    }
+    ReadChannelMarks();
+}
+
+void MainViewModel::ReadChannelMarks() {
+    const std::uint64_t read = ++channelReads_;
+    std::vector<QPointer<ChannelRowViewModel>> rows;
+    for (int i = 0; i < channels_.count(); ++i) {
+        auto* const row = qobject_cast<ChannelRowViewModel*>(channels_.at(i));
+        if (row != nullptr && row->Channel().NeedsSecret()) rows.emplace_back(row);
+    }
+    if (rows.empty()) return;
+    RunDetached(ReadChannelMarksAsync(read, std::move(rows)), "Reading which alert channels have their secrets saved");
+}
+
+QCoro::Task<> MainViewModel::ReadChannelMarksAsync(std::uint64_t read,
+                                                   std::vector<QPointer<ChannelRowViewModel>> rows) {
+    std::vector<monitor::alerts::AlertChannel> channels;
+    channels.reserve(rows.size());
+    for (const QPointer<ChannelRowViewModel>& row : rows) channels.push_back(row->Channel());
+    // One job on the blocking pool for the whole list: each keyring read may wait for seconds.
+    auto saved = [secrets = services_.AlertSecrets(), channels = std::move(channels)](const core::CancelToken&) {
+        std::vector<bool> found;
+        found.reserve(channels.size());
+        for (const monitor::alerts::AlertChannel& channel : channels) {
             try {
-                saved = services_.AlertSecrets().Get(channel).has_value();
+                found.push_back(secrets.Get(channel).has_value());
             } catch (...) {
-                saved = false;
+                // A secret store that cannot be read holds nothing the channel can send with.
+                found.push_back(false);
             }
         }
-        row->SetSecretSaved(saved);
-        channels_.Append(std::move(row));
+        return found;
+    };
+    core::Runtime& runtime = services_.Runtime();
+    const std::vector<bool> found =
+        co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(saved), {}), {});
+    // A newer show, save or forget read the store after this one did.
+    if (read != channelReads_) co_return;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i]) rows[i]->SetSecretSaved(found[i]);
     }
 }
 

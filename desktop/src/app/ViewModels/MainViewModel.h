@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -332,8 +333,12 @@ private:
     // Makes the page from the store, writes it and opens it.
     QCoro::Task<> WritePreviewAsync(ondrel::OndrelProject project);
 
-    // Shows the channels of the selected project with whether their secrets are saved.
+    // Shows the channels of the selected project, and starts reading whether their secrets are saved.
     void ShowChannels(const ondrel::OndrelProject& project);
+    // Starts reading on the blocking pool whether each listed channel's secret is saved; only the
+    // newest read shows its answer.
+    void ReadChannelMarks();
+    QCoro::Task<> ReadChannelMarksAsync(std::uint64_t read, std::vector<QPointer<ChannelRowViewModel>> rows);
     // The page's callback: keeps a check the page made and shows it on the row its monitor has then,
     // if its project is still the one shown.
     void PageChecked(const QString& path, const std::string& projectPath, const ondrel::OndrelCheck& check);
@@ -363,6 +368,8 @@ private:
     ObjectListModel projects_;
     ObjectListModel monitors_;
     ObjectListModel channels_;
+    // Counts the reads of the channels' secret marks: an answer shows only while its read is the newest.
+    std::uint64_t channelReads_ = 0;
     ObjectListModel alerts_;
     OverviewViewModel overview_;
     MonitorPages pages_;

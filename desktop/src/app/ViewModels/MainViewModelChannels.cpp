@@ -79,6 +79,8 @@ QCoro::Task<> MainViewModel::SaveSecretAsync() {
         core::Runtime& runtime = services_.Runtime();
         co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(save), {}), {});
         if (row) row->SetSecretSaved(true);
+        // A read of the marks started before the save may answer after it: read them again.
+        ReadChannelMarks();
         SetMessage(Text("The " + channel.SecretWords() + " for " + channel.Name +
                         " is saved for you. An installed collector service keeps its own: save it there with " +
                         SecretCommand + " --service."));
@@ -105,6 +107,8 @@ QCoro::Task<> MainViewModel::ForgetSecretAsync() {
         core::Runtime& runtime = services_.Runtime();
         co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(forget), {}), {});
         if (row) row->SetSecretSaved(false);
+        // A read of the marks started before the forget may answer after it: read them again.
+        ReadChannelMarks();
         SetMessage(Text("Wrenhold no longer has the " + channel.SecretWords() + " for " + channel.Name + "."));
     };
     co_await ChangeAsync(QStringLiteral("Forgetting the secret"), std::move(work));

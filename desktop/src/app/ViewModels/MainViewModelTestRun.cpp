@@ -116,6 +116,9 @@ QCoro::Task<> MainViewModel::RunProjectTestAsync(ondrel::OndrelProject project) 
             }
         }
     }
+    // A read of the marks started before the test may answer after it with what the keyring held
+    // then: read them again.
+    ReadChannelMarks();
 
     if (!problems.empty()) {
         std::string error = "Something needs a look.";

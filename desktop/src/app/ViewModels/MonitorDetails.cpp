@@ -303,15 +303,19 @@ std::vector<DetailRowViewModel> MonitorViewModel::DetailsOf(const ondrel::Ondrel
     return rows;
 }
 
-bool MonitorViewModel::SecretSaved() const {
-    if (!monitor_.User) return false;
-    try {
-        const ondrel::OndrelSecrets& secrets = services_.OndrelSecrets();
-        return monitor_.SshKey ? secrets.GetPrivateKey(monitor_).has_value() : secrets.Get(monitor_).has_value();
-    } catch (const std::exception&) {
-        // A secret store that cannot be read holds nothing this page can use.
-        return false;
-    }
+QCoro::Task<> MonitorViewModel::ReadPasswordSavedAsync(std::uint64_t read) {
+    auto saved = [secrets = services_.OndrelSecrets(), monitor = monitor_](const core::CancelToken&) {
+        try {
+            return monitor.SshKey ? secrets.GetPrivateKey(monitor).has_value() : secrets.Get(monitor).has_value();
+        } catch (const std::exception&) {
+            // A secret store that cannot be read holds nothing this page can use.
+            return false;
+        }
+    };
+    core::Runtime& runtime = services_.Runtime();
+    const bool found =
+        co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(saved), {}), {});
+    if (read == passwordReads_) SetPasswordSaved(found);
 }
 
 QString MonitorViewModel::PasswordText() const {
@@ -396,6 +400,7 @@ QCoro::Task<> MonitorViewModel::SaveSecretAsync(ondrel::OndrelMonitor monitor, s
     };
     core::Runtime& runtime = services_.Runtime();
     co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(save), {}), {});
+    ++passwordReads_;  // a read started before the save may answer after it
     SetPasswordSaved(true);
     if (keyFile) {
         SetMessage(QStringLiteral("The private key for ") + who + QStringLiteral(" is saved for you, and ") +
@@ -424,6 +429,7 @@ QCoro::Task<> MonitorViewModel::ForgetSecretAsync(std::string monitorName, QStri
     };
     core::Runtime& runtime = services_.Runtime();
     co_await RunOnRuntimeAsync(*this, runtime, core::RunBlockingAsync(runtime, std::move(forget), {}), {});
+    ++passwordReads_;  // a read started before the forget may answer after it
     SetPasswordSaved(false);
     SetMessage(QStringLiteral("Wrenhold no longer has the password for ") + who + QStringLiteral("."));
 }

@@ -64,7 +64,10 @@ void MonitorViewModel::Show() {
     details_ = DetailsOf(monitor_, project_);
     emit detailsChanged();
     emit propertyChanged(QStringLiteral("details"));
-    SetPasswordSaved(SecretSaved());
+    // The keyring may wait for seconds: until it answers, the page says the secret is not saved.
+    const std::uint64_t read = ++passwordReads_;
+    SetPasswordSaved(false);
+    if (monitor_.User) RunDetached(ReadPasswordSavedAsync(read), "Reading whether a monitor's password is saved");
     ShowAgent();
     ShowMissingOndrel();
 

@@ -460,8 +460,9 @@ private:
     void SetHasHistory();
     void SetReportsNote(QString note);
     void SetPasswordSaved(bool saved);
-    // Whether the secret store holds the monitor's password or key; a store that fails holds nothing.
-    [[nodiscard]] bool SecretSaved() const;
+    // Reads on the blocking pool whether the secret store holds the monitor's password or key, and
+    // shows it unless a newer show, save or forget came first. A store that fails leaves it unsaved.
+    QCoro::Task<> ReadPasswordSavedAsync(std::uint64_t read);
     // The work of saving a password, or a key read from `keyFile`, and of forgetting them.
     QCoro::Task<> SaveSecretAsync(ondrel::OndrelMonitor monitor, std::string secret,
                                   std::optional<std::string> passphrase, std::optional<std::string> keyFile);
@@ -566,6 +567,8 @@ private:
     QString commandInstallLine_{""};
     QString madeTokenHash_;
     bool passwordSaved_ = false;
+    // Counts the shows, saves and forgets: a secret read shows its answer only while it is the newest.
+    std::uint64_t passwordReads_ = 0;
     bool isBusy_ = false;
     QString doing_;
     QString error_;

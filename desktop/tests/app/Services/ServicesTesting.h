@@ -141,10 +141,6 @@ public:
     }
 };
 
-// What a services hub is made over in a test: settings and the project list in a folder of the
-// test's own, one secret store in memory behind every secret kind, a scripted SQL service, the
-// given dialogs and windows, and a runtime. A fixture derives from it and declares its hub as its
-// own member, so that the hub ends before everything it refers to here.
 // The secret store was saved to or removed from since the last look, and never on this (the UI)
 // thread.
 inline void ExpectStoreWritesOffThisThread(wrenhold::testing::MemorySecretStore& store) {
@@ -153,6 +149,17 @@ inline void ExpectStoreWritesOffThisThread(wrenhold::testing::MemorySecretStore&
     for (const std::thread::id writer : writers) EXPECT_NE(writer, std::this_thread::get_id());
 }
 
+// The secret store was read since the last look, and never on this (the UI) thread.
+inline void ExpectStoreReadsOffThisThread(wrenhold::testing::MemorySecretStore& store) {
+    const std::vector<std::thread::id> readers = store.TakeReaders();
+    EXPECT_FALSE(readers.empty());
+    for (const std::thread::id reader : readers) EXPECT_NE(reader, std::this_thread::get_id());
+}
+
+// What a services hub is made over in a test: settings and the project list in a folder of the
+// test's own, one secret store in memory behind every secret kind, a scripted SQL service, the
+// given dialogs and windows, and a runtime. A fixture derives from it and declares its hub as its
+// own member, so that the hub ends before everything it refers to here.
 template <typename Dialogs = NoDialogs, typename Windows = ScriptedWindows>
 struct ServicesFakes {
     // The parts every fixture gives alike; the fixture sets the account, the clock and the overrides.

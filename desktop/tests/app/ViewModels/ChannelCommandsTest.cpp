@@ -169,7 +169,7 @@ TEST_F(ChannelCommandsTest, ACancelledSecretDialogChangesNothing) {
 TEST_F(ChannelCommandsTest, ForgettingAsksFirstAndNoChangesNothing) {
     alertSecrets_.Set(Slack, "https://hooks.example.test/services/x");
     MainViewModel& model = SelectedChannel({Slack}, 0);
-    ASSERT_TRUE(Channel(0).SecretSaved());
+    WaitFor([this] { return Channel(0).SecretSaved(); }, "the saved mark");
 
     dialogs_.Answers = {false};
     Run(model.ForgetSecretCommand());

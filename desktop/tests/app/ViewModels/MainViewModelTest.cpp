@@ -354,7 +354,7 @@ TEST_F(MainViewModelTest, ShowOverviewLetsTheSelectedMonitorGo) {
     EXPECT_FALSE(model.ShowOverviewCommand()->canExecute());
 }
 
-TEST_F(MainViewModelTest, ChannelsShowWhetherTheirSecretsAreSaved) {
+TEST_F(MainViewModelTest, ChannelsShowWhetherTheirSecretsAreSavedOnceTheKeyringAnswers) {
     monitor::alerts::AlertSettings alerts;
     alerts.Channels = std::vector<monitor::alerts::AlertChannel>{
         {.Name = "Ops", .Kind = monitor::alerts::AlertChannelKind::Teams},
@@ -366,13 +366,24 @@ TEST_F(MainViewModelTest, ChannelsShowWhetherTheirSecretsAreSaved) {
     };
     ListProject("shop.ondrel.json", "Shop", {UrlMonitor("Web")}, {.Alerts = alerts});
     alertSecrets_.Set(alerts.Channels[0], "https://hooks.example.test/ops");
+    static_cast<void>(secrets_->TakeReaders());
+    wrenhold::testing::MemorySecretStore::ReadHold held(*secrets_);
 
     MainViewModel& model = Started();
-
     ASSERT_EQ(model.Channels()->count(), 3);
-    std::vector<bool> saved;
-    for (int i = 0; i < 3; ++i) saved.push_back(qobject_cast<ChannelRowViewModel*>(model.Channels()->at(i))->SecretSaved());
-    EXPECT_EQ(saved, (std::vector<bool>{true, false, true}));
+    const auto marks = [&model] {
+        std::vector<bool> saved;
+        for (int i = 0; i < 3; ++i) {
+            saved.push_back(qobject_cast<ChannelRowViewModel*>(model.Channels()->at(i))->SecretSaved());
+        }
+        return saved;
+    };
+    // Until the keyring answers, a channel that needs a secret does not claim to have it.
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false, true}));
+
+    held.Release();
+    WaitFor([&] { return marks() == std::vector<bool>{true, false, true}; }, "the secret marks");
+    ExpectStoreReadsOffThisThread(*secrets_);
 }
 
 TEST_F(MainViewModelTest, TheBusyWrapperWordsEachFailureOnTheErrorLine) {

@@ -11,6 +11,7 @@
 #include "app/Views/OndrelWords.h"
 #include "engine/project/HeartbeatSchedule.h"
 #include "engine/store/OndrelFigure.h"
+#include "qtsupport/EventLoop.h"
 #include "support/ListenerCertificatePem.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,9 @@ TEST_F(OndrelActionTextsTest, AMonitorWithAUserSaysWhetherItsPasswordIsSavedAndN
         SCOPED_TRACE(c.Name);
         if (c.Saved) ondrelSecrets_.Set(mail, *c.Saved);
         const auto page = Page(ProjectWith(std::nullopt, {mail}), mail);
+        // The page reads its mark from the keyring off this thread.
+        EXPECT_TRUE(wrenhold::testing::ProcessEventsUntil(
+            [&page, &c] { return page->PasswordSaved() == c.Saved.has_value(); }));
 
         const QString text = OndrelActions::MonitorText(*page);
 

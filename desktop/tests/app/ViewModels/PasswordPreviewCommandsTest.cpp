@@ -69,6 +69,42 @@ TEST_F(PasswordPreviewCommandsTest, SavingAMonitorPasswordGoesThroughItsPage) {
     EXPECT_FALSE(model.Current()->PasswordSaved());
 }
 
+TEST_F(PasswordPreviewCommandsTest, APageIsShownAtOnceAndItsPasswordMarkComesWhenTheKeyringAnswers) {
+    ListProject("shop.ondrel.json", "Shop", {MailMonitor("deploy")});
+    ondrelSecrets_.Set(MailMonitor("deploy"), "s3cret");
+    MainViewModel& model = Started();
+    static_cast<void>(secrets_->TakeReaders());
+    wrenhold::testing::MemorySecretStore::ReadHold held(*secrets_);
+
+    model.SetSelectedMonitor(&Row(0));
+    MonitorViewModel* const page = model.Current();
+    ASSERT_NE(page, nullptr);
+    // Until the keyring answers, the page does not claim the password is saved.
+    EXPECT_FALSE(page->PasswordSaved());
+
+    held.Release();
+    WaitFor([page] { return page->PasswordSaved(); }, "the password mark");
+    ExpectStoreReadsOffThisThread(*secrets_);
+}
+
+TEST_F(PasswordPreviewCommandsTest, AKeyringAnswerOlderThanASaveDoesNotTurnTheMarkBack) {
+    ListProject("shop.ondrel.json", "Shop", {MailMonitor("deploy")});
+    MainViewModel& model = Started();
+    wrenhold::testing::MemorySecretStore::ReadHold held(*secrets_);
+    model.SetSelectedMonitor(&Row(0));
+    WaitFor([this] { return secrets_->WaitingReads() == 1; }, "the page's read of the keyring");
+
+    windows_.Secrets.emplace_back("s3cret");
+    Run(model.SaveMonitorPasswordCommand());
+    ASSERT_TRUE(model.Current()->PasswordSaved());
+
+    // The read made before the save answers "not saved" now; the save is newer.
+    held.Release();
+    WaitFor([this] { return secrets_->WaitingReads() == 0; }, "the end of the page's read");
+    Settle();
+    EXPECT_TRUE(model.Current()->PasswordSaved());
+}
+
 TEST_F(PasswordPreviewCommandsTest, AMonitorWithoutAUserIsOnlyToldSo) {
     ListProject("shop.ondrel.json", "Shop", {MailMonitor(std::nullopt)});
     MainViewModel& model = Started();
