@@ -1,6 +1,7 @@
 #include "common/Views/ModalWindow.h"
 
 #include <QCoro/QCoroSignal>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -59,10 +60,12 @@ QCoro::Task<> ModalWindow::ShowAsync(QQuickWindow& window, QWindow& owner) {
     window.setModality(Qt::WindowModal);
     Settle(window);
     window.setPosition(owner.geometry().center() - QPoint(window.width() / 2, window.height() / 2));
+    // The owner may close for good while the dialog is open (a crash window over a closing main window).
+    const QPointer<QWindow> ownerAlive(&owner);
     window.show();
     while (window.isVisible()) co_await qCoro(&window, &QWindow::visibleChanged);
     // The keyboard goes back to the owner, as the window manager does not always hand it back.
-    if (owner.isVisible()) owner.requestActivate();
+    if (ownerAlive && ownerAlive->isVisible()) ownerAlive->requestActivate();
 }
 
 }  // namespace wrenhold::desktop
