@@ -183,7 +183,6 @@ struct ServicesFakes {
     }
 
     wrenhold::testing::TempFolder folder_;
-    core::Runtime runtime_;
     SettingsStore settings_{folder_.Path() / "desktop.json"};
     ProjectStore projects_{folder_.Path() / "ondrel-desktop.json"};
     Dialogs dialogs_;
@@ -201,6 +200,9 @@ struct ServicesFakes {
     std::shared_ptr<assistant::AssistantService> assistant_ = std::make_shared<assistant::AssistantService>(
         nullptr, assistant::AssistantSettingsStore(folder_.Path() / "assistant.json"),
         assistant::AssistantSecrets(secrets_));
+    // Last, so it is the first to go: its threads end, with any blocking work a view model left
+    // running (a keyring read of a page's "saved" mark), before the store and files that work uses.
+    core::Runtime runtime_;
 };
 
 }  // namespace wrenhold::desktop::testing
