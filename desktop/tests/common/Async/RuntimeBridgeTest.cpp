@@ -91,6 +91,10 @@ public:
 
 class RuntimeBridgeTest : public ::testing::Test {
 protected:
+    // What held work reads and writes. Before the runtime, so the runtime's threads have ended before
+    // they go: work the bridge stopped awaiting may still be running when a test returns.
+    std::atomic<bool> release = false;
+    std::atomic<bool> ended = false;
     core::Runtime runtime;
     Waiter waiter;
 };
@@ -124,8 +128,6 @@ TEST_F(RuntimeBridgeTest, RethrowsTheWorksFailureOnTheQtThread) {
 
 TEST_F(RuntimeBridgeTest, TheWorksOwnCancellationArrivesAsCancellation) {
     CancelSource source;
-    std::atomic<bool> release = false;
-    std::atomic<bool> ended = false;
     waiter.AwaitAsync(runtime, HeldAsync(&release, &ended, source.Token()), source.Token());
     source.Cancel();
     ASSERT_TRUE(ProcessEventsUntil([&] { return waiter.Resumed; }));
@@ -135,8 +137,6 @@ TEST_F(RuntimeBridgeTest, TheWorksOwnCancellationArrivesAsCancellation) {
 
 TEST_F(RuntimeBridgeTest, CancellationEndsTheAwaitAlsoWhenTheWorkGoesOn) {
     CancelSource source;
-    std::atomic<bool> release = false;
-    std::atomic<bool> ended = false;
     // The work is not given the token: only the bridge can end the await.
     waiter.AwaitAsync(runtime, HeldAsync(&release, &ended, {}), source.Token());
     ASSERT_FALSE(ProcessEventsUntil([&] { return waiter.Resumed; }, 50ms));
@@ -154,8 +154,6 @@ TEST_F(RuntimeBridgeTest, CancellationEndsTheAwaitAlsoWhenTheWorkGoesOn) {
 TEST_F(RuntimeBridgeTest, AnAlreadyCanceledTokenEndsTheAwaitAtOnce) {
     CancelSource source;
     source.Cancel();
-    std::atomic<bool> release = false;
-    std::atomic<bool> ended = false;
     waiter.AwaitAsync(runtime, HeldAsync(&release, &ended, {}), source.Token());
     ASSERT_TRUE(ProcessEventsUntil([&] { return waiter.Resumed; }, 2s));
     EXPECT_TRUE(waiter.Canceled);
@@ -164,8 +162,6 @@ TEST_F(RuntimeBridgeTest, AnAlreadyCanceledTokenEndsTheAwaitAtOnce) {
 }
 
 TEST_F(RuntimeBridgeTest, AReceiverDestroyedInFlightIsNeverResumed) {
-    std::atomic<bool> release = false;
-    std::atomic<bool> ended = false;
     auto receiver = std::make_unique<Waiter>();
     receiver->AwaitAsync(runtime, HeldAsync(&release, &ended, {}));
     receiver.reset();
