@@ -72,8 +72,12 @@ std::function<QWindow*()> OwnerOf(CrashHandler::WindowFunction mainWindow) {
 
 // The objects of the composition root, declared in the order they are made, so that they go in the
 // reverse order: the windows and their engine before the models they show, the hub before the stores
-// and services it holds, the runtime that their work runs on last.
+// and services it holds, the runtime that their work runs on last. The runtime stops first, though:
+// a blocking call a model started and stopped awaiting (a read of the secret store, say) may still
+// be running, and it uses the stores that go before the runtime.
 struct App::Root {
+    ~Root() { Runtime.Stop(); }
+
     core::Runtime Runtime;
     std::unique_ptr<SettingsStore> Settings;
     std::shared_ptr<core::OsSecretStore> Secrets;

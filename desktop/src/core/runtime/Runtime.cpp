@@ -48,11 +48,16 @@ struct Runtime::State {
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> KeepRunning{Io.get_executor()};
     std::vector<std::thread> Workers;
     boost::asio::thread_pool Blocking;
+    bool Stopped = false;
 };
 
 Runtime::Runtime(RuntimeOptions options) : state_(std::make_unique<State>(options)) {}
 
-Runtime::~Runtime() {
+Runtime::~Runtime() { Stop(); }
+
+void Runtime::Stop() {
+    if (state_->Stopped) return;
+    state_->Stopped = true;
     state_->Shutdown.Cancel();
     state_->KeepRunning.reset();
     state_->Io.stop();

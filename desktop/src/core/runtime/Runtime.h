@@ -30,8 +30,7 @@ struct RuntimeOptions {
 // Start each coroutine on its own strand (NewStrand) so that its steps, and the cancellation signals
 // that WithCancel delivers to it, never run at the same time on two threads.
 //
-// Destruction cancels ShutdownToken, stops the I/O threads, waits for the blocking calls that are
-// running (a call that honours its token returns at once), and destroys the coroutines still pending.
+// Destruction stops the runtime (see Stop) and destroys the coroutines still pending.
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options = {});
@@ -47,6 +46,14 @@ public:
     [[nodiscard]] boost::asio::any_io_executor BlockingExecutor() const;
     // Cancelled when the runtime starts shutting down.
     [[nodiscard]] CancelToken ShutdownToken() const noexcept;
+
+    // Cancels ShutdownToken, stops the I/O threads and waits for the blocking calls that are running
+    // (a call that honours its token returns at once); work handed to the runtime afterwards never
+    // runs. The runtime itself stays, so that objects holding its sockets and timers can still go.
+    // A composition root calls it before the stores and services its work uses go, since a blocking
+    // call nobody awaits any more may still be using them. Qt or main thread only; calling it again
+    // does nothing.
+    void Stop();
 
     // Runs the coroutine on a new strand and blocks the calling thread until it ends, returning its
     // value or rethrowing its exception. For tests and for threads outside the runtime; calling it from

@@ -8,6 +8,7 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/use_future.hpp>
 #pragma GCC diagnostic pop
 
@@ -174,6 +175,31 @@ TEST(RuntimeTest, ShutsDownPromptlyWithWorkPending) {
     EXPECT_TRUE(shutdown.IsCancellationRequested());
     EXPECT_TRUE(stoppedByShutdown);
     EXPECT_EQ(alive.use_count(), 1);  // every pending coroutine was destroyed
+}
+
+// What a composition root relies on: once Stop returns, no blocking call is still running and no
+// work starts any more, while the runtime's executors can still be reached.
+TEST(RuntimeTest, StopWaitsForTheRunningBlockingCallAndRunsNothingAfter) {
+    Runtime runtime;
+    std::latch started(1);
+    std::atomic<bool> finished = false;
+    boost::asio::post(runtime.BlockingExecutor(), [&] {
+        started.count_down();
+        std::this_thread::sleep_for(200ms);
+        finished = true;
+    });
+    started.wait();
+
+    runtime.Stop();
+
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(runtime.ShutdownToken().IsCancellationRequested());
+    std::atomic<bool> ranLater = false;
+    boost::asio::post(runtime.Executor(), [&] { ranLater = true; });
+    boost::asio::post(runtime.BlockingExecutor(), [&] { ranLater = true; });
+    runtime.Stop();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(ranLater);
 }
 
 }  // namespace
