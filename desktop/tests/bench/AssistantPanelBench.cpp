@@ -12,9 +12,11 @@
 //
 // - long answers: answers of 0.2, 1 and 4 MB of the same prose and code, streamed in pieces of 1 KB,
 //   one every millisecond (about 1 MB a second, as a fast endpoint sends). Measured: how long after
-//   the last piece the answer was shown, the longest loop gap, and the whole question's time per MB
-//   of answer: a hand-over that costs what it adds keeps that figure flat as the answer grows, where
-//   one that lays out the whole answer again makes it grow with the answer.
+//   the last piece the answer was shown, the longest loop gap, and the whole question's time and the
+//   Qt thread's processor time per MB of answer: a hand-over that costs what it adds keeps those
+//   figures flat as the answer grows, where one that lays out the whole answer again makes them grow
+//   with the answer. The processor time is what decides how far the chat falls behind on a loaded
+//   machine, where the Qt thread gets only a share of a core.
 //
 // Prints min / median / max over the rounds. The verdict reads the medians against the targets: no
 // loop gap over 50 ms, and the answer shown within one frame (17 ms) of its last piece.
@@ -57,6 +59,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -178,7 +181,16 @@ struct Round {
     double Took = 0;
     // From the provider's last piece to the frame that shows the whole answer.
     double AfterLastByte = 0;
+    // The processor time the Qt thread used from the question to that frame.
+    double Busy = 0;
 };
+
+// The processor time the calling thread has used.
+FrameGapProbe::Milliseconds ThreadTime() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) throw std::runtime_error("The thread's time could not be read.");
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // Processes events until the window has drawn nothing for a while.
 void Settle(QQuickWindow& window) {
@@ -283,9 +295,11 @@ Round StreamOnce(QQmlApplicationEngine& engine, std::vector<std::string> pieces,
     probe.Start();
     const FrameGapProbe::Milliseconds started = probe.Now();
     const auto startedAt = std::chrono::steady_clock::now();
+    const FrameGapProbe::Milliseconds busyBefore = ThreadTime();
     model.SendCommand()->execute();
     RunningProgram::WaitFor([&] { return !model.IsBusy(); }, "the answer to end", std::chrono::minutes(20));
     RunningProgram::WaitFor([&] { return shown.has_value(); }, "the answer to be drawn");
+    const FrameGapProbe::Milliseconds busy = ThreadTime() - busyBefore;
     probe.Stop();
     QObject::disconnect(rows);
     QObject::disconnect(textWatch);
@@ -295,7 +309,7 @@ Round StreamOnce(QQmlApplicationEngine& engine, std::vector<std::string> pieces,
     }
     const FrameGapProbe::Milliseconds lastByte = started + (provider->LastByte() - startedAt);
     return {probe.LongestTickGap().count(), probe.LongestFrameGap().count(), (*shown - *lastPiece).count(),
-            lastPiece->count(), (*shown - lastByte).count()};
+            lastPiece->count(), (*shown - lastByte).count(), busy.count()};
 }
 
 // A conversation of that many entries, as questions asked one after the other.
@@ -382,6 +396,7 @@ void Report(const char* what, const std::vector<Round>& rounds, bool withLag) {
     if (withLag) line("text shown after the last piece", [](const Round& r) { return r.Lag; }, LagTargetMs);
     line("took", [](const Round& r) { return r.Took; }, std::nullopt);
     if (withLag) line("shown after the provider's last piece", [](const Round& r) { return r.AfterLastByte; }, std::nullopt);
+    if (withLag) line("Qt thread's processor time", [](const Round& r) { return r.Busy; }, std::nullopt);
     if (missed.empty()) {
         std::printf("  verdict: the medians meet every target\n");
         return;
@@ -415,6 +430,10 @@ int Run(const Options& options) {
         Report(fmt::format("A {} MB answer in pieces of 1 KB", static_cast<double>(bytes) / 1e6).c_str(), longs, true);
         const Spread perMb = SpreadOf(longs, [&](const Round& r) { return r.Took / (static_cast<double>(bytes) / 1e6); });
         std::printf("  %-40s %8.1f / %8.1f / %8.1f\n", "took per MB of answer", perMb.Min, perMb.Median, perMb.Max);
+        const Spread busyPerMb =
+            SpreadOf(longs, [&](const Round& r) { return r.Busy / (static_cast<double>(bytes) / 1e6); });
+        std::printf("  %-40s %8.1f / %8.1f / %8.1f\n", "Qt thread's processor time per MB", busyPerMb.Min,
+                    busyPerMb.Median, busyPerMb.Max);
     }
 
     const Conversation conversation(options.Entries);

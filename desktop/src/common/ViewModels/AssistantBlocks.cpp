@@ -164,6 +164,7 @@ void AssistantBlockCutter::Take(std::vector<AssistantBlock>& blocks, Open& open,
     if (open.HasLines) open.Lines.push_back('\n');
     open.Lines += line;
     open.HasLines = true;
+    if (!open.InCode && open.Lines.size() >= AssistantBlocks::LongLines) CloseProse(blocks, open);
 }
 
 void AssistantBlockCutter::Close(std::vector<AssistantBlock>& blocks, Open& open) {

@@ -68,13 +68,17 @@ public:
     // is laid out again whole each time a streamed answer adds to it, and one of many times that
     // size would make every addition cost the length of the answer.
     static constexpr std::size_t LongProse = 4'000;
+    // Prose that reaches this length with no blank line in it (a long list, say) ends its block at
+    // that line's end all the same.
+    static constexpr std::size_t LongLines = 8'000;
 
     // Blocks at fences of three backticks: a line that begins with a fence opens a code block (the
     // rest of the line is its language word); inside one, a line that is only a fence closes it. A
     // block still open at the end is a code block, so a streaming answer shows its code at once.
     // Code is kept as written; prose is trimmed and white-space-only prose gives no block. Prose of
     // LongProse bytes or more ends its block at its next blank line, and the prose after it starts
-    // another.
+    // another; prose of LongLines bytes or more ends its block at the end of the line that took it
+    // there.
     [[nodiscard]] static std::vector<AssistantBlock> Split(std::string_view text);
 
     // The prose step of Split: the lines joined by line feeds and trimmed become a prose block when

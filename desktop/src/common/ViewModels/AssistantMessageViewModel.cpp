@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <utility>
+#include <vector>
 
 namespace wrenhold::desktop {
 namespace {
@@ -120,14 +121,17 @@ void AssistantMessageViewModel::Cut(const QString& piece) {
     const std::size_t first = cutter_.Append(piece.toStdString());
     const std::vector<AssistantBlock>& blocks = cutter_.Blocks();
     const auto wanted = static_cast<int>(blocks.size());
+    std::vector<std::unique_ptr<QObject>> added;
     for (auto i = static_cast<int>(first); i < wanted; ++i) {
         const AssistantBlock& block = blocks[static_cast<std::size_t>(i)];
         if (i < blocks_->count()) {
             static_cast<AssistantBlockViewModel*>(blocks_->at(i))->Update(block);
         } else {
-            blocks_->Append(std::make_unique<AssistantBlockViewModel>(block));
+            added.push_back(std::make_unique<AssistantBlockViewModel>(block));
         }
     }
+    // All at once, so that the panel places the end of the answer once per piece, not once per block.
+    blocks_->Append(std::move(added));
     while (blocks_->count() > wanted) {
         static_cast<void>(blocks_->Take(*blocks_->at(blocks_->count() - 1)));
     }

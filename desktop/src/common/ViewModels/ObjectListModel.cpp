@@ -59,11 +59,20 @@ void ObjectListModel::Replace(std::vector<std::unique_ptr<QObject>> rows) {
 }
 
 void ObjectListModel::Append(std::unique_ptr<QObject> row) {
-    const int position = count();
-    beginInsertRows({}, position, position);
-    positions_.insert(row.get(), position);
-    Watch(*row);
-    rows_.push_back(std::move(row));
+    std::vector<std::unique_ptr<QObject>> rows;
+    rows.push_back(std::move(row));
+    Append(std::move(rows));
+}
+
+void ObjectListModel::Append(std::vector<std::unique_ptr<QObject>> rows) {
+    if (rows.empty()) return;
+    const int first = count();
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    for (std::unique_ptr<QObject>& row : rows) {
+        positions_.insert(row.get(), count());
+        Watch(*row);
+        rows_.push_back(std::move(row));
+    }
     endInsertRows();
     emit countChanged();
 }

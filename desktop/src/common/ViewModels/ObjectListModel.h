@@ -44,6 +44,8 @@ public:
 
     // Adds one row at the end.
     void Append(std::unique_ptr<QObject> row);
+    // Adds rows at the end, in order, as one insertion: a view then takes them in one step.
+    void Append(std::vector<std::unique_ptr<QObject>> rows);
     // Adds one row at the top.
     void Prepend(std::unique_ptr<QObject> row);
     // Takes the row out of the list and hands it to the caller; none when the row is not in it.

@@ -15,27 +15,12 @@ Item {
     required property AssistantBlockViewModel block
     required property AsyncCommand copyTextCommand
 
-    // Whether the block's text is laid out: the entry sets it once the block comes near the part of
-    // the conversation on show, and it stays set (see AssistantEntry). Until then the block is as
-    // tall as its text would roughly be, at the size of a line of prose and of an average character.
-    property bool made: false
-    property real lineHeight: 17
-    property real characterWidth: 7
-
     readonly property bool isCode: root.block?.isCode ?? false
     readonly property string text: root.block?.text ?? ""
     readonly property bool hasCode: !root.isCode && InlineCode.hasCode(root.text)
 
-    // The lines the text wraps to at the block's width, roughly.
-    function estimatedHeight() {
-        const perLine = Math.max(1, Math.floor(root.width / root.characterWidth));
-        let lines = 0;
-        for (const line of root.text.split("\n"))
-            lines += Math.max(1, Math.ceil(line.length / perLine));
-        return root.isCode ? lines * root.lineHeight + 40 : lines * root.lineHeight;
-    }
-
-    implicitHeight: (shown.item ? shown.implicitHeight : root.estimatedHeight()) + 6
+    // The gap below the text is the one AssistantBlockWindow reckons with (BlockChrome).
+    implicitHeight: shown.implicitHeight + 6
 
     // Only the item of the block's kind is made. It is as wide as the block when it is made, so that
     // its text is laid out once, not first on one line.
@@ -43,7 +28,6 @@ Item {
         id: shown
 
         width: root.width
-        active: root.made
         sourceComponent: root.isCode ? codeBlock : (root.hasCode ? richProse : prose)
     }
 

@@ -16,55 +16,15 @@ Item {
     // The AssistantMessageViewModel shown, and the chat it belongs to (for its commands).
     required property AssistantMessageViewModel entry
     required property AssistantViewModel assistant
-    // The part of the view's content on show (for a view that follows the end of its content, the
-    // end it is moving to). A block lays out its text only once it comes within two screens of that
-    // part, and then keeps it: an answer may hold thousands of blocks, and laying them all out as
-    // they stream in would cost the Qt thread seconds per megabyte of answer, while nobody sees them
-    // before scrolling to them. With no part given (a height of 0) every block is laid out.
+    // The part of the view's content on show. The answer's blocks get items only within a screen of
+    // that part (see AssistantBlockWindow). With no part given (a height of 0) every block gets one.
     property real shownTop: 0
     property real shownHeight: 0
-
-    // Lays out the blocks near the part on show. Blocks are found by halving, from their places in
-    // the column, so that a move of the view costs the few blocks it brings near, not every block.
-    function makeShownBlocks() {
-        const count = blockItems.count;
-        if (root.shownHeight <= 0) {
-            for (let i = 0; i < count; ++i) {
-                const item = blockItems.itemAt(i);
-                if (item)
-                    item.made = true;
-            }
-            return;
-        }
-        const offset = root.y + bubble.y + column.y + blocks.y;
-        const from = root.shownTop - 2 * root.shownHeight - offset;
-        const to = root.shownTop + 3 * root.shownHeight - offset;
-        if (count === 0 || to < 0 || from > blocks.height)
-            return;
-        // The first block whose bottom is below `from`.
-        let low = 0;
-        let high = count;
-        while (low < high) {
-            const middle = (low + high) >> 1;
-            const item = blockItems.itemAt(middle);
-            if (item && item.y + item.height < from)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        for (let i = low; i < count; ++i) {
-            const item = blockItems.itemAt(i);
-            if (!item)
-                continue;
-            if (item.y > to)
-                break;
-            item.made = true;
-        }
-    }
-
-    onShownTopChanged: Qt.callLater(root.makeShownBlocks)
-    onShownHeightChanged: Qt.callLater(root.makeShownBlocks)
-    onYChanged: Qt.callLater(root.makeShownBlocks)
+    // Whether this is the last entry of a view that follows the end of its content. Its last two
+    // screens of blocks then get items, reckoned from its own height, which is known here at once,
+    // where the view learns of it and moves to its new end only on its next layout: a streamed
+    // answer keeps showing its end in the frames between.
+    property bool followsEnd: false
 
     implicitHeight: bubble.height + 8
 
@@ -211,31 +171,48 @@ Item {
                 }
             }
 
-            // A column, not the layout's own rows: a layout that repeats rows is arranged with a row
-            // already deleted when its width changes before its next polish, and a streamed answer
-            // adds and drops blocks while the dock is dragged.
-            Column {
-                id: blocks
+            // The blocks' place in the entry, as tall as all of them together, with items for the
+            // blocks near the part on show alone. Not the layout's own rows: a layout that repeats
+            // rows is arranged with a row already deleted when its width changes before its next
+            // polish, and a streamed answer adds and drops blocks while the dock is dragged.
+            Item {
+                id: blockArea
 
                 objectName: "Blocks"
                 Layout.fillWidth: true
-                spacing: 4
-                onPositioningComplete: root.makeShownBlocks()
+                implicitHeight: places.height
+
+                AssistantBlockWindow {
+                    id: places
+
+                    readonly property real offset: root.y + bubble.y + column.y + blockArea.y
+
+                    blocks: root.entry?.blocks ?? null
+                    width: blockArea.width
+                    lineHeight: metrics.height
+                    characterWidth: metrics.averageCharacterWidth
+                    spacing: 4
+                    shownFrom: root.shownHeight > 0 ? root.shownTop - places.offset - root.shownHeight : -Infinity
+                    shownTo: root.shownHeight > 0 ? root.shownTop - places.offset + 2 * root.shownHeight : Infinity
+                    endReach: root.followsEnd ? 2 * root.shownHeight : 0
+                }
 
                 Repeater {
-                    id: blockItems
+                    model: places
 
-                    model: root.entry?.blocks ?? null
-
-                    // As wide as the column from the start (a delegate has no parent while it is
-                    // made), so that its text is laid out once, at its width.
+                    // As wide as the blocks from the start (a delegate has no parent while it is
+                    // made), so that its text is laid out once, at its width. It tells the window its
+                    // height, which places the blocks below it.
                     AssistantBlock {
-                        required property QtObject item
-                        width: blocks.width
-                        lineHeight: metrics.height
-                        characterWidth: metrics.averageCharacterWidth
-                        block: item
+                        objectName: "Block"
+                        required property int blockIndex
+                        required property real blockTop
+
+                        y: blockTop
+                        width: blockArea.width
                         copyTextCommand: root.assistant?.copyTextCommand ?? null
+                        onImplicitHeightChanged: places.measure(blockIndex, implicitHeight)
+                        Component.onCompleted: places.measure(blockIndex, implicitHeight)
                     }
                 }
             }

@@ -176,10 +176,6 @@ Pane {
             // (an answer's blocks lay out their text as they come near), which is no leaving.
             property bool followsEnd: true
             property bool scrolling: false
-            // The top of the part of the content on show, or of the end it is moving to.
-            readonly property real shownTop: conversation.followsEnd
-                                             ? conversation.originY + conversation.contentHeight - conversation.height
-                                             : conversation.contentY
 
             function toEnd() {
                 conversation.scrolling = true
@@ -275,12 +271,14 @@ Pane {
 
             delegate: AssistantEntry {
                 required property QtObject item
+                required property int index
 
                 width: conversation.width - 12
                 entry: item
                 assistant: panel.assistant
-                shownTop: conversation.shownTop
+                shownTop: conversation.contentY
                 shownHeight: conversation.height
+                followsEnd: conversation.followsEnd && index === conversation.count - 1
             }
         }
 

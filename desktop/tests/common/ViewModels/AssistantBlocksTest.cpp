@@ -62,33 +62,57 @@ TEST(AssistantBlocksTest, LongProseEndsItsBlockAtTheFirstBlankLineAfterTheLimit)
               (std::vector<AssistantBlock>{
                   Prose(Paragraph('a') + "\n\n" + Paragraph('b') + "\n\n" + Paragraph('c') + "\n" + Paragraph('d')),
                   Prose(Paragraph('e') + "\n\n" + Paragraph('f'))}));
+    // Lines with no blank line between them end a block at the first line end past LongLines.
+    std::string lines;
+    for (char letter = 'a'; letter < 'a' + 20; ++letter) lines += Paragraph(letter) + "\n";
+    static_assert(AssistantBlocks::LongLines == 8'000, "eight lines of 1,001 bytes pass it");
+    EXPECT_EQ(AssistantBlocks::Split(lines),
+              (std::vector<AssistantBlock>{Prose(lines.substr(0, 8 * 1001 - 1)), Prose(lines.substr(8 * 1001, 8 * 1001 - 1)),
+                                           Prose(lines.substr(16 * 1001, 4 * 1001 - 1))}));
     // Code is never cut, however long.
     const std::string code = std::string(3000, 'x') + "\n\n" + std::string(3000, 'y');
     EXPECT_EQ(AssistantBlocks::Split("```\n" + code + "\n\nz"), std::vector<AssistantBlock>{Code("", code + "\n\nz")});
 }
 
-// A text with every kind of line, cut into pieces of many sizes: after each piece the cutter holds
-// the blocks Split gives for the whole text so far, and the blocks before the position it gives
-// back are the ones it held before.
+// A text cut into pieces of that size: after each piece the cutter holds the blocks Split gives for
+// the whole text so far, and the blocks before the position it gives back are the ones it held before.
+void ExpectPieceByPieceGivesWhatTheWholeTextGives(const std::string& text, std::size_t size) {
+    AssistantBlockCutter cutter;
+    std::string sofar;
+    for (std::size_t at = 0; at < text.size(); at += size) {
+        const std::string piece = text.substr(at, size);
+        const std::vector<AssistantBlock> before = cutter.Blocks();
+        const std::size_t changed = cutter.Append(piece);
+        sofar += piece;
+        ASSERT_EQ(cutter.Blocks(), AssistantBlocks::Split(sofar)) << "pieces of " << size << " up to " << sofar.size();
+        ASSERT_LE(changed, before.size());
+        ASSERT_LE(changed, cutter.Blocks().size());
+        for (std::size_t i = 0; i < changed; ++i) ASSERT_EQ(cutter.Blocks()[i], before[i]);
+    }
+}
+
+// A text with every kind of line, in pieces of many sizes.
 TEST(AssistantBlockCutterTest, PieceByPieceGivesWhatTheWholeTextGives) {
     const std::string text = "Intro with `code`\r\n\r\nmore\r\n```sql \r\nSELECT 1;\r\n``\n  ```x\n```\n\n \n"
                              "``not\n  ```\nindented\r\n```\nopen\r" +
                              Paragraph('p') + "\n\n" + Paragraph('q') + "\n\n" + Paragraph('r') + "\n\n" +
                              Paragraph('s') + "\n\n" + Paragraph('t') + "\n```\n\nunclosed\n``";
     for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{500}}) {
-        AssistantBlockCutter cutter;
-        std::string sofar;
-        for (std::size_t at = 0; at < text.size(); at += size) {
-            const std::string piece = text.substr(at, size);
-            const std::vector<AssistantBlock> before = cutter.Blocks();
-            const std::size_t changed = cutter.Append(piece);
-            sofar += piece;
-            ASSERT_EQ(cutter.Blocks(), AssistantBlocks::Split(sofar)) << "pieces of " << size << " up to " << sofar.size();
-            ASSERT_LE(changed, before.size());
-            ASSERT_LE(changed, cutter.Blocks().size());
-            for (std::size_t i = 0; i < changed; ++i) ASSERT_EQ(cutter.Blocks()[i], before[i]);
-        }
+        ExpectPieceByPieceGivesWhatTheWholeTextGives(text, size);
     }
+}
+
+// Prose with no blank line, cut at a line end past LongLines: one line longer than that, then more.
+TEST(AssistantBlockCutterTest, PieceByPieceCutsLongLinesAsTheWholeTextDoes) {
+    const std::string text = "Intro\n" + std::string(20'000, 'l') + "\n" + Paragraph('u') + "\n" + Paragraph('v') + "\n\n" +
+                             std::string(15'999, 'w') + "\nx";
+    for (const std::size_t size : {std::size_t{97}, std::size_t{1000}, std::size_t{4096}}) {
+        ExpectPieceByPieceGivesWhatTheWholeTextGives(text, size);
+    }
+    EXPECT_EQ(AssistantBlocks::Split(text),
+              (std::vector<AssistantBlock>{Prose("Intro\n" + std::string(20'000, 'l')),
+                                           Prose(Paragraph('u') + "\n" + Paragraph('v') + "\n\n" + std::string(15'999, 'w')),
+                                           Prose("x")}));
 }
 
 TEST(AssistantBlocksTest, AddProseEmptiesTheLinesEvenWhenNothingIsLeft) {

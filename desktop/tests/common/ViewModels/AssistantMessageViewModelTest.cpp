@@ -109,6 +109,21 @@ TEST(AssistantMessageViewModelTest, GrowingTextKeepsTheBlocksShownAndAnnouncesOn
     EXPECT_EQ(Std(prose->Text()), "Only prose now.");
 }
 
+// The panel places the end of an answer each time blocks are added: a piece that brings many blocks
+// adds them in one step, so that it is placed once.
+TEST(AssistantMessageViewModelTest, APieceThatBringsSeveralBlocksAddsThemAtOnce) {
+    AssistantMessageViewModel answer(false, "Intro");
+    QSignalSpy inserted(answer.Blocks(), &QAbstractItemModel::rowsInserted);
+
+    answer.AppendText("\n```sh\nls\n```\nmiddle\n```sql\nSELECT 1;\n```\nend");
+
+    ASSERT_EQ(answer.Blocks()->count(), 5);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.front().at(1).toInt(), 1);
+    EXPECT_EQ(inserted.front().at(2).toInt(), 4);
+    EXPECT_EQ(Std(BlockAt(answer, 4)->Text()), "end");
+}
+
 TEST(AssistantMessageViewModelTest, AnAnswerThatStreamsInTouchesOnlyTheBlockItGrows) {
     // Prose long enough to be cut at its blank lines, and code, in pieces of 100 characters.
     std::string text;

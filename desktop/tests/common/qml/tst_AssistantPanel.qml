@@ -432,7 +432,20 @@ Item {
             waitForRendering(panel);
         }
 
-        function test_aLongAnswerLaysOutOnlyTheBlocksNearWhatIsShown() {
+        // The items of the answer's blocks, in the blocks' order; each lies wholly below the one
+        // before it, four pixels apart.
+        function placedBlocks(answer) {
+            const blocks = findAll(answer, "Block").sort((a, b) => a.blockIndex - b.blockIndex);
+            for (let i = 1; i < blocks.length; ++i) {
+                if (blocks[i].blockIndex === blocks[i - 1].blockIndex + 1)
+                    fuzzyCompare(blocks[i].y, blocks[i - 1].y + blocks[i - 1].height + 4, 0.5);
+                else
+                    verify(blocks[i].y > blocks[i - 1].y + blocks[i - 1].height, "blocks overlap");
+            }
+            return blocks;
+        }
+
+        function test_aLongAnswerMakesItemsOnlyForTheBlocksNearWhatIsShown() {
             const panel = makePanel(true);
             let pieces = [];
             for (let i = 0; i < 200; ++i)
@@ -440,16 +453,21 @@ Item {
             ask(panel, pieces);
             const view = findChild(panel, "Conversation");
             const answer = () => view.itemAtIndex(view.count - 1);
-            // The view follows the end of the answer.
+            // The view follows the end of the answer, and shows its last block.
             tryVerify(() => answer() !== null && findAll(answer(), "Code").some(code => code.text === "ls 199"), 5000);
             verify(view.atYEnd);
-            const laidOut = findAll(answer(), "Code").length;
-            verify(laidOut < 100, "only the blocks near the end are laid out, not " + laidOut);
+            const atEnd = placedBlocks(answer());
+            verify(atEnd.length > 0 && atEnd.length < 100, "items for the blocks near the end only, not " + atEnd.length);
+            compare(atEnd[atEnd.length - 1].blockIndex, 399);
 
-            // The user scrolls back to the start of the answer.
+            // The user scrolls back to the start of the answer: its first blocks get items, in place.
             view.followsEnd = false;
             view.positionViewAtBeginning();
             tryVerify(() => answer() !== null && findAll(answer(), "Code").some(code => code.text === "ls 0"), 5000);
+            const atStart = placedBlocks(answer());
+            verify(atStart.length < 100, "items for the blocks near the start only, not " + atStart.length);
+            compare(atStart[0].blockIndex, 0);
+            compare(atStart[0].y, 0);
         }
     }
 }
