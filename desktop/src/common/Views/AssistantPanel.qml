@@ -202,9 +202,17 @@ Pane {
                     conversation.followsEnd = conversation.atYEnd
             }
             onMovementEnded: conversation.followsEnd = conversation.atYEnd
+            // The view moves to the new end at once, in the layout that changed the height, so that
+            // the frame drawn next shows the end an answer streamed in, which is where the last entry
+            // makes items for its blocks; then once more when the layout has settled.
             onContentHeightChanged: {
-                if (conversation.followsEnd)
-                    Qt.callLater(conversation.toEnd)
+                if (!conversation.followsEnd)
+                    return
+                conversation.scrolling = true
+                conversation.contentY = Math.max(conversation.originY,
+                                                 conversation.originY + conversation.contentHeight - conversation.height)
+                conversation.scrolling = false
+                Qt.callLater(conversation.toEnd)
             }
 
             Connections {
