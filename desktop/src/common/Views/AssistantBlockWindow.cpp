@@ -81,54 +81,46 @@ void AssistantBlockWindow::SetBlocks(ObjectListModel* blocks) {
     emit blocksChanged();
 }
 
-void AssistantBlockWindow::SetWidth(double width) {
-    if (width == width_) return;
-    width_ = width;
-    GuessAll();
-    emit widthChanged();
-}
+void AssistantBlockWindow::SetWidth(double width) { Take(width_, width, &AssistantBlockWindow::widthChanged, Redo::Guesses); }
 
 void AssistantBlockWindow::SetLineHeight(double height) {
-    if (height == lineHeight_) return;
-    lineHeight_ = height;
-    GuessAll();
-    emit lineHeightChanged();
+    Take(lineHeight_, height, &AssistantBlockWindow::lineHeightChanged, Redo::Guesses);
 }
 
 void AssistantBlockWindow::SetCharacterWidth(double width) {
-    if (width == characterWidth_) return;
-    characterWidth_ = width;
-    GuessAll();
-    emit characterWidthChanged();
+    Take(characterWidth_, width, &AssistantBlockWindow::characterWidthChanged, Redo::Guesses);
 }
 
 void AssistantBlockWindow::SetSpacing(double spacing) {
-    if (spacing == spacing_) return;
-    spacing_ = spacing;
-    rightTops_ = 0;
-    Update();
-    emit spacingChanged();
+    Take(spacing_, spacing, &AssistantBlockWindow::spacingChanged, Redo::Places);
 }
 
 void AssistantBlockWindow::SetShownFrom(double from) {
-    if (from == shownFrom_) return;
-    shownFrom_ = from;
-    Update();
-    emit shownFromChanged();
+    Take(shownFrom_, from, &AssistantBlockWindow::shownFromChanged, Redo::Rows);
 }
 
-void AssistantBlockWindow::SetShownTo(double to) {
-    if (to == shownTo_) return;
-    shownTo_ = to;
-    Update();
-    emit shownToChanged();
-}
+void AssistantBlockWindow::SetShownTo(double to) { Take(shownTo_, to, &AssistantBlockWindow::shownToChanged, Redo::Rows); }
 
 void AssistantBlockWindow::SetEndReach(double reach) {
-    if (reach == endReach_) return;
-    endReach_ = reach;
-    Update();
-    emit endReachChanged();
+    Take(endReach_, reach, &AssistantBlockWindow::endReachChanged, Redo::Rows);
+}
+
+void AssistantBlockWindow::Take(double& setting, double value, void (AssistantBlockWindow::*changed)(), Redo redo) {
+    if (value == setting) return;
+    setting = value;
+    switch (redo) {
+        case Redo::Guesses:
+            GuessAll();
+            break;
+        case Redo::Places:
+            rightTops_ = 0;
+            Update();
+            break;
+        case Redo::Rows:
+            Update();
+            break;
+    }
+    emit(this->*changed)();
 }
 
 void AssistantBlockWindow::measure(int blockIndex, double height) {

@@ -102,6 +102,11 @@ private:
         [[nodiscard]] double Height() const noexcept { return Measured >= 0 ? Measured : Guess; }
     };
 
+    // What a new value of a setting makes stale: every guess, every place, or only which rows are listed.
+    enum class Redo { Guesses, Places, Rows };
+
+    // Takes a setting's new value, works out again what it makes stale, then announces it.
+    void Take(double& setting, double value, void (AssistantBlockWindow::*changed)(), Redo redo);
     [[nodiscard]] double GuessOf(int blockIndex) const;
     [[nodiscard]] bool IsListed(std::size_t blockIndex) const noexcept;
     // Guesses every block's height again; measures of blocks not listed are dropped, as they were
